@@ -1,0 +1,19 @@
+# q47_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [TIMEOUT s])
+# One GoogleTest executable with the shared main (QApplication, offscreen by default).
+# Tests are discovered before each run, so discovery needs no display.
+include(GoogleTest)
+function(q47_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE q47_test_main ${T_LIBS})
+  target_compile_definitions(${T_NAME} PRIVATE
+    Q47_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    Q47_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

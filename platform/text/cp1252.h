@@ -1,0 +1,23 @@
+#pragma once
+// Conversion between the single-byte Windows-1252 text of the system's outside files
+// (punch, backup, error, export, log and configuration files) and the UTF-8 text used inside.
+
+#include <string>
+#include <string_view>
+
+namespace q47::text {
+
+// Every byte maps to one character; the five bytes Windows-1252 leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control of the same value, so a round trip keeps them.
+std::string cp1252ToUtf8(std::string_view bytes);
+
+// Characters without a Windows-1252 byte become '?'; malformed UTF-8 bytes each become '?'.
+std::string utf8ToCp1252(std::string_view utf8);
+
+// Unicode code point of one Windows-1252 byte.
+char32_t cp1252CodePoint(unsigned char byte);
+
+// Number of characters of a UTF-8 text (fixed widths of the outside files count characters).
+std::size_t utf8Length(std::string_view utf8);
+
+} // namespace q47::text
