@@ -111,6 +111,24 @@ double seeks(const std::string& path, int& found)
     return seconds(t0);
 }
 
+// Walks 1,000 rows forward from the first and 1,000 backward from the last on REG index PPAL.
+void walks(const std::string& path, double& forward, double& backward)
+{
+    auto db = q47::dao::Database::open(path);
+    auto rs = db.openRecordset("REG");
+    rs.setIndex("PPAL");
+    auto t0 = Clock::now();
+    rs.moveFirst();
+    for (int i = 0; i < 1000 && !rs.eof(); ++i)
+        rs.moveNext();
+    forward = seconds(t0);
+    t0 = Clock::now();
+    rs.moveLast();
+    for (int i = 0; i < 1000 && !rs.bof(); ++i)
+        rs.movePrevious();
+    backward = seconds(t0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,6 +151,10 @@ int main(int argc, char** argv)
                 q47::dao::kDefaultBatchRows, layer, kRows / layer);
     std::printf("layer rate / raw rate: %.2f (goal >= 0.50)\n", raw / layer);
     std::printf("%d seeks on REG index PPAL: %.3f s (%.1f us/seek, %d found)\n", kSeeks, seek, seek * 1e6 / kSeeks, found);
+    double fwd = 0, back = 0;
+    walks(dir + "/layer.mdb", fwd, back);
+    std::printf("1000 MoveNext on REG index PPAL: %.3f s (%.1f us/move); 1000 MovePrevious: %.3f s (%.1f us/move)\n", fwd,
+                fwd * 1e3, back, back * 1e3);
     std::filesystem::remove_all(dir);
     return raw / layer >= 0.5 ? 0 : 1;
 }
