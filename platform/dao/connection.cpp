@@ -265,6 +265,12 @@ void Connection::fail(int rc, const std::string& context) const
             throw DaoError(DaoErrorCode::DuplicateKey,
                            "No se realizaron los cambios porque crearían valores duplicados en un índice que no los admite" +
                                where + ". [" + detail + "]");
+        if (rc == SQLITE_CONSTRAINT_CHECK) {
+            const auto colon = detail.rfind(": ");
+            const std::string field = colon == std::string::npos ? detail : detail.substr(colon + 2);
+            throw DaoError(DaoErrorCode::FieldTooSmall,
+                           "El valor asignado al campo '" + field + "' no es válido o no cabe en el campo" + where + ".");
+        }
         throw DaoError(DaoErrorCode::General, "Una restricción de la base de datos impide el cambio" + where + ". [" + detail + "]");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
