@@ -216,17 +216,9 @@ sqlite3* Connection::handle() const
     return db_;
 }
 
-sqlite3_stmt* Connection::prepare(const std::string& sql)
+sqlite3_stmt* Connection::compile(const std::string& sql)
 {
     sqlite3* db = handle();
-    auto it = cache_.find(sql);
-    if (it != cache_.end())
-        return it->second;
-    if (cache_.size() > 400) {
-        for (auto& [k, s] : cache_)
-            sqlite3_finalize(s);
-        cache_.clear();
-    }
     sqlite3_stmt* s = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s, &tail);
@@ -242,8 +234,54 @@ sqlite3_stmt* Connection::prepare(const std::string& sql)
             throw DaoError(DaoErrorCode::SqlError, "Hay caracteres después del final de la instrucción SQL.");
         }
     }
-    cache_.emplace(sql, s);
     return s;
+}
+
+sqlite3_stmt* Connection::acquire(const std::string& sql)
+{
+    handle();
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) {
+        auto use = inUse_.find(it->second);
+        if (use == inUse_.end()) {
+            inUse_.emplace(it->second, false);
+            return it->second;
+        }
+        // The cached one is busy (a nested use of the same text): a private one for this use.
+        sqlite3_stmt* own = compile(sql);
+        inUse_.emplace(own, true);
+        return own;
+    }
+    if (cache_.size() > 400) {
+        for (auto c = cache_.begin(); c != cache_.end();) {
+            if (inUse_.count(c->second)) {
+                ++c;
+            } else {
+                sqlite3_finalize(c->second);
+                c = cache_.erase(c);
+            }
+        }
+    }
+    sqlite3_stmt* s = compile(sql);
+    cache_.emplace(sql, s);
+    inUse_.emplace(s, false);
+    return s;
+}
+
+void Connection::release(sqlite3_stmt* s)
+{
+    auto it = inUse_.find(s);
+    const bool owned = it != inUse_.end() && it->second;
+    if (it != inUse_.end())
+        inUse_.erase(it);
+    if (owned) {
+        sqlite3_finalize(s);
+        return;
+    }
+    if (db_) {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
 }
 
 void Connection::execSimple(const char* sql)
@@ -494,6 +532,10 @@ void Connection::close()
     for (auto& [k, s] : cache_)
         sqlite3_finalize(s);
     cache_.clear();
+    for (auto& [s, owned] : inUse_)
+        if (owned)
+            sqlite3_finalize(s);
+    inUse_.clear();
     tables_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;

@@ -374,3 +374,23 @@ TEST_F(RecordsetTest, TableRecordsetIsLive)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StatementCache, ManyDistinctStatementsDoNotDisturbWorkInProgress)
+{
+    TempDir dir;
+    Database db = makePunchDb(dir.file("a.mdb"));
+    addPunch(db, 1, 20240101, 1, "A");
+    // Fill the statement cache up to its limit so that the next opening empties it while it works.
+    for (int i = 0; i < 401; ++i)
+        db.execute("DELETE FROM REG WHERE REGTAR=" + std::to_string(1000 + i));
+    Recordset dyn = db.openRecordset("SELECT REGLEG FROM REG WHERE REGTAR=?", RecordsetType::Dynaset, {1});
+    EXPECT_EQ(dyn.recordCount(), 1);
+    dyn.edit();
+    dyn["REGLEG"] = "B";
+    dyn.update();
+    EXPECT_EQ(db.openRecordset("REG")["REGLEG"].asText(), "B");
+}
+
+} // namespace
