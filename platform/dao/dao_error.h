@@ -2,6 +2,7 @@
 // The one error type of the database layer. Every failure carries a Spanish description meant to be
 // shown to the operator as it is, and a number that tells the kind of failure to callers and tests.
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +36,8 @@ enum class DaoErrorCode : int {
     IndexNotFound = 3800,       // the table has no index of that name
     NestedTransaction = 3034,   // transaction or batch started while another is open
 };
+
+inline std::ostream& operator<<(std::ostream& os, DaoErrorCode c) { return os << "DaoErrorCode " << static_cast<int>(c); }
 
 class DaoError : public std::runtime_error {
 public:

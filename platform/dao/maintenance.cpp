@@ -54,6 +54,20 @@ void replaceFile(const std::string& from, const std::string& to)
     syncDirOf(to);
 }
 
+void copyDatabaseFile(const std::string& from, const std::string& to)
+{
+    std::error_code ec;
+    if (!fs::exists(from, ec))
+        throw DaoError(DaoErrorCode::FileNotFound, "No se encuentra el archivo '" + from + "'.");
+    const std::string tmp = to + ".copia";
+    fs::remove(tmp, ec);
+    if (!fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec)) {
+        fs::remove(tmp, ec);
+        throw DaoError(DaoErrorCode::DiskIo, "No se pudo copiar '" + from + "' a '" + to + "': " + ec.message() + ".");
+    }
+    replaceFile(tmp, to);
+}
+
 void compactDatabase(const std::string& from, const std::string& to)
 {
     std::error_code ec;

@@ -27,6 +27,10 @@ RepairReport repairDatabase(const std::string& path);
 // `to` are removed so they cannot be applied to the new one.
 void replaceFile(const std::string& from, const std::string& to);
 
+// Copies a file (a template, a database) to `to`, replacing it in one step: a failure half way leaves
+// `to` as it was, never a partial copy.
+void copyDatabaseFile(const std::string& from, const std::string& to);
+
 // Flushes a file's content to disk.
 void syncFile(const std::string& path);
 

@@ -37,8 +37,8 @@ public:
     bool isText() const { return kind() == ValueKind::Text; }
     bool isNumber() const { return kind() == ValueKind::Integer || kind() == ValueKind::Real; }
 
-    // Lenient readings for callers: null gives 0 or "", a text gives the number at its start (0 if none),
-    // a real number is rounded half to even.
+    // Lenient readings for callers: null gives 0 or ""; a text that is a number as a whole (blanks around
+    // allowed) gives it, any other text 0; a real number is rounded half to even.
     long long asInt() const;
     double asDouble() const;
     std::string asText() const;

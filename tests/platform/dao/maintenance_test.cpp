@@ -135,6 +135,19 @@ TEST(Repair, CasesOfDamage)
     }
 }
 
+TEST(CopyDatabaseFile, ReplacesWholeOrLeavesTheTargetAlone)
+{
+    TempDir dir;
+    makeFile(dir.file("Q47BDA.Q47"), 10);
+    writeBytes(dir.file("VORDAT.MDB"), "old");
+    copyDatabaseFile(dir.file("Q47BDA.Q47"), dir.file("VORDAT.MDB"));
+    EXPECT_EQ(readAll(dir.file("VORDAT.MDB")), readAll(dir.file("Q47BDA.Q47")));
+    EXPECT_EQ(Database::open(dir.file("VORDAT.MDB")).openRecordset("REG").recordCount(), 10);
+    EXPECT_THROW(copyDatabaseFile(dir.file("NOPE.Q47"), dir.file("VORDAT.MDB")), DaoError);
+    EXPECT_THROW(copyDatabaseFile(dir.file("Q47BDA.Q47"), dir.file("no/folder/VORDAT.MDB")), DaoError);
+    EXPECT_EQ(Database::open(dir.file("VORDAT.MDB")).openRecordset("REG").recordCount(), 10);
+}
+
 TEST(Repair, RefusesWhatIsNoDatabase)
 {
     TempDir dir;
