@@ -20,6 +20,9 @@ public:
     Value(long v) : v_(static_cast<long long>(v)) {}
     Value(long long v) : v_(v) {}
     Value(unsigned v) : v_(static_cast<long long>(v)) {}
+    Value(unsigned long v) : v_(static_cast<long long>(v)) {}
+    Value(unsigned long long v) : v_(static_cast<long long>(v)) {}
+    Value(unsigned short v) : v_(static_cast<long long>(v)) {}
     Value(short v) : v_(static_cast<long long>(v)) {}
     Value(double v) : v_(v) {}
     Value(const char* v) : v_(std::string(v ? v : "")) {}

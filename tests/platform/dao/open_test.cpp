@@ -121,3 +121,55 @@ TEST(DatabaseOpen, ErrorsOfTheEngineCarrySpanishDescriptions)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DatabaseHandle, CopiesShareOneConnectionAndCloseEndsItForAll)
+{
+    TempDir dir;
+    Database a = makePunchDb(dir.file("a.mdb"));
+    Database b = a;
+    addPunch(b, 1, 20240101, 1, "A");
+    EXPECT_EQ(a.openRecordset("REG").recordCount(), 1);
+    b.close();
+    EXPECT_FALSE(a.isOpen());
+    EXPECT_FALSE(b.isOpen());
+    try {
+        a.execute("DELETE FROM REG");
+        ADD_FAILURE();
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.code(), DaoErrorCode::ObjectClosed);
+    }
+    // A handle replaced by a new opening (as after a compaction) works on the new file.
+    a = Database::open(dir.file("a.mdb"));
+    EXPECT_EQ(a.openRecordset("REG").recordCount(), 1);
+    Recordset closed;
+    EXPECT_FALSE(closed.isOpen());
+    EXPECT_THROW(closed.moveNext(), DaoError);
+}
+
+TEST(Values, ReadingsAndDates)
+{
+    struct Case {
+        Value v;
+        long long asInt;
+        std::string asText;
+    } cases[] = {
+        {Value(), 0, ""}, {42, 42, "42"}, {2.5, 2, "2.5"}, {"  17 ", 17, "  17 "}, {"08:30", 0, "08:30"}, {"-3", -3, "-3"},
+        {std::size_t(7), 7, "7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.v.asInt(), c.asInt) << c.v;
+        EXPECT_EQ(c.v.asText(), c.asText) << c.v;
+    }
+    EXPECT_EQ(Value::date(2024, 3, 5), Value("2024-03-05"));
+    EXPECT_EQ(Value::dateTime(2024, 3, 5, 8, 30, 0), Value("2024-03-05 08:30:00"));
+    EXPECT_EQ(Value::dateTime(2024, 3, 5, 0, 0, 0), Value("2024-03-05"));
+    int y, m, d, h, mi, s;
+    EXPECT_TRUE(parseIsoDate("2000-02-29T23:59:59", y, m, d, h, mi, s));
+    EXPECT_FALSE(parseIsoDate("1900-02-29", y, m, d, h, mi, s));
+    EXPECT_FALSE(parseIsoDate("2024-13-01", y, m, d, h, mi, s));
+    EXPECT_FALSE(parseIsoDate("2024-01-01 24:00", y, m, d, h, mi, s));
+}
+
+} // namespace
