@@ -164,7 +164,7 @@ bool writeString(const std::filesystem::path& file, std::string_view section, st
     const std::string sec = text::utf8ToCp1252(trim(section));
     const std::string k = text::utf8ToCp1252(trim(key));
     const std::string v = text::utf8ToCp1252(value);
-    if (sec.empty() || k.empty() || !storable(sec) || !storable(k) || !storable(v)
+    if (file.empty() || sec.empty() || k.empty() || !storable(sec) || !storable(k) || !storable(v)
         || sec.find(']') != std::string::npos || k.find('=') != std::string::npos
         || k.front() == ';' || k.front() == '[')
         return false;
