@@ -153,6 +153,9 @@ void LayoutEngine::band(Section& s, int record)
     }
     ctx_.setRecord(record);
     place(s, record);
+    for (std::size_t g : pendingGroups_)
+        groups_[g].page = int(pages_.size()) - 1;
+    pendingGroups_.clear();
     pageHasBody_ = true;
     lastPlaced_ = record;
     if (s.newPageAfter())
@@ -256,9 +259,6 @@ void LayoutEngine::place(Section& s, int record)
         }
         rows_.rows.push_back(std::move(row));
     }
-    for (std::size_t g : pendingGroups_)
-        groups_[g].page = int(pages_.size()) - 1;
-    pendingGroups_.clear();
     y_ += s.height();
 }
 
