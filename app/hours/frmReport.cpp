@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -67,7 +68,8 @@ frmReport::frmReport(QWidget* parent) : QDialog(parent)
         Tb[i] = new QToolButton(Coolbar);
         Tb[i]->setObjectName(QStringLiteral("Tb%1").arg(i));
         Tb[i]->setToolTip(QString::fromUtf8(kTips[i]));
-        Tb[i]->setIcon(style()->standardIcon(kIcons[i]));
+        Tb[i]->setIcon(i == 5 ? QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(kIcons[i]))
+                              : style()->standardIcon(kIcons[i]));
         Tb[i]->setAutoRaise(true);
         connect(Tb[i], &QToolButton::clicked, this, [this, i] { Tb_Click(i); });
         bar->addWidget(Tb[i]);
