@@ -2,7 +2,8 @@
 // Profile files: the plain "INI" text files of the system's configuration.
 //
 //   [SECTION]          a section header: the name between the brackets
-//   KEY=value          one key of the section above it; blanks around key and value are ignored
+//   KEY=value          one key of the section above it; blanks around key and value are ignored,
+//                      quotes are part of the value
 //   ; a comment        a line whose first non-blank character is ';'
 //
 // The file is single-byte Windows-1252; callers pass and receive UTF-8. Section and key names match

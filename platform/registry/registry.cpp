@@ -108,11 +108,12 @@ public:
         if (!bytes) {
             if (error == std::errc::no_such_file_or_directory)
                 return data;
-            throw StoreError("No se puede leer el registro " + file.string() + ": " + error.message());
+            throw StoreError("No se puede leer el registro " + file.string() + ": " + error.message(), error);
         }
         const auto bad = [&](std::size_t line) {
             return StoreError("El registro " + file.string() + " no tiene un formato válido (línea "
-                              + std::to_string(line) + ")");
+                              + std::to_string(line) + ")",
+                              std::make_error_code(std::errc::invalid_argument));
         };
         std::string_view rest = *bytes;
         std::size_t number = 0;
@@ -173,7 +174,8 @@ public:
         if (file.has_parent_path())
             std::filesystem::create_directories(file.parent_path(), error);
         if (!profile::replaceFile(file, out, error))
-            throw StoreError("No se puede escribir el registro " + file.string() + ": " + error.message());
+            throw StoreError("No se puede escribir el registro " + file.string() + ": " + error.message(),
+                             error);
     }
 
     const Key* find(std::string_view path) const

@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace q47::registry {
@@ -46,9 +47,16 @@ struct NamedValue {
     std::string data;
 };
 
+// The file could not be read, parsed or replaced; code() tells the system's reason
+// (std::errc::invalid_argument for a file that is not in the layout above).
 class StoreError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    StoreError(const std::string& message, std::error_code code)
+        : std::runtime_error(message), code_(code) {}
+    std::error_code code() const { return code_; }
+
+private:
+    std::error_code code_;
 };
 
 class Store {

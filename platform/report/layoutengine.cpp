@@ -49,7 +49,7 @@ void LayoutEngine::layoutUntil(int index)
 {
     failIfNeeded();
     try {
-        while (!isComplete() && pageCount() < index + 2)
+        while (!isComplete() && pageCount() - 1 <= index)
             step();
     } catch (const ReportError& e) {
         failure_ = e;

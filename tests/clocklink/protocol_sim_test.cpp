@@ -367,22 +367,24 @@ TEST(ProtocolSim, TableReadDeliversThirtyTwoEntries)
 
 TEST(ProtocolSim, RecordsWhoseCheckByteLooksLikeAControlByte)
 {
-    // Bodies whose frame check byte is 0x02, 0x03, 0x06, 0x15 and 0x20.
+    // Record bodies whose frame check byte is 0x02, 0x03, 0x06, 0x15 and 0x20: a two-character
+    // tail of the card is chosen for each (digits when they can give it, else letters).
+    const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     std::vector<recsim::Punch> punches;
-    std::vector<unsigned char> checks;
     for (int target : {0x02, 0x03, 0x06, 0x15, 0x20}) {
-        std::string body = "2001021200000";
-        for (int c = '0'; c <= '9'; ++c)
-            for (int d = '0'; d <= '9'; ++d) {
-                std::string b = body + static_cast<char>(c) + static_cast<char>(d);
-                if (q47::testing::checkOf(b) == target && punches.size() < checks.size() + 1) {
+        bool found = false;
+        for (char c : alphabet) {
+            for (char d : alphabet) {
+                const std::string b = std::string("200102120000") + c + d;
+                if (!found && q47::testing::checkOf(b) == target) {
                     recsim::Punch p;
                     p.rawBody = b;
                     punches.push_back(p);
+                    found = true;
                 }
             }
-        checks.push_back(static_cast<unsigned char>(target));
-        ASSERT_EQ(punches.size(), checks.size()) << "no body for check " << target;
+        }
+        ASSERT_TRUE(found) << "no body for check " << target;
     }
     Rig rig(0, 0);
     rig.sim->setPunches(punches);
@@ -393,9 +395,12 @@ TEST(ProtocolSim, RecordsWhoseCheckByteLooksLikeAControlByte)
     for (size_t i = 0; i < texts.size(); ++i) {
         const std::string& body = *punches[i].rawBody;
         std::string card = body.substr(10);
-        while (card.size() > 1 && card[0] == '0')
-            card.erase(0, 1);
-        EXPECT_EQ(texts[i], "02026" + body.substr(2, 8) + "01" + body.substr(0, 2) + card);
+        const bool numeric = card.find_first_not_of("0123456789") == std::string::npos;
+        if (numeric)
+            while (card.size() > 1 && card[0] == '0')
+                card.erase(0, 1);
+        EXPECT_EQ(texts[i], std::string(numeric ? "0" : "1") + "2026" + body.substr(2, 8) + "01" + body.substr(0, 2) + card)
+            << "check " << std::hex << int(q47::testing::checkOf(body));
     }
     EXPECT_EQ(rig.sim->naksReceived(), 0);
 }

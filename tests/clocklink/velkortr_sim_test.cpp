@@ -493,10 +493,12 @@ TEST(VelkorTRSim, OnlineRecordWhileIdle)
     p.minute = "58";
     p.card = "00042";
 
+    idle(50);
+    const int acksBefore = sim->acksReceived(); // those of the status read
     sim->sendUnasked(p); // OnlineMode False: nothing raised, nothing acknowledged
     serve(200);
     EXPECT_TRUE(raised.empty());
-    EXPECT_EQ(sim->acksReceived(), 0);
+    EXPECT_EQ(sim->acksReceived(), acksBefore);
 
     host.tr.setOnlineMode(true);
     EXPECT_TRUE(host.tr.OnlineMode());
@@ -509,5 +511,5 @@ TEST(VelkorTRSim, OnlineRecordWhileIdle)
     auto results = sim->unaskedResults();
     ASSERT_FALSE(results.empty());
     EXPECT_TRUE(results.back().acked);
-    EXPECT_EQ(sim->acksReceived(), static_cast<int>(raised.size()));
+    EXPECT_EQ(sim->acksReceived() - acksBefore, static_cast<int>(raised.size())); // one ACK each
 }

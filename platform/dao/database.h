@@ -1,0 +1,101 @@
+#pragma once
+// An open database file. See platform/dao/dao.h for a usage example.
+
+#include "platform/dao/recordset.h"
+#include "platform/dao/value.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace q47::dao {
+
+namespace detail { class Connection; }
+
+// Rows a batch writes before it commits them.
+inline constexpr int kDefaultBatchRows = 5000;
+
+// A handle on one open database file. Copies share the same connection; it is closed by close() or when
+// the last handle and the last recordset on it are gone. A default-constructed handle is not open.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&);
+    Database& operator=(const Database&);
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+
+    // Opens an existing database file for reading and writing. Creates nothing: a missing file, a file
+    // that is no database of this program, a database file of the former Jet format or a damaged file
+    // fails with a DaoError describing it.
+    static Database open(const std::string& path);
+    // Creates a new empty database file; fails when the file exists already.
+    static Database create(const std::string& path);
+
+    bool isOpen() const;
+    std::string path() const;
+    // Ends the connection: a pending batch is committed, an unfinished transaction rolled back.
+    // Recordsets still open on it fail from then on. Afterwards the file alone holds every change.
+    void close();
+
+    // source: a table name or an SQL SELECT. Table recordsets need a table name; a dynaset over an SQL
+    // SELECT is updatable when its columns all come from one table. params fill the "?" of the SQL.
+    Recordset openRecordset(std::string_view source, RecordsetType type = RecordsetType::Table,
+                            const std::vector<Value>& params = {});
+
+    // Runs one statement that returns no rows (DELETE, UPDATE, INSERT, CREATE ...), with "?" filled
+    // from params. Returns the number of rows it changed. Fails as a whole: nothing of a failed
+    // statement stays.
+    long long execute(std::string_view sql, const std::vector<Value>& params = {});
+
+    // All-or-nothing: every write until commitTransaction() is kept, or none (rollback(), close(), or
+    // a Transaction guard left by an exception).
+    void beginTransaction();
+    void commitTransaction();
+    void rollback();
+    bool inTransaction() const;
+
+    // Batched writing for bulk work: writes are committed every rowsPerCommit rows, when the batch ends,
+    // when the database is closed, and whenever a write fails, so rows written before a failure stay.
+    void beginBatch(int rowsPerCommit = kDefaultBatchRows);
+    void endBatch();
+    bool inBatch() const;
+
+    std::vector<std::string> tableNames() const;
+    bool hasTable(std::string_view name) const;
+
+private:
+    explicit Database(std::shared_ptr<detail::Connection> c);
+    detail::Connection& conn() const;
+    std::shared_ptr<detail::Connection> c_;
+};
+
+// Scoped all-or-nothing transaction: rolled back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.beginTransaction(); }
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// Scoped batch: ends (and commits) when it goes out of scope, also when an exception passes.
+class Batch {
+public:
+    explicit Batch(Database& db, int rowsPerCommit = kDefaultBatchRows) : db_(db) { db_.beginBatch(rowsPerCommit); }
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    Database& db_;
+};
+
+} // namespace q47::dao

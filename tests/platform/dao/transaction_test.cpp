@@ -1,0 +1,106 @@
+#include "tests/platform/dao/dao_fixture.h"
+
+using namespace q47::dao;
+using namespace q47::dao::testing;
+
+namespace {
+
+long long countFromOutside(const std::string& path)
+{
+    // A second connection sees only what is committed.
+    Database other = Database::open(path);
+    return other.openRecordset("REG").recordCount();
+}
+
+TEST(Transactions, AllOrNothing)
+{
+    TempDir dir;
+    const std::string path = dir.file("a.mdb");
+    Database db = makePunchDb(path);
+    {
+        Transaction tx(db);
+        addPunch(db, 1, 20240101, 1, "A");
+        addPunch(db, 2, 20240101, 2, "B");
+        EXPECT_EQ(db.openRecordset("REG").recordCount(), 2);
+        // left without commit: rolled back
+    }
+    EXPECT_EQ(db.openRecordset("REG").recordCount(), 0);
+    try {
+        Transaction tx(db);
+        addPunch(db, 1, 20240101, 1, "A");
+        Recordset rs = db.openRecordset("REG");
+        rs.addNew();
+        rs["REGLEG"] = "MUCHO MAS LARGO";
+        rs.update();
+        tx.commit();
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.code(), DaoErrorCode::FieldTooSmall);
+    }
+    EXPECT_EQ(db.openRecordset("REG").recordCount(), 0);
+    {
+        Transaction tx(db);
+        addPunch(db, 1, 20240101, 1, "A");
+        EXPECT_THROW(db.beginBatch(), DaoError);
+        tx.commit();
+    }
+    EXPECT_EQ(countFromOutside(path), 1);
+}
+
+TEST(Transactions, BatchCommitsEveryNRowsAndKeepsRowsBeforeAFailure)
+{
+    TempDir dir;
+    const std::string path = dir.file("a.mdb");
+    Database db = makePunchDb(path);
+    db.beginBatch(10);
+    Recordset rs = db.openRecordset("REG");
+    for (int i = 0; i < 25; ++i) {
+        rs.addNew();
+        rs["REGTAR"] = i;
+        rs["REGLEG"] = "A";
+        rs.update();
+    }
+    EXPECT_EQ(countFromOutside(path), 20); // two full batches
+    rs.addNew();
+    rs["REGTAR"] = "no es un número";
+    EXPECT_THROW(rs.update(), DaoError);
+    EXPECT_EQ(countFromOutside(path), 25); // the failure committed what came before it
+    rs.cancelUpdate();
+    db.execute("INSERT INTO REG (REGTAR) VALUES (99)");
+    try {
+        db.execute("INSERT INTO REG (NOPE) VALUES (1)");
+    } catch (const DaoError&) {
+    }
+    EXPECT_EQ(countFromOutside(path), 26);
+    EXPECT_TRUE(db.inBatch());
+    db.endBatch();
+    EXPECT_FALSE(db.inBatch());
+}
+
+TEST(Transactions, BatchGuardCommitsWhenAnExceptionPasses)
+{
+    TempDir dir;
+    const std::string path = dir.file("a.mdb");
+    Database db = makePunchDb(path);
+    try {
+        Batch batch(db);
+        addPunch(db, 1, 20240101, 1, "A");
+        addPunch(db, 2, 20240101, 2, "B");
+        throw std::runtime_error("falla del llamador");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(db.inBatch());
+    EXPECT_EQ(countFromOutside(path), 2);
+}
+
+TEST(Transactions, ExecuteTakesParametersAndCountsRows)
+{
+    TempDir dir;
+    Database db = makePunchDb(dir.file("a.mdb"));
+    for (int d = 1; d <= 9; ++d)
+        addPunch(db, d, 20240100 + d, 0, d % 2 ? "O'NEIL" : "X");
+    EXPECT_EQ(db.execute("DELETE FROM REG WHERE REGFEC>=? AND REGFEC<=? AND REGLEG=?", {20240103, 20240107, "o'neil"}), 3);
+    EXPECT_EQ(db.execute("DELETE FROM REG WHERE REGLEG=?", {"'; DROP TABLE REG; --"}), 0);
+    EXPECT_EQ(db.openRecordset("REG").recordCount(), 6);
+}
+
+} // namespace
