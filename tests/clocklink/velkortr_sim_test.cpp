@@ -111,7 +111,7 @@ TEST(VelkorTRSim, ValuesAtCreation)
     EXPECT_EQ(tr.LastOnlineEvent(), "");
     EXPECT_EQ(tr.Width(), 540);
     EXPECT_EQ(tr.Height(), 540);
-    EXPECT_STREQ(VelkorTR::kProgId, "REXALX.VelkorTR");
+    EXPECT_EQ(tr.identity().progId, "REXALX.VelkorTR");
 }
 
 TEST(VelkorTRSim, FreshControlOpensComOneAtNineSixHundred)
