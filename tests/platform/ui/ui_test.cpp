@@ -1,0 +1,176 @@
+#include "platform/ui/qt_ui.h"
+#include "platform/ui/scripted_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace q47::ui;
+
+namespace {
+
+TEST(ScriptedUi, RecordsWhatWasShownAndAnswersFromItsQueue)
+{
+    struct Case {
+        const char* title;
+        Buttons buttons;
+        std::optional<Answer> def;
+        const char* shownTitle;
+        Answer shownDefault;
+    } cases[] = {
+        {"", Buttons::Ok, {}, "Q47Win", Answer::Ok},
+        {"ATENCION", Buttons::YesNo, {}, "ATENCION", Answer::Yes},
+        {"", Buttons::YesNo, Answer::No, "Q47Win", Answer::No},
+        {"Error", Buttons::OkCancel, {}, "Error", Answer::Ok},
+        {"", Buttons::OkCancel, Answer::Cancel, "Q47Win", Answer::Cancel},
+        {"", Buttons::Ok, Answer::Yes, "Q47Win", Answer::Ok}, // a default that is not one of the buttons
+    };
+    ScriptedUi ui;
+    ScopedUi scope(ui);
+    for (const auto& c : cases) {
+        ui.clear();
+        // Unanswered: the default button.
+        EXPECT_EQ(Ui::current().message("texto", c.title, Icon::Critical, c.buttons, c.def), c.shownDefault);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].title, c.shownTitle);
+        EXPECT_EQ(ui.messages()[0].defaultAnswer, c.shownDefault);
+        EXPECT_EQ(ui.messages()[0].icon, Icon::Critical);
+        EXPECT_EQ(ui.messages()[0].text, "texto");
+    }
+    ui.queueAnswer(Answer::No);
+    ui.queueAnswer(Answer::Yes);
+    EXPECT_EQ(Ui::current().message("¿Confirma la Operación?", {}, Icon::Question, Buttons::YesNo), Answer::No);
+    EXPECT_EQ(Ui::current().message("¿Confirma la Operación?", {}, Icon::Question, Buttons::YesNo), Answer::Yes);
+
+    ui.queueFile(std::string("/tmp/a.txt"));
+    EXPECT_EQ(Ui::current().openFile({"Importar", "/tmp", "", "Texto (*.txt)"}), std::optional<std::string>("/tmp/a.txt"));
+    EXPECT_EQ(Ui::current().saveFile({"Exportar"}), std::nullopt); // nothing queued: cancelled
+    ASSERT_EQ(ui.fileDialogs().size(), 2u);
+    EXPECT_FALSE(ui.fileDialogs()[0].save);
+    EXPECT_TRUE(ui.fileDialogs()[1].save);
+}
+
+TEST(ScriptedUi, BusyPointerNests)
+{
+    ScriptedUi ui;
+    ScopedUi scope(ui);
+    {
+        BusyPointer outer;
+        {
+            BusyPointer inner;
+            EXPECT_EQ(ui.busyDepth(), 2);
+        }
+        EXPECT_EQ(ui.busyDepth(), 1);
+    }
+    EXPECT_EQ(ui.busyDepth(), 0);
+    EXPECT_EQ(ui.busyChanges(), 2); // on once, off once
+    ui.endBusy();                   // one end too many changes nothing
+    EXPECT_EQ(ui.busyDepth(), 0);
+    EXPECT_EQ(ui.busyChanges(), 2);
+}
+
+TEST(QtUi, MessageBoxShowsTitleIconButtonsAndDefault)
+{
+    struct Case {
+        Icon icon;
+        Buttons buttons;
+        std::optional<Answer> def;
+        QMessageBox::Icon qtIcon;
+        QMessageBox::StandardButtons qtButtons;
+        QMessageBox::StandardButton qtDefault;
+        QMessageBox::StandardButton press;
+        Answer answer;
+    } cases[] = {
+        {Icon::Critical, Buttons::Ok, {}, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, Answer::Ok},
+        {Icon::Exclamation, Buttons::YesNo, {}, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+         QMessageBox::No, Answer::No},
+        {Icon::Question, Buttons::YesNo, Answer::No, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+         QMessageBox::Yes, Answer::Yes},
+        {Icon::None, Buttons::OkCancel, {}, QMessageBox::NoIcon, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+         QMessageBox::Cancel, Answer::Cancel},
+    };
+    QtUi ui;
+    for (const auto& c : cases) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                seen = true;
+                EXPECT_EQ(box->windowTitle(), "Q47Win");
+                EXPECT_EQ(box->text(), QString::fromUtf8("Acción"));
+                EXPECT_EQ(box->icon(), c.qtIcon);
+                EXPECT_EQ(box->standardButtons(), c.qtButtons);
+                EXPECT_EQ(box->defaultButton(), box->button(c.qtDefault));
+                box->button(c.press)->click();
+            }
+        });
+        EXPECT_EQ(ui.message("Acción", "", c.icon, c.buttons, c.def), c.answer);
+        EXPECT_TRUE(seen);
+    }
+}
+
+TEST(QtUi, BusyPointerIsTheOverrideCursor)
+{
+    QtUi ui;
+    ui.beginBusy();
+    ui.beginBusy();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ui.endBusy();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    ui.endBusy();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtUi, OpenFileDialogGivesTheChosenFileOrNothing)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("BF240105.vlk");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QtUi ui;
+    for (bool accept : {true, false}) {
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                    poll.stop();
+                    if (accept) {
+                        d->selectFile(file);
+                        QMetaObject::invokeMethod(d, "accept");
+                    } else {
+                        QMetaObject::invokeMethod(d, "reject");
+                    }
+                }
+        });
+        poll.start();
+        const auto got = ui.openFile({"Importar", dir.path().toStdString(), "", "Registros (*.vlk)"});
+        if (accept)
+            EXPECT_EQ(got, std::optional<std::string>(file.toStdString()));
+        else
+            EXPECT_EQ(got, std::nullopt);
+    }
+}
+
+TEST(Ui, MonotonicClockNeverGoesBack)
+{
+    QtUi ui;
+    auto last = ui.monotonicMs();
+    for (int i = 0; i < 1000; ++i) {
+        const auto now = ui.monotonicMs();
+        EXPECT_GE(now, last);
+        last = now;
+    }
+}
+
+} // namespace
