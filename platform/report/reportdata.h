@@ -1,0 +1,72 @@
+#pragma once
+// The records of a report: its tables read, linked, filtered by the record selection and sorted by
+// the group and sort formulas. A record is one row index per table (-1 where a link kept a row
+// without a match, or for a table without a link).
+
+#include "platform/report/formula.h"
+#include "platform/report/tablereader.h"
+
+#include <QHash>
+#include <memory>
+#include <vector>
+
+namespace q47::report {
+
+class Report;
+
+class ReportData : public FormulaResolver {
+public:
+    // Reads and prepares everything; throws ReportError.
+    explicit ReportData(Report& report);
+
+    int count() const { return count_; }
+
+    // Binds a formula of the report to these tables and named formulas.
+    Formula compile(const QString& text, const QString& what) const;
+
+    Value field(int record, FieldSlot slot) const;
+    Value formula(int record, int index) const;
+    // The value of group `level` for a record (records of one group are adjacent).
+    const Value& groupKey(int record, int level) const { return keys_[std::size_t(record) * keyWidth_ + level]; }
+    int groupLevels() const { return groupLevels_; }
+
+    // Context for evaluating bound formulas on one record (-1: no record, every field null).
+    class Context : public FormulaContext {
+    public:
+        Context(const ReportData& data, int record) : data_(&data), record_(record) {}
+        void setRecord(int record) { record_ = record; }
+        int record() const { return record_; }
+        Value field(FieldSlot slot) const override { return data_->field(record_, slot); }
+        Value formula(int index) const override { return data_->formula(record_, index); }
+
+    private:
+        const ReportData* data_;
+        int record_;
+    };
+
+    FieldSlot resolveField(const QString& table, const QString& field) const override;
+    int resolveFormula(const QString& name) const override;
+
+private:
+    void readTables(Report& report, const Formula& selection);
+    void join(Report& report);
+    void select(const Formula& selection);
+    void sort(Report& report);
+    void checkCycles() const;
+
+    struct Table {
+        QString name;
+        TableData data;
+        QHash<QString, int> fieldIndex;  // upper-case name
+    };
+    std::vector<Table> tables_;
+    std::vector<QString> formulaNames_;
+    std::vector<Formula> formulas_;
+    std::vector<int> rows_;  // count_ x tables_.size()
+    int count_ = 0;
+    std::vector<Value> keys_;
+    std::size_t keyWidth_ = 0;
+    int groupLevels_ = 0;
+};
+
+} // namespace q47::report
