@@ -62,6 +62,21 @@ std::string columnType(const FieldDef& f)
     return "";
 }
 
+// The file itself refuses what the field cannot hold, whoever writes it (a statement, another tool):
+// texts longer than their size, numbers out of range or no numbers at all, dates that are no ISO dates.
+std::string columnCheck(const FieldDef& f)
+{
+    const std::string c = "\"" + f.name + "\"";
+    const std::string head = " CONSTRAINT \"" + f.name + "\" CHECK (" + c + " IS NULL OR ";
+    switch (f.kind) {
+    case FieldKind::Text: return head + "length(" + c + ")<=" + std::to_string(f.size) + ")";
+    case FieldKind::Long: return head + "(typeof(" + c + ")='integer' AND " + c + " BETWEEN -2147483648 AND 2147483647))";
+    case FieldKind::Integer: return head + "(typeof(" + c + ")='integer' AND " + c + " BETWEEN -32768 AND 32767))";
+    case FieldKind::DateTime: return head + c + "=date(julianday(" + c + ")) OR " + c + "=datetime(julianday(" + c + ")))";
+    }
+    return "";
+}
+
 void writeTemplate(const std::string& path, const std::vector<TableDef>& tables, bool systemRow)
 {
     namespace fs = std::filesystem;
@@ -109,7 +124,7 @@ std::string CreateTableSql(const TableDef& t)
 {
     std::string sql = "CREATE TABLE \"" + t.name + "\" (";
     for (std::size_t i = 0; i < t.fields.size(); ++i)
-        sql += (i ? ", \"" : "\"") + t.fields[i].name + "\" " + columnType(t.fields[i]);
+        sql += (i ? ", \"" : "\"") + t.fields[i].name + "\" " + columnType(t.fields[i]) + columnCheck(t.fields[i]);
     return sql + ")";
 }
 

@@ -133,10 +133,12 @@ void Esperar(double seconds)
     if (!(seconds > 0))
         return;
     auto& ui = q47::ui::Ui::current();
+    // The clock counts whole milliseconds: waiting until it has moved strictly past the end makes sure
+    // the full time has gone by, whatever fraction of a millisecond the start fell on.
     const std::int64_t end = ui.monotonicMs() + static_cast<std::int64_t>(std::llround(seconds * 1000.0));
     for (;;) {
         ui.pumpEvents();
-        if (ui.monotonicMs() >= end)
+        if (ui.monotonicMs() > end)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -216,17 +216,9 @@ sqlite3* Connection::handle() const
     return db_;
 }
 
-sqlite3_stmt* Connection::prepare(const std::string& sql)
+sqlite3_stmt* Connection::compile(const std::string& sql)
 {
     sqlite3* db = handle();
-    auto it = cache_.find(sql);
-    if (it != cache_.end())
-        return it->second;
-    if (cache_.size() > 400) {
-        for (auto& [k, s] : cache_)
-            sqlite3_finalize(s);
-        cache_.clear();
-    }
     sqlite3_stmt* s = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s, &tail);
@@ -242,8 +234,54 @@ sqlite3_stmt* Connection::prepare(const std::string& sql)
             throw DaoError(DaoErrorCode::SqlError, "Hay caracteres después del final de la instrucción SQL.");
         }
     }
-    cache_.emplace(sql, s);
     return s;
+}
+
+sqlite3_stmt* Connection::acquire(const std::string& sql)
+{
+    handle();
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) {
+        auto use = inUse_.find(it->second);
+        if (use == inUse_.end()) {
+            inUse_.emplace(it->second, false);
+            return it->second;
+        }
+        // The cached one is busy (a nested use of the same text): a private one for this use.
+        sqlite3_stmt* own = compile(sql);
+        inUse_.emplace(own, true);
+        return own;
+    }
+    if (cache_.size() > 400) {
+        for (auto c = cache_.begin(); c != cache_.end();) {
+            if (inUse_.count(c->second)) {
+                ++c;
+            } else {
+                sqlite3_finalize(c->second);
+                c = cache_.erase(c);
+            }
+        }
+    }
+    sqlite3_stmt* s = compile(sql);
+    cache_.emplace(sql, s);
+    inUse_.emplace(s, false);
+    return s;
+}
+
+void Connection::release(sqlite3_stmt* s)
+{
+    auto it = inUse_.find(s);
+    const bool owned = it != inUse_.end() && it->second;
+    if (it != inUse_.end())
+        inUse_.erase(it);
+    if (owned) {
+        sqlite3_finalize(s);
+        return;
+    }
+    if (db_) {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
 }
 
 void Connection::execSimple(const char* sql)
@@ -265,6 +303,12 @@ void Connection::fail(int rc, const std::string& context) const
             throw DaoError(DaoErrorCode::DuplicateKey,
                            "No se realizaron los cambios porque crearían valores duplicados en un índice que no los admite" +
                                where + ". [" + detail + "]");
+        if (rc == SQLITE_CONSTRAINT_CHECK) {
+            const auto colon = detail.rfind(": ");
+            const std::string field = colon == std::string::npos ? detail : detail.substr(colon + 2);
+            throw DaoError(DaoErrorCode::FieldTooSmall,
+                           "El valor asignado al campo '" + field + "' no es válido o no cabe en el campo" + where + ".");
+        }
         throw DaoError(DaoErrorCode::General, "Una restricción de la base de datos impide el cambio" + where + ". [" + detail + "]");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -408,6 +452,11 @@ void Connection::beginBatch(int rowsPerCommit)
 {
     if (mode_ != TxMode::Auto)
         throw DaoError(DaoErrorCode::NestedTransaction, "Ya hay una transacción o una escritura por lotes en curso.");
+    // During a batch the file keeps a write-ahead log whose commits are not flushed one by one: commits
+    // are cheap, and a crash can lose the last commits but never damage the file. Ending the batch
+    // writes the log back into the main file (flushed) and returns to the rollback journal, so that the
+    // main file alone holds everything again.
+    useWal(true);
     execSimple("BEGIN IMMEDIATE");
     mode_ = TxMode::Batch;
     batchSize_ = rowsPerCommit > 0 ? rowsPerCommit : 5000;
@@ -421,6 +470,23 @@ void Connection::endBatch()
     mode_ = TxMode::Auto;
     if (db_ && !sqlite3_get_autocommit(db_))
         execSimple("COMMIT");
+    useWal(false);
+}
+
+void Connection::useWal(bool on)
+{
+    if (!db_)
+        return;
+    char* msg = nullptr;
+    if (on) {
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=16384", nullptr, nullptr, &msg);
+    } else {
+        // Fails harmlessly while another connection reads the file; the last one to close writes the
+        // log back, and the next open returns the file to the rollback journal.
+        sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr,
+                     &msg);
+    }
+    sqlite3_free(msg);
 }
 
 void Connection::noteWrite(long long rows)
@@ -466,6 +532,10 @@ void Connection::close()
     for (auto& [k, s] : cache_)
         sqlite3_finalize(s);
     cache_.clear();
+    for (auto& [s, owned] : inUse_)
+        if (owned)
+            sqlite3_finalize(s);
+    inUse_.clear();
     tables_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -473,7 +543,7 @@ void Connection::close()
 
 // ---------------------------------------------------------------------------------------------
 
-void Stmt::bind(int i, const Value& v)
+void Stmt::bind(int i, const Value& v, bool copyText)
 {
     int rc = SQLITE_OK;
     switch (v.kind()) {
@@ -482,7 +552,7 @@ void Stmt::bind(int i, const Value& v)
     case ValueKind::Real: rc = sqlite3_bind_double(s_, i, v.asDouble()); break;
     case ValueKind::Text: {
         const std::string& t = std::get<std::string>(v.raw());
-        rc = sqlite3_bind_text(s_, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(s_, i, t.data(), static_cast<int>(t.size()), copyText ? SQLITE_TRANSIENT : SQLITE_STATIC);
         break;
     }
     }

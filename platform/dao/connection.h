@@ -66,8 +66,10 @@ public:
     const std::string& path() const { return path_; }
     sqlite3* handle() const;               // throws ObjectClosed when closed
 
-    // A cached prepared statement, reset and with its bindings cleared. Use through Stmt.
-    sqlite3_stmt* prepare(const std::string& sql);
+    // A prepared statement for one use, from the cache when it is free there. Use through Stmt, which
+    // gives it back reset and with its bindings cleared.
+    sqlite3_stmt* acquire(const std::string& sql);
+    void release(sqlite3_stmt* s);
     void execSimple(const char* sql);      // for BEGIN/COMMIT/PRAGMA
     [[noreturn]] void fail(int rc, const std::string& context = {}) const;
 
@@ -90,6 +92,8 @@ private:
     sqlite3* db_;
     std::string path_;
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    std::unordered_map<sqlite3_stmt*, bool> inUse_; // statement -> owned by its user (not cached)
+    sqlite3_stmt* compile(const std::string& sql);
     std::unordered_map<std::string, std::shared_ptr<const TableInfo>> tables_;
     int schemaVersion_ = -1;
     TxMode mode_ = TxMode::Auto;
@@ -97,6 +101,7 @@ private:
     long long batchPending_ = 0;
 
     void checkSchema();
+    void useWal(bool on);
     std::shared_ptr<const TableInfo> loadTable(const std::string& storedName);
 };
 
@@ -108,12 +113,12 @@ std::shared_ptr<Connection> createConnection(const std::string& path);
 // Scoped use of a cached statement: binds, steps, and resets on the way out.
 class Stmt {
 public:
-    Stmt(Connection& c, const std::string& sql) : c_(c), s_(c.prepare(sql)) {}
-    ~Stmt() { sqlite3_reset(s_); sqlite3_clear_bindings(s_); }
+    Stmt(Connection& c, const std::string& sql) : c_(c), s_(c.acquire(sql)) {}
+    ~Stmt() { c_.release(s_); }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
-    void bind(int i, const Value& v);       // 1-based
+    void bind(int i, const Value& v, bool copyText = true); // 1-based; without copy v must outlive the step
     void bindAll(const std::vector<Value>& vs, int first = 1);
     bool step();                            // true: a row; false: done; throws on error
     Value column(int i) const;              // 0-based

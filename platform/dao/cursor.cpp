@@ -102,30 +102,32 @@ void Cursor::update()
     if (mode == EditMode::None)
         throw DaoError(DaoErrorCode::UpdateWithoutEdit, "Update sin AddNew o Edit.");
     try {
-        std::vector<Value> converted = buffer;
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (touched[i])
-                converted[i] = coerce(base->columns[static_cast<std::size_t>(baseCol[i])], buffer[i], true);
         if (mode == EditMode::Add) {
+            // One value per column of the table; fields never assigned stay null.
             std::vector<Value> row(base->columns.size());
             for (std::size_t i = 0; i < names.size(); ++i)
-                if (touched[i])
-                    row[static_cast<std::size_t>(baseCol[i])] = converted[i];
+                if (touched[i]) {
+                    const auto col = static_cast<std::size_t>(baseCol[i]);
+                    row[col] = coerce(base->columns[col], buffer[i], true);
+                }
             Stmt st(cn, base->insertSql);
             for (std::size_t k = 0; k < row.size(); ++k)
-                st.bind(static_cast<int>(k) + 1, row[k]);
+                st.bind(static_cast<int>(k) + 1, row[k], false);
             st.step();
             const long long rowid = sqlite3_last_insert_rowid(cn.handle());
             mode = EditMode::None;
             cn.noteWrite(1);
-            afterInsert(rowid, converted);
+            afterInsert(rowid, row);
         } else {
+            std::vector<Value> converted = buffer;
             std::string sql;
             std::vector<Value> binds;
             for (std::size_t i = 0; i < names.size(); ++i) {
                 if (!touched[i])
                     continue;
-                sql += (sql.empty() ? "" : ",") + quoteIdent(base->columns[static_cast<std::size_t>(baseCol[i])].name) + "=?";
+                const auto col = static_cast<std::size_t>(baseCol[i]);
+                converted[i] = coerce(base->columns[col], buffer[i], true);
+                sql += (sql.empty() ? "" : ",") + quoteIdent(base->columns[col].name) + "=?";
                 binds.push_back(converted[i]);
             }
             if (!sql.empty()) {
@@ -216,9 +218,7 @@ public:
             }
             return;
         }
-        std::vector<Value> binds;
-        const std::string cond = after(true, binds);
-        if (!fetch(cond, binds, false)) {
+        if (!neighbour(true, "", {})) {
             state_ = State::After;
             eof_ = true;
         }
@@ -236,9 +236,7 @@ public:
             }
             return;
         }
-        std::vector<Value> binds;
-        const std::string cond = after(false, binds);
-        if (!fetch(cond, binds, true)) {
+        if (!neighbour(false, "", {})) {
             state_ = State::Before;
             bof_ = true;
         }
@@ -332,13 +330,7 @@ public:
             if (state_ == State::Before) { noMatch_ = true; return; }
             relative = state_ != State::After;
         }
-        if (relative) {
-            std::vector<Value> more;
-            const std::string cond = after(!desc, more);
-            where = where.empty() ? cond : "(" + where + ") AND " + cond;
-            binds.insert(binds.end(), more.begin(), more.end());
-        }
-        noMatch_ = !fetch(where, binds, desc);
+        noMatch_ = relative ? !neighbour(!desc, where, binds) : !fetch(where, binds, desc);
     }
 
 protected:
@@ -387,6 +379,7 @@ private:
 
     void positionFirst()
     {
+        prepareSql();
         if (fetch("", {}, false))
             return;
         setEmpty();
@@ -399,70 +392,86 @@ private:
             keyVals_.push_back(cur_[static_cast<std::size_t>(k)]);
     }
 
-    std::string orderBy(bool desc) const
+    std::string selectFrom_;            // "SELECT rowid, ... FROM t"
+    std::string orderAsc_, orderDesc_;  // " ORDER BY key..., rowid [DESC] LIMIT 1"
+
+    void prepareSql()
     {
-        std::string s;
-        for (int k : key_)
-            s += quoteIdent(base->columns[static_cast<std::size_t>(k)].name) + (desc ? " DESC," : ",");
-        return s + (desc ? "rowid DESC" : "rowid");
+        selectFrom_ = "SELECT " + base->selectList + " FROM " + quoteIdent(base->name);
+        std::string a, d;
+        for (int k : key_) {
+            const std::string col = quoteIdent(base->columns[static_cast<std::size_t>(k)].name);
+            a += col + ",";
+            d += col + " DESC,";
+        }
+        orderAsc_ = " ORDER BY " + a + "rowid LIMIT 1";
+        orderDesc_ = " ORDER BY " + d + "rowid DESC LIMIT 1";
     }
 
-    // Rows after (greater) or before the current position in (key, rowid) order. Nulls sort first.
-    std::string after(bool greater, std::vector<Value>& binds) const
+    // Moves to the row next to the current position in (key, rowid) order, forward or backward, among
+    // the rows meeting `where` (may be empty). Nulls sort first. False when there is none; the position
+    // is then unchanged. Every query is an index range, nearest group first.
+    bool neighbour(bool forward, const std::string& where, const std::vector<Value>& whereBinds)
     {
         std::vector<std::string> cols;
-        std::vector<Value> vals = keyVals_;
         for (int k : key_)
             cols.push_back(quoteIdent(base->columns[static_cast<std::size_t>(k)].name));
-        cols.push_back("rowid");
-        vals.push_back(Value(rowid_));
+        const std::size_t n = cols.size();
+        const std::string pre = where.empty() ? "" : "(" + where + ") AND ";
         bool anyNull = false;
-        for (const auto& v : vals)
+        for (const auto& v : keyVals_)
             anyNull = anyNull || v.isNull();
-        if (greater && !anyNull) {
-            if (cols.size() == 1) {
-                binds.push_back(vals[0]);
-                return "rowid>?";
+        if (forward && !anyNull) {
+            std::vector<Value> binds = whereBinds;
+            if (n == 0) {
+                binds.push_back(Value(rowid_));
+                return fetch(pre + "rowid>?", binds, false);
             }
             std::string l = "(", r = "(";
-            for (std::size_t i = 0; i < cols.size(); ++i) {
-                l += (i ? "," : "") + cols[i];
-                r += i ? ",?" : "?";
-                binds.push_back(vals[i]);
+            for (std::size_t i = 0; i < n; ++i) {
+                l += cols[i] + ",";
+                r += "?,";
+                binds.push_back(keyVals_[i]);
             }
-            return l + ")>" + r + ")";
+            binds.push_back(Value(rowid_));
+            return fetch(pre + l + "rowid)>" + r + "?)", binds, false);
         }
-        std::string out;
-        for (std::size_t i = 0; i < cols.size(); ++i) {
-            std::string term;
-            std::vector<Value> tb;
-            for (std::size_t j = 0; j < i; ++j) {
-                term += cols[j] + " IS ? AND ";
-                tb.push_back(vals[j]);
+        for (std::size_t j = n + 1; j-- > 0;) {
+            // Rows whose first j key fields equal the current ones and whose field j (or rowid) decides.
+            std::string prefix;
+            std::vector<Value> prefixBinds = whereBinds;
+            for (std::size_t i = 0; i < j; ++i) {
+                prefix += cols[i] + " IS ? AND ";
+                prefixBinds.push_back(keyVals_[i]);
             }
-            if (greater) {
-                if (vals[i].isNull()) {
-                    term += cols[i] + " IS NOT NULL";
-                } else {
-                    term += cols[i] + ">?";
-                    tb.push_back(vals[i]);
-                }
-            } else {
-                if (vals[i].isNull())
-                    continue; // nothing sorts before null
-                term += "(" + cols[i] + "<? OR " + cols[i] + " IS NULL)";
-                tb.push_back(vals[i]);
+            std::vector<std::pair<std::string, std::vector<Value>>> conds;
+            if (j == n)
+                conds.push_back({forward ? "rowid>?" : "rowid<?", {Value(rowid_)}});
+            else if (forward && keyVals_[j].isNull())
+                conds.push_back({cols[j] + " IS NOT NULL", {}});
+            else if (forward)
+                conds.push_back({cols[j] + ">?", {keyVals_[j]}});
+            else if (!keyVals_[j].isNull()) {
+                conds.push_back({cols[j] + "<?", {keyVals_[j]}});
+                conds.push_back({cols[j] + " IS NULL", {}}); // nulls come before every value
             }
-            out += (out.empty() ? "(" : " OR (") + term + ")";
-            binds.insert(binds.end(), tb.begin(), tb.end());
+            for (const auto& [cond, condBinds] : conds) {
+                std::vector<Value> binds = prefixBinds;
+                binds.insert(binds.end(), condBinds.begin(), condBinds.end());
+                if (fetch(pre + prefix + cond, binds, !forward))
+                    return true;
+            }
         }
-        return out.empty() ? "0" : "(" + out + ")";
+        return false;
     }
 
     bool fetch(const std::string& where, const std::vector<Value>& binds, bool desc)
     {
-        Stmt st(c(), "SELECT " + base->selectList + " FROM " + quoteIdent(base->name) +
-                         (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy(desc) + " LIMIT 1");
+        std::string sql = selectFrom_;
+        if (!where.empty())
+            sql += " WHERE " + where;
+        sql += desc ? orderDesc_ : orderAsc_;
+        Stmt st(c(), sql);
         st.bindAll(binds);
         if (!st.step())
             return false;
@@ -682,13 +691,13 @@ protected:
                 row[i] = st.column(k++);
     }
 
-    void afterInsert(long long rowid, const std::vector<Value>& values) override
+    void afterInsert(long long rowid, const std::vector<Value>& row) override
     {
         const bool atEnd = pos_ >= size();
         std::vector<Value> v(names.size());
         for (std::size_t i = 0; i < names.size(); ++i)
             if (baseCol[i] >= 0)
-                v[i] = values[i];
+                v[i] = row[static_cast<std::size_t>(baseCol[i])];
         rows_.push_back(Row{rowid, std::move(v), false});
         if (atEnd)
             pos_ = size();

@@ -137,6 +137,28 @@ TEST(Templates, IndexedTextKeysCompareIgnoringCaseInACopy)
         else
             EXPECT_THROW(fer.update(), DaoError); // unique key
     }
+    // Statements cannot put into the file what a field cannot hold either.
+    struct Case {
+        const char* sql;
+        Value value;
+        const char* field;
+    } cases[] = {
+        {"UPDATE EMP SET EMPLEG=?", "ABCDEFGHIJK", "EMPLEG"},
+        {"UPDATE EMP SET EMPTRJ=?", 2147483648LL, "EMPTRJ"},
+        {"UPDATE EMP SET EMPEXT=?", 40000, "EMPEXT"},
+        {"UPDATE EMP SET EMPHOR=?", "ocho", "EMPHOR"},
+        {"UPDATE FER SET FERFEC=?", "2023-02-29", "FERFEC"},
+    };
+    for (const auto& c : cases) {
+        try {
+            db.execute(c.sql, {c.value});
+            ADD_FAILURE() << c.sql;
+        } catch (const DaoError& e) {
+            EXPECT_NE(e.description().find(c.field), std::string::npos) << e.description();
+        }
+    }
+    EXPECT_EQ(db.execute("UPDATE EMP SET EMPLEG=?, EMPHOR=?", {"ABCDEFGHIJ", 480}), 1);
+    EXPECT_EQ(db.execute("UPDATE FER SET FERFEC=?", {"2024-02-29 08:30:00"}), 1);
     db.close();
     std::filesystem::remove_all(dir);
 }

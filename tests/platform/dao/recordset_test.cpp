@@ -1,5 +1,8 @@
 #include "tests/platform/dao/dao_fixture.h"
 
+#include <algorithm>
+#include <random>
+
 using namespace q47::dao;
 using namespace q47::dao::testing;
 
@@ -120,6 +123,63 @@ TEST_F(RecordsetTest, NullKeysSortFirstAndAreWalkedBothWays)
     for (; !rs.bof(); rs.movePrevious())
         back.push_back(rs["REGLEG"].asText());
     EXPECT_EQ(back, (Strings{"X", "N2", "Y", "N1"}));
+}
+
+TEST_F(RecordsetTest, IndexWalksMatchAnIndependentOrderingWithNullsAndMixedCase)
+{
+    // Keys from small domains so that ties, nulls and case-only differences all occur.
+    std::mt19937 rng(7);
+    const std::vector<Value> cards{Value(), 1, 2, 3};
+    const std::vector<Value> rels{Value(), "a", "A", "b", "01"};
+    struct Row {
+        long long rowid;
+        Value card, rel;
+    };
+    std::vector<Row> rows;
+    for (int i = 1; i <= 300; ++i) {
+        Row r{i, cards[rng() % cards.size()], rels[rng() % rels.size()]};
+        db.execute("INSERT INTO REG (REGTAR, REGREL, REGLEG) VALUES (?,?,?)", {r.card, r.rel, std::to_string(i)});
+        rows.push_back(r);
+    }
+    auto keyLess = [](const Value& a, const Value& b) { // nulls first, texts ignoring ASCII case
+        if (a.isNull() || b.isNull())
+            return a.isNull() && !b.isNull();
+        if (a.isText()) {
+            std::string x = a.asText(), y = b.asText();
+            for (auto& c : x) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            for (auto& c : y) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return x < y;
+        }
+        return a.asInt() < b.asInt();
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        if (keyLess(a.card, b.card) || keyLess(b.card, a.card))
+            return keyLess(a.card, b.card);
+        return keyLess(a.rel, b.rel);
+    });
+    Strings expected;
+    for (const auto& r : rows)
+        expected.push_back(std::to_string(r.rowid));
+    db.execute("CREATE INDEX REG_TR ON REG (REGTAR, REGREL)");
+    Recordset rs = db.openRecordset("REG");
+    rs.setIndex("TR");
+    EXPECT_EQ(walk(rs), expected);
+    Strings back;
+    for (rs.moveLast(); !rs.bof(); rs.movePrevious())
+        back.push_back(rs["REGLEG"].asText());
+    EXPECT_EQ(back, Strings(expected.rbegin(), expected.rend()));
+    // Finds walk the same order, both ways.
+    const Criteria crit{{"REGREL", "A"}};
+    Strings found, foundBack, want;
+    for (const auto& r : rows)
+        if (!r.rel.isNull() && (r.rel.asText() == "a" || r.rel.asText() == "A"))
+            want.push_back(std::to_string(r.rowid));
+    for (rs.findFirst(crit); !rs.noMatch(); rs.findNext(crit))
+        found.push_back(rs["REGLEG"].asText());
+    for (rs.findLast(crit); !rs.noMatch(); rs.findPrevious(crit))
+        foundBack.push_back(rs["REGLEG"].asText());
+    EXPECT_EQ(found, want);
+    EXPECT_EQ(foundBack, Strings(want.rbegin(), want.rend()));
 }
 
 TEST_F(RecordsetTest, CursorEdges)
@@ -311,6 +371,26 @@ TEST_F(RecordsetTest, TableRecordsetIsLive)
     addPunch(db, 51, 20240101, 1, "BA"); // after "B"
     EXPECT_EQ(walk(rs), (Strings{"b", "B", "BA", "C"}));
     EXPECT_EQ(rs.recordCount(), 8);
+}
+
+} // namespace
+
+namespace {
+
+TEST(StatementCache, ManyDistinctStatementsDoNotDisturbWorkInProgress)
+{
+    TempDir dir;
+    Database db = makePunchDb(dir.file("a.mdb"));
+    addPunch(db, 1, 20240101, 1, "A");
+    // Fill the statement cache up to its limit so that the next opening empties it while it works.
+    for (int i = 0; i < 401; ++i)
+        db.execute("DELETE FROM REG WHERE REGTAR=" + std::to_string(1000 + i));
+    Recordset dyn = db.openRecordset("SELECT REGLEG FROM REG WHERE REGTAR=?", RecordsetType::Dynaset, {1});
+    EXPECT_EQ(dyn.recordCount(), 1);
+    dyn.edit();
+    dyn["REGLEG"] = "B";
+    dyn.update();
+    EXPECT_EQ(db.openRecordset("REG")["REGLEG"].asText(), "B");
 }
 
 } // namespace

@@ -144,7 +144,8 @@ TEST(QtUi, OpenFileDialogGivesTheChosenFileOrNothing)
         QObject::connect(&poll, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
-                    poll.stop();
+                    // Repeated on every tick until the dialog closes: the dialog may still be
+                    // reading the folder the first time.
                     if (accept) {
                         d->selectFile(file);
                         QMetaObject::invokeMethod(d, "accept");
