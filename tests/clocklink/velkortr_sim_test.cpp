@@ -513,3 +513,28 @@ TEST(VelkorTRSim, OnlineRecordWhileIdle)
     EXPECT_TRUE(results.back().acked);
     EXPECT_EQ(sim->acksReceived() - acksBefore, static_cast<int>(raised.size())); // one ACK each
 }
+
+TEST(VelkorTRSim, OnlineReceiveLeavesACommandItsAnswers)
+{
+    auto sim = q47::testing::startSim(0, 3);
+    Host host;
+    host.map.map(1, sim->devicePath());
+    host.select(1, 0);
+    std::vector<std::string> raised;
+    host.tr.EvOnlineRecord = [&](const std::string& r) { raised.push_back(r); };
+    host.tr.setOnlineMode(true);
+    // The host serves notifications from its pump, as a socket notifier in its event loop would,
+    // after some work of its own while bytes keep arriving.
+    host.onPump = [&] {
+        idle(2);
+        host.tr.ServiceEvents();
+    };
+    recsim::Punch p;
+    p.card = "00777";
+    sim->updateKnobs([&](recsim::Knobs& k) { k.unaskedBeforeNextAck = {p}; });
+    int error = -1;
+    auto texts = host.download(&error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(texts, (std::vector<std::string>{sampleText(1), sampleText(2), sampleText(3)}));
+    EXPECT_TRUE(raised.empty()); // nothing was taken from the command while it ran
+}
