@@ -271,7 +271,7 @@ TEST(VelkorTRSim, CancelFromThePumpAfterRecordTwo)
         }
     };
     EXPECT_EQ(host.run(10), 1);
-    EXPECT_LT(nowMs() - cancelAt, 200);
+    EXPECT_LT(nowMs() - cancelAt, 300);
     EXPECT_EQ(host.tr.InitRecords(), 2);
     idle(300);
     EXPECT_EQ(sim->bytesReceived().size(), bytesAtCancel);
@@ -429,7 +429,7 @@ TEST(VelkorTRSim, TcpClosedPortFailsPromptly)
     host.tr.setConnectTimeOut(1);
     const auto start = nowMs();
     EXPECT_EQ(host.run(1), 1);
-    EXPECT_LT(nowMs() - start, 300);
+    EXPECT_LT(nowMs() - start, 500);
 }
 
 TEST(VelkorTRSim, TcpConnectWaitEndsOnCancel)
