@@ -167,6 +167,7 @@ private:
     bool sendFrameAwaitAck(const std::string& body, bool answer, const std::string& prefix = {},
                            int* writes = nullptr);
     bool acknowledge(const std::string* answer);
+    bool dropStaleAcknowledgements();
     std::string frameBytes(const std::string& body, bool answer);
     void handleCommand(const std::string& cmd, char dialect);
     void sendStatusPart(int part);

@@ -524,3 +524,18 @@ TEST(RecorderSim, PacedAt9600BaudOneBytePerMillisecondAndAHalf)
     EXPECT_GE(std::chrono::steady_clock::now() - t0, Ms(100));
     line.host.send(kAck);
 }
+
+TEST(RecorderSimFaults, AcknowledgementsSentBeforeAFrameLeftDoNotCountForIt)
+{
+    Line line(model(0, 2));
+    line.sim.updateKnobs([](Knobs& k) { k.answerDelayMs = 300; });
+    EXPECT_EQ(line.ask("R10", 1), kAck);
+    line.host.send(kAck);  // a host that gave up on the answer acknowledges in the blind
+    std::string first = line.host.read(1 + 15 + 2, 1000);
+    ASSERT_EQ(first.size(), 18u);
+    // Record 2 waits for an acknowledgement of record 1 itself.
+    EXPECT_EQ(line.host.drain(500), "");
+    line.host.send(kAck);
+    EXPECT_EQ(line.host.read(18, 1000).size(), 18u);
+    line.host.send(kAck);
+}
