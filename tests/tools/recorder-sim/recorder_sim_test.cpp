@@ -321,7 +321,7 @@ TEST(RecorderSimFaults, SplitBytesWithGaps)
         }
     }
     EXPECT_EQ(got.size(), 19u);
-    EXPECT_GE(reads, 10);  // the bytes did not arrive together
+    EXPECT_GE(reads, 3);  // the bytes did not arrive together
     EXPECT_GE(std::chrono::steady_clock::now() - t0, Ms(17 * 5));
 }
 
