@@ -1,5 +1,7 @@
 #include "app/core/FrmMantenimiento.h"
 
+#include "platform/ui/ui.h"
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -206,6 +208,12 @@ void FrmMantenimiento::CmdBorrar_Click()
         return;
     Borrar(clave);
     CargarLista();
+}
+
+bool FrmMantenimiento::Confirmar()
+{
+    return ui::Ui::current().message("¿Confirma la Operación?", {}, ui::Icon::Exclamation, ui::Buttons::YesNo,
+                                     ui::Answer::Yes) == ui::Answer::Yes;
 }
 
 void FrmMantenimiento::CmdPsw_Click()

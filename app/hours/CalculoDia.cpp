@@ -1,7 +1,7 @@
 #include "app/hours/CalculoDia.h"
 
 #include "app/hours/Lapso.h"
-#include "app/hours/TiempoTexto.h"
+#include "app/core/Helpers.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -5,7 +5,10 @@
 #include "platform/dao/dao_error.h"
 #include "platform/dao/recordset.h"
 
+#include <algorithm>
 #include <array>
+#include <unordered_map>
+#include <vector>
 #include <stdexcept>
 
 namespace q47::hours {
@@ -17,54 +20,56 @@ constexpr std::array<const char*, 24> kCamposAUREG = {
     "TAR", "FEC", "XFEC", "DIA", "ORDEN", "LINK", "Error", "OVER", "FERIADO", "AUS", "ES", "DIF",
     "TOHN", "XTOHN", "TOHE", "XTOHE", "HOEX2", "xHOEX2", "CCH", "XCCH", "HORE", "XHORE", "HOFE", "xHOFE"};
 
+// Appends AUREG rows through one prepared INSERT whose parameters are refilled in place per row.
 class GrabadorAUREG {
 public:
-    explicit GrabadorAUREG(dao::Database& db) : rs_(db.openRecordset("AUREG", dao::RecordsetType::Table))
+    explicit GrabadorAUREG(dao::Database& db) : db_(db), valores_(kCamposAUREG.size())
     {
+        sql_ = "INSERT INTO AUREG (";
+        std::string marcas;
         for (std::size_t i = 0; i < kCamposAUREG.size(); ++i) {
-            idx_[i] = rs_.fieldIndex(kCamposAUREG[i]);
-            if (idx_[i] < 0)
-                throw dao::DaoError(dao::DaoErrorCode::FieldNotFound,
-                                    std::string("Error: falta el campo ") + kCamposAUREG[i] + " de AUREG");
+            sql_ += (i ? ", " : "") + std::string(kCamposAUREG[i]);
+            marcas += i ? ", ?" : "?";
         }
+        sql_ += ") VALUES (" + marcas + ")";
     }
 
     void GrabarDia(const FilaAUREG& f)
     {
-        rs_.addNew();
         int i = 0;
-        rs_.set(idx_[i++], f.TAR);
-        rs_.set(idx_[i++], dao::Value::date(f.FEC.year(), f.FEC.month(), f.FEC.day()));
-        rs_.set(idx_[i++], f.XFEC);
-        rs_.set(idx_[i++], f.DIA);
-        rs_.set(idx_[i++], f.ORDEN);
-        rs_.set(idx_[i++], f.LINK);
-        rs_.set(idx_[i++], f.Error);
-        rs_.set(idx_[i++], f.OVER);
-        rs_.set(idx_[i++], f.FERIADO);
-        rs_.set(idx_[i++], f.AUS);
-        rs_.set(idx_[i++], f.ES);
-        rs_.set(idx_[i++], f.DIF);
-        rs_.set(idx_[i++], f.TOHN);
-        rs_.set(idx_[i++], f.XTOHN);
-        rs_.set(idx_[i++], f.TOHE);
-        rs_.set(idx_[i++], f.XTOHE);
-        rs_.set(idx_[i++], f.HOEX2);
-        rs_.set(idx_[i++], f.xHOEX2);
-        rs_.set(idx_[i++], f.CCH);
-        rs_.set(idx_[i++], f.XCCH);
-        rs_.set(idx_[i++], f.HORE);
-        rs_.set(idx_[i++], f.XHORE);
-        rs_.set(idx_[i++], f.HOFE);
-        rs_.set(idx_[i++], f.xHOFE);
-        rs_.update();
+        valores_[i++] = f.TAR;
+        valores_[i++] = dao::Value::date(f.FEC.year(), f.FEC.month(), f.FEC.day());
+        valores_[i++] = f.XFEC;
+        valores_[i++] = f.DIA;
+        valores_[i++] = f.ORDEN;
+        valores_[i++] = f.LINK;
+        valores_[i++] = f.Error;
+        valores_[i++] = f.OVER;
+        valores_[i++] = f.FERIADO;
+        valores_[i++] = f.AUS;
+        valores_[i++] = f.ES;
+        valores_[i++] = f.DIF;
+        valores_[i++] = f.TOHN;
+        valores_[i++] = f.XTOHN;
+        valores_[i++] = f.TOHE;
+        valores_[i++] = f.XTOHE;
+        valores_[i++] = f.HOEX2;
+        valores_[i++] = f.xHOEX2;
+        valores_[i++] = f.CCH;
+        valores_[i++] = f.XCCH;
+        valores_[i++] = f.HORE;
+        valores_[i++] = f.XHORE;
+        valores_[i++] = f.HOFE;
+        valores_[i++] = f.xHOFE;
+        db_.execute(sql_, valores_);
     }
 
-    void Cerrar() { rs_.close(); }
+    void Cerrar() {}
 
 private:
-    dao::Recordset rs_;
-    std::array<int, kCamposAUREG.size()> idx_{};
+    dao::Database& db_;
+    std::string sql_;
+    std::vector<dao::Value> valores_;
 };
 
 std::int32_t Numero(const dao::Recordset& rs, int i)
@@ -94,9 +99,33 @@ EmpleadoProceso LeerEmpleado(const dao::Recordset& rs)
     return e;
 }
 
-bool EsLegajoSinAsignar(const std::string& leg)
+// Legajos compare as the tables compare them: ASCII letters without regard to case.
+std::string Clave(const std::string& leg)
 {
-    return leg.size() == 2 && (leg[0] == 'X' || leg[0] == 'x') && (leg[1] == 'X' || leg[1] == 'x');
+    std::string k = leg;
+    for (char& c : k)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return k;
+}
+
+using Fichadas = std::vector<std::pair<std::int32_t, std::int32_t>>;   // (REGFEC, REGHOR)
+
+// Every punch of the period in one read, grouped by legajo, each legajo's punches by day and time
+// (sorted per legajo: cheaper than ordering the whole period in the query).
+// Punches of "XX" (cards no employee holds) are never processed.
+std::unordered_map<std::string, Fichadas> LeerFichadas(dao::Database& db, std::int32_t d1, std::int32_t d2)
+{
+    std::unordered_map<std::string, Fichadas> porLegajo;
+    dao::Recordset reg = db.openRecordset(
+        "SELECT REGLEG, REGFEC, REGHOR FROM REG WHERE REGFEC>=? AND REGFEC<=? AND REGLEG<>'XX'",
+        dao::RecordsetType::Snapshot, {d1, d2});
+    for (; !reg.eof(); reg.moveNext())
+        porLegajo[Clave(reg.get(0).asText())].emplace_back(Numero(reg, 1), Numero(reg, 2));
+    reg.close();
+    for (auto& [leg, lista] : porLegajo)
+        std::sort(lista.begin(), lista.end());
+    return porLegajo;
 }
 
 } // namespace
@@ -137,21 +166,17 @@ std::int16_t ProcesarPeriodo(dao::Database& db, const ConfigProceso& cfg, const 
             sink.Progreso(0);
             sink.Eventos();
         }
+        const auto fichadas = tabla.usados > 0 ? LeerFichadas(db, d1, d2)
+                                               : std::unordered_map<std::string, Fichadas>{};
         const auto grabar = [&aureg](const FilaAUREG& f) { aureg.GrabarDia(f); };
         long long hechos = 0;
         for (; !emp.eof(); emp.moveNext()) {
             sink.Beep();
             const EmpleadoProceso e = LeerEmpleado(emp);
             tabla.LimpiarFichadas();
-            if (tabla.usados > 0 && !EsLegajoSinAsignar(e.EMPLEG)) {
-                dao::Recordset reg = db.openRecordset(
-                    "SELECT REGFEC, REGHOR FROM REG WHERE REGLEG=? AND REGFEC>=? AND REGFEC<=?"
-                    " ORDER BY REGFEC, REGHOR",
-                    dao::RecordsetType::Snapshot, {e.EMPLEG, d1, d2});
-                for (; !reg.eof(); reg.moveNext())
-                    tabla.AsignarFichada(e, Numero(reg, 0), Numero(reg, 1), cfg.Cn);
-                reg.close();
-            }
+            if (auto it = fichadas.find(Clave(e.EMPLEG)); it != fichadas.end())
+                for (const auto& [dia, hora] : it->second)
+                    tabla.AsignarFichada(e, dia, hora, cfg.Cn);
             CalcularEmpleado(tabla, e, cfg, isFeriado, grabar);
             ++hechos;
             sink.Progreso(static_cast<double>(hechos) * 100.0 / static_cast<double>(total));

@@ -1,7 +1,7 @@
 #include "app/staff/clsFER.h"
 
-#include "app/staff/AvisoFER.h"
 #include "platform/dao/recordset.h"
+#include "platform/ui/ui.h"
 
 namespace q47::staff {
 
@@ -50,7 +50,7 @@ bool clsFER::Borrar(const QDate& pCode)
     rs.seek({Clave(pCode)});
     if (rs.noMatch()) {
         rs.close();
-        AvisoFER("Fecha no encontrada", IconoAviso::Critico);
+        ui::Ui::current().message("Fecha no encontrada", {}, ui::Icon::Critical);
         return false;
     }
     rs.deleteCurrent();
@@ -80,14 +80,14 @@ bool clsFER::SaveFields(const FormFER& form)
     if (editando_ != 2) {
         if (rs.noMatch()) {
             rs.close();
-            AvisoFER("Error al actualizar el feriado", IconoAviso::Exclamacion);
+            ui::Ui::current().message("Error al actualizar el feriado", {}, ui::Icon::Exclamation);
             return false;
         }
         rs.edit();
     } else {
         if (!rs.noMatch()) {
             rs.close();
-            AvisoFER("Ya existe la fecha", IconoAviso::Exclamacion);
+            ui::Ui::current().message("Ya existe la fecha", {}, ui::Icon::Exclamation);
             return false;
         }
         rs.addNew();

@@ -91,8 +91,8 @@ int main(int argc, char** argv)
     fs::create_directories(base);
 
     const Medida m2000 = Medir(base, 2000, repeticiones, true);
-    const Medida m1000 = Medir(base, 1000, repeticiones, false);
-    const Medida m4000 = Medir(base, 4000, repeticiones, false);
+    const Medida m1000 = Medir(base, 1000, repeticiones, true);
+    const Medida m4000 = Medir(base, 4000, repeticiones, true);
     fs::remove_all(base);
 
     const double ratioPiso = m2000.motor / m2000.piso;
@@ -104,5 +104,8 @@ int main(int argc, char** argv)
     std::printf("  motor / piso          %8.2f   (meta <= 2.0)  %s\n", ratioPiso, ratioPiso <= 2.0 ? "cumple" : "NO CUMPLE");
     std::printf("motor con 1000 empleados %8.3f s, con 4000 %8.3f s\n", m1000.motor, m4000.motor);
     std::printf("  4000 / 1000           %8.2f   (meta <= 4.5)  %s\n", ratioEscala, ratioEscala <= 4.5 ? "cumple" : "NO CUMPLE");
+    std::printf("piso con 1000 empleados  %8.3f s, con 4000 %8.3f s (4000 / 1000 %.2f)\n", m1000.piso, m4000.piso,
+                m4000.piso / m1000.piso);
+    std::printf("compactacion con 1000    %8.3f s, con 4000 %8.3f s\n", m1000.compactar, m4000.compactar);
     return 0;
 }

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     std::printf("database: %d employees x %d days, %.0f KB, written in %.0f ms\n", employees, days,
                 QFileInfo(file).size() / 1024.0, double(clock.elapsed()));
 
-    std::vector<double> first, all, pdf;
+    std::vector<double> first, firstLaid, all, pdf;
     int pages = 0;
     for (int run = 0; run < runs; ++run) {
         {
@@ -70,6 +70,7 @@ int main(int argc, char** argv)
             clock.restart();
             viewer.setReportSource(c.get());
             viewer.viewReport();
+            firstLaid.push_back(clock.nsecsElapsed() / 1e6);
             viewer.grab();
             first.push_back(clock.nsecsElapsed() / 1e6);
             viewer.setReportSource(nullptr);
@@ -90,7 +91,7 @@ int main(int argc, char** argv)
     }
     const double f = median(first), a = median(all), p = median(pdf);
     std::printf("pages: %d (median of %d runs)\n", pages, runs);
-    std::printf("first page on screen: %8.1f ms\n", f);
+    std::printf("first page on screen: %8.1f ms (laid out after %.1f ms, then painted)\n", f, median(firstLaid));
     std::printf("lay out all pages:    %8.1f ms\n", a);
     std::printf("PDF of all pages:     %8.1f ms (%.0f KB)\n", p, QFileInfo(dir.filePath(QStringLiteral("tarjetas.pdf"))).size() / 1024.0);
     std::printf("first page / full layout: %.3f (goal < 0.1)\n", f / a);

@@ -1,5 +1,5 @@
-// Reads report tables through the database layer: one snapshot per table, in stored order, with the
-// selection's numeric conditions applied by the database as parameters.
+// Reads report tables through the database layer: one snapshot per table, in stored order or sorted,
+// with the selection's numeric conditions applied by the database as parameters.
 
 #include "platform/dao/dao.h"
 #include "platform/report/reporterror.h"
@@ -46,6 +46,29 @@ class DatabaseReader : public TableReader {
 public:
     TableData read(const QString& location, const QString& table, const std::vector<FieldCondition>& conditions) override
     {
+        return query(location, table, conditions, {}, 0, -1);
+    }
+
+    bool canReadOrdered() const override { return true; }
+
+    TableData readOrdered(const QString& location, const QString& table, const std::vector<FieldCondition>& conditions,
+                          const QStringList& orderFields, int offset, int limit) override
+    {
+        return query(location, table, conditions, orderFields, offset, limit);
+    }
+
+private:
+    static qsizetype fieldAt(const QStringList& fields, const QString& name)
+    {
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            if (fields[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+
+    TableData query(const QString& location, const QString& table, const std::vector<FieldCondition>& conditions,
+                    const QStringList& orderFields, int offset, int limit)
+    {
         try {
             dao::Database db = dao::Database::open(QDir::toNativeSeparators(location).toStdString());
             TableData out;
@@ -55,28 +78,34 @@ public:
                 for (int i = 0; i < shape.fieldCount(); ++i)
                     out.fields << QString::fromStdString(shape.fieldName(i));
             }
-            QString sql = QStringLiteral("SELECT ");
+            auto known = [&](const QString& name) {
+                const qsizetype at = fieldAt(out.fields, name);
+                if (at < 0)
+                    throw ReportError(ErrUnknownName, QStringLiteral("la tabla %1 no tiene el campo %2.").arg(table, name));
+                return quoted(out.fields[at]);
+            };
             QStringList columns;
             for (const QString& f : out.fields)
                 columns << quoted(f);
-            sql += columns.join(u',') + QStringLiteral(" FROM ") + quoted(table);
+            QString sql = QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") + quoted(table);
             std::vector<dao::Value> params;
             QStringList where;
             for (const FieldCondition& c : conditions) {
-                const qsizetype at = [&] {
-                    for (qsizetype i = 0; i < out.fields.size(); ++i)
-                        if (out.fields[i].compare(c.field, Qt::CaseInsensitive) == 0)
-                            return i;
-                    return qsizetype(-1);
-                }();
-                if (at < 0)
-                    throw ReportError(ErrUnknownName, QStringLiteral("la tabla %1 no tiene el campo %2.").arg(table, c.field));
-                where << quoted(out.fields[at]) + QString::fromLatin1(sqlOperator(c.op)) + u'?';
+                where << known(c.field) + QString::fromLatin1(sqlOperator(c.op)) + u'?';
                 params.emplace_back(c.number);
             }
             if (!where.isEmpty())
                 sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-            sql += QStringLiteral(" ORDER BY rowid");
+            QStringList order;
+            for (const QString& f : orderFields)
+                order << known(f);  // in the column's own collation, so an index on them serves
+            order << QStringLiteral("rowid");
+            sql += QStringLiteral(" ORDER BY ") + order.join(u',');
+            if (limit >= 0 || offset > 0) {
+                sql += QStringLiteral(" LIMIT ? OFFSET ?");
+                params.emplace_back(limit);
+                params.emplace_back(offset);
+            }
 
             dao::Recordset rs = db.openRecordset(sql.toStdString(), dao::RecordsetType::Snapshot, params);
             const int n = rs.fieldCount();

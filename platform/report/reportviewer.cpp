@@ -119,8 +119,12 @@ void ReportViewer::setReportSource(Report* report)
 
 void ReportViewer::fail(const ReportError& e)
 {
-    failed_ = true;
-    idle_->stop();
+    // A report that cannot be laid out shows nothing more; a failed print or export leaves the
+    // pages as they are.
+    if (e.code() != ErrExport && e.code() != ErrPrint) {
+        failed_ = true;
+        idle_->stop();
+    }
     bool useDefault = true;
     emit error(e.text(), e.code(), &useDefault);
     if (useDefault)

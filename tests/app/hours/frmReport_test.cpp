@@ -1,5 +1,6 @@
 #include "app/hours/frmReport.h"
 #include "platform/report/reportviewer.h"
+#include "platform/ui/scripted_ui.h"
 #include "tests/platform/report/demodata.h"
 #include "tests/platform/report/demolayout.h"
 #include "tests/platform/report/fixturedb.h"
@@ -8,7 +9,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -179,4 +184,108 @@ TEST_F(FrmReportTest, ShrinkingBelowTheToolbarLeavesTheViewerNoHeight)
     w->resize(800, 600);
     QApplication::processEvents();
     EXPECT_EQ(w->viewer()->geometry(), QRect(0, bar->height(), w->width(), w->height() - bar->height()));
+}
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST_F(FrmReportTest, ViewerErrorsShowTheCodeAndTextInTheErrorBox)
+{
+    ui::ScriptedUi scripted;
+    ui::ScopedUi use(scripted);
+    auto w = std::make_unique<frmReport>();
+    auto card = std::make_unique<report::demo::TimeCard>();
+    for (int t = 0; t < card->tableCount(); ++t)
+        card->table(t).setLocation(file);
+    card->setSelectionFormula(QStringLiteral("{AUREG.XFEC}>="));
+    w->setReport(std::move(card));
+    w->ShowReport();
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    const ui::Message& m = scripted.messages()[0];
+    EXPECT_EQ(m.text, "Error(501):Error en la fórmula \"{AUREG.XFEC}>=\": la fórmula termina antes de tiempo: falta un valor (posición 15).");
+    EXPECT_EQ(m.title, "Error");
+    EXPECT_EQ(m.icon, ui::Icon::Critical);
+    // The window stays usable: paging does nothing more and shows no further box.
+    w->Tb_Click(3);
+    w->Tb_Click(4);
+    EXPECT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("TxtPage"))->text(), QStringLiteral("1"));
+}
+
+TEST_F(FrmReportTest, ExportAsksForFormatAndDestination)
+{
+    ui::ScriptedUi scripted;
+    ui::ScopedUi use(scripted);
+    auto w = open();
+    struct Case { const char* name; const char* check; };
+    const Case cases[] = {{"tarjetas.pdf", "%PDF"}, {"tarjetas.csv", "XFEC;TOHN"}, {"tarjetas.xlsx", "PK"}, {"tarjetas", "%PDF"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scripted.queueFile(dir.filePath(QString::fromUtf8(c.name)).toStdString());
+        w->Tb_Click(0);
+        QString written = dir.filePath(QString::fromUtf8(c.name));
+        if (!written.contains(u'.'))
+            written += QStringLiteral(".pdf");
+        QFile f(written);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.read(16).startsWith(c.check));
+    }
+    ASSERT_EQ(scripted.fileDialogs().size(), 4u);
+    EXPECT_TRUE(scripted.fileDialogs()[0].save);
+    EXPECT_NE(scripted.fileDialogs()[0].filter.find("(*.xlsx)"), std::string::npos);
+    EXPECT_TRUE(scripted.messages().empty());
+    EXPECT_EQ(run(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("tarjetas.pdf"))}).contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))), true);
+
+    // Cancelling writes nothing and says nothing.
+    scripted.queueFile(std::nullopt);
+    w->Tb_Click(0);
+    EXPECT_TRUE(scripted.messages().empty());
+}
+
+// A failed export or print is reported, not taken for success; the pages stay on view.
+TEST_F(FrmReportTest, ExportAndPrintFailuresAreShown)
+{
+    ui::ScriptedUi scripted;
+    ui::ScopedUi use(scripted);
+    auto w = open();
+    scripted.queueFile(dir.filePath(QStringLiteral("no/existe/tarjetas.pdf")).toStdString());
+    w->Tb_Click(0);
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(scripted.messages()[0].text.rfind("Error(530):No se pudo escribir el archivo ", 0), 0u) << scripted.messages()[0].text;
+    EXPECT_EQ(scripted.messages()[0].icon, ui::Icon::Critical);
+
+    w->viewer()->setPrintSetup([&](QPrinter& printer, int, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("no/existe/impreso.pdf")));
+        return true;
+    });
+    w->Tb_Click(5);
+    ASSERT_EQ(scripted.messages().size(), 2u);
+    EXPECT_EQ(scripted.messages()[1].text.rfind("Error(540):", 0), 0u) << scripted.messages()[1].text;
+
+    // The window goes on working: paging and a good print.
+    w->Tb_Click(3);
+    EXPECT_EQ(w->viewer()->currentPage(), 2);
+    const QString printed = dir.filePath(QStringLiteral("impreso.pdf"));
+    w->viewer()->setPrintSetup([&](QPrinter& printer, int pages, QWidget*) {
+        EXPECT_EQ(pages, 4);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        return true;
+    });
+    w->Tb_Click(5);
+    EXPECT_EQ(scripted.messages().size(), 2u);
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {printed}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    EXPECT_TRUE(run(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")}).contains(QStringLiteral("Página 2 de 4")));
 }

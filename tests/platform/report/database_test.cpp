@@ -3,6 +3,7 @@
 #include "tests/platform/report/demodata.h"
 #include "tests/platform/report/demolayout.h"
 #include "tests/platform/report/fixturedb.h"
+#include "tests/platform/report/memoryreader.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +67,53 @@ TEST(DatabaseReport, MissingFileTableOrFieldIsAnErrorWithTheReason)
     for (int t = 0; t < card.tableCount(); ++t)
         card.table(t).setLocation(file);
     EXPECT_THROW(card.layout(), ReportError);
+}
+
+namespace {
+
+QStringList dumpAll(LayoutEngine& layout)
+{
+    QStringList out;
+    for (int p = 0; p < layout.pageCount(); ++p) {
+        out << QStringLiteral("page %1").arg(p + 1);
+        for (const DrawItem& item : layout.page(p).items) {
+            if (const auto* t = std::get_if<DrawText>(&item))
+                out << QStringLiteral("T %1,%2 %3").arg(t->rect.x()).arg(t->rect.y()).arg(t->text);
+            else if (const auto* f = std::get_if<DrawFill>(&item))
+                out << QStringLiteral("F %1 %2").arg(f->rect.y()).arg(f->color.name());
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Read in report order a part at a time from the database, or all at once and sorted in memory:
+// the same pages. The first page needs only the first rows.
+TEST(DatabaseReport, ReadingInOrderGivesTheSamePagesAsSortingInMemory)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("VORDAT.MDB"));
+    const auto data = test::timeCardData(12, 31);
+    test::writeDatabase(file, data);
+    auto memory = std::make_shared<test::MemoryReader>();
+    memory->tables = data;
+
+    demo::TimeCard fromDatabase, fromMemory;
+    for (int t = 0; t < fromDatabase.tableCount(); ++t)
+        fromDatabase.table(t).setLocation(file);
+    fromMemory.setTableReader(memory);
+    for (demo::TimeCard* c : {&fromDatabase, &fromMemory})
+        c->setSelectionFormula(QStringLiteral("{AUREG.XFEC}>=20240102 AND {AUREG.XFEC}<=20240130 AND {EMP.EMPNOM}<>'EMPLEADO NÚMERO 7'"));
+
+    LayoutEngine& db = fromDatabase.layout();
+    db.layoutUntil(0);
+    EXPECT_TRUE(db.data().readsInOrder());
+    EXPECT_LT(db.recordCount(), 29 * 11);
+    db.layoutAll();
+    LayoutEngine& mem = fromMemory.layout();
+    mem.layoutAll();
+    EXPECT_FALSE(mem.data().readsInOrder());
+    EXPECT_EQ(db.recordCount(), 29 * 11);
+    EXPECT_EQ(dumpAll(db), dumpAll(mem));
 }

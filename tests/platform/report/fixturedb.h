@@ -10,7 +10,21 @@
 
 namespace q47::report::test {
 
-inline void writeDatabase(const QString& path, const QHash<QString, TableData>& tables)
+struct FixtureIndex {
+    QString table, name;
+    QStringList fields;
+};
+
+// The indexes of the program's schema that the demo tables have.
+inline std::vector<FixtureIndex> timeCardIndexes()
+{
+    return {{QStringLiteral("AUREG"), QStringLiteral("MMD"), {QStringLiteral("LINK"), QStringLiteral("XFEC")}},
+            {QStringLiteral("EMP"), QStringLiteral("LEG"), {QStringLiteral("EMPLEG")}},
+            {QStringLiteral("DIARIO"), QStringLiteral("PPAL"), {QStringLiteral("DIA_LEG"), QStringLiteral("DIA_FEC")}}};
+}
+
+inline void writeDatabase(const QString& path, const QHash<QString, TableData>& tables,
+                          const std::vector<FixtureIndex>& indexes = timeCardIndexes())
 {
     dao::Database db = dao::Database::create(path.toStdString());
     for (auto it = tables.constBegin(); it != tables.constEnd(); ++it) {
@@ -44,6 +58,9 @@ inline void writeDatabase(const QString& path, const QHash<QString, TableData>& 
         }
         tx.commit();
     }
+    for (const FixtureIndex& ix : indexes)
+        if (tables.contains(ix.table))
+            db.execute(QStringLiteral("CREATE INDEX \"%1_%2\" ON \"%1\" (%3)").arg(ix.table, ix.name, ix.fields.join(u',')).toStdString());
     db.close();
 }
 
