@@ -331,10 +331,12 @@ void VelkorTR::ConnectTcp()
             m_connected = true;
             return;
         }
-        // A definite refusal, a cancel or the end of ConnectTimeOut ends the wait.
+        // A definite refusal, a cancel or the end of ConnectTimeOut ends the wait. A connection
+        // still on its way is left to complete: the next command finds it connected and uses it.
         if (state == q47::comm::TcpState::Error || state == q47::comm::TcpState::Closed || m_cancel
             || q47::comm::nowMs() - start >= static_cast<std::int64_t>(m_ConnectTimeOut) * 1000) {
-            tcp.close();
+            if (state == q47::comm::TcpState::Error)
+                tcp.close();
             m_ErrorInfo = kTrExchange;
             return;
         }
