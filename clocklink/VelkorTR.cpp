@@ -246,6 +246,13 @@ VelkorTR::LinkKey VelkorTR::WantedLink() const
     return k;
 }
 
+bool VelkorTR::LinkAlive()
+{
+    if (m_openedWith.cnxType == kLinkTcp)
+        return m_link.Tcp().state() == q47::comm::TcpState::Connected;
+    return m_link.Serial().isOpen();
+}
+
 void VelkorTR::setExecute(int code)
 {
     if (m_busy) {
@@ -254,8 +261,9 @@ void VelkorTR::setExecute(int code)
     }
     BusyScope busy(m_busy);
     m_cancel = false;
-    // A recorder switched by changing the settings is reached at the next command.
-    if (m_connected && !(WantedLink() == m_openedWith))
+    // A recorder switched by changing the settings is reached at the next command, and a link
+    // that went away (a TCP peer that closed) is opened again.
+    if (m_connected && (!(WantedLink() == m_openedWith) || !LinkAlive()))
         ConnectClose();
     if (!m_connected) {
         ConnectOpen();

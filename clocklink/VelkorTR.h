@@ -137,6 +137,7 @@ private:
         bool operator==(const LinkKey&) const = default;
     };
     LinkKey WantedLink() const;
+    bool LinkAlive();
     void ConnectOpen();
     void ConnectClose();
     void ConnectTcp();

@@ -408,6 +408,28 @@ TEST(VelkorTRSim, TcpMainRoad)
     EXPECT_TRUE(host.tr.Connected());
 }
 
+TEST(VelkorTRSim, TcpPeerThatWentAwayIsReachedAgain)
+{
+    auto sim = q47::testing::startSim(0, 2, "1", recsim::Transport::Tcp);
+    const int port = sim->tcpPort();
+    Host host;
+    host.tr.setCnxType(1);
+    host.tr.setTCPHostAddress("127.0.0.1");
+    host.tr.setTCPRemotePort(port);
+    host.tr.setConnectTimeOut(1);
+    ASSERT_EQ(host.run(1), 0);
+    sim.reset(); // the recorder's converter restarts
+    recsim::Config cfg;
+    cfg.transport = recsim::Transport::Tcp;
+    cfg.tcpPort = port;
+    cfg.records = 5;
+    recsim::RecorderSim again(cfg);
+    ASSERT_TRUE(again.start());
+    idle(50);
+    EXPECT_EQ(host.run(1), 0);
+    EXPECT_EQ(host.tr.InitRecords(), 5);
+}
+
 TEST(VelkorTRSim, TcpClosedPortFailsPromptly)
 {
     int port = 0;
