@@ -2,13 +2,21 @@
 // Set-only properties have no getter and read-only ones no setter, as the interface declares them.
 #include "clocklink/VelkorTR.h"
 
+#include <cstdint>
+
 namespace rexalx {
 
 using q47::component::Variant;
 
 void VelkorTR::DeclareMembers()
 {
-    auto i16 = [](int v) { return Variant(static_cast<std::int16_t>(v)); };
+    // 16-bit values as the interface declares them; a count beyond 16 bits (a recorder holding
+    // more than 32,767 records) crosses whole as a 32-bit value rather than wrapping.
+    auto i16 = [](int v) {
+        if (v >= INT16_MIN && v <= INT16_MAX)
+            return Variant(static_cast<std::int16_t>(v));
+        return Variant(static_cast<std::int32_t>(v));
+    };
     addProperty(disp::InitRecords, "InitRecords", [=, this] { return i16(InitRecords()); }, {});
     addProperty(disp::InitRecordsError, "InitRecordsError", [=, this] { return i16(InitRecordsError()); }, {});
     addProperty(disp::InitDay, "InitDay", [=, this] { return i16(InitDay()); }, {});

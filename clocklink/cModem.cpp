@@ -190,22 +190,22 @@ bool cModem::Execute(std::string_view pCmd, std::string_view, int, bool pRestart
         m_workTimeOut = m_TimeOut;
     CancelModem();
     m_state = kBusy;
-    if (pCmd == "21") {
+    if (pCmd != "21" && pCmd != "22") {
+        m_start = q47::comm::nowMs();
+        return false;
+    }
+    // The modem's answers are the dialer's: no online receive may take them meanwhile.
+    const bool held = m_physical && m_physical->EventsHeld();
+    if (m_physical)
+        m_physical->HoldEvents(true);
+    bool result = true;
+    if (pCmd == "21")
         HangUp();
-        return true;
-    }
-    if (pCmd == "22") {
-        // The modem's answers are the dialer's: no online receive may take them meanwhile.
-        const bool held = m_physical && m_physical->EventsHeld();
-        if (m_physical)
-            m_physical->HoldEvents(true);
-        bool result = Dial();
-        if (m_physical)
-            m_physical->HoldEvents(held);
-        return result;
-    }
-    m_start = q47::comm::nowMs();
-    return false;
+    else
+        result = Dial();
+    if (m_physical)
+        m_physical->HoldEvents(held);
+    return result;
 }
 
 void cModem::HangUp()

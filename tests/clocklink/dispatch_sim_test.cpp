@@ -91,3 +91,17 @@ TEST(VelkorTRDispatch, DownloadLateBound)
     tr->set(disp::Connect, Variant(false));
     EXPECT_FALSE(tr->get(disp::Connected).toBool());
 }
+
+TEST(VelkorTRDispatch, CountBeyondSixteenBitsCrossesWhole)
+{
+    auto sim = q47::testing::startSim(0, 1);
+    sim->updateKnobs([](recsim::Knobs& k) { k.countText = std::string("40000"); });
+    q47::testing::PortMapFile map;
+    map.map(1, sim->devicePath());
+    auto tr = CreateObject("REXALX.VelkorTR");
+    tr->set(disp::TimeOut, Variant(std::int32_t(1)));
+    tr->set(disp::Execute, Variant(std::int16_t(1)));
+    ASSERT_EQ(tr->get(disp::ErrorInfo).toInt32(), 0);
+    EXPECT_EQ(tr->get(disp::InitRecords), Variant(std::int32_t(40000)));
+    EXPECT_EQ(tr->get(disp::InitDay).kind(), Variant::Kind::Int16);
+}

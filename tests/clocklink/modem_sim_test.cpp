@@ -206,3 +206,21 @@ TEST(ModemSim, ModemListQuestions)
     EXPECT_EQ(rig.modem.ModemCount(), 0);
     EXPECT_EQ(rig.modem.ModemPort(), 0);
 }
+
+TEST(ModemSim, AfterABusyLineTheNextDialStartsAfresh)
+{
+    recsim::ModemKnobs k;
+    k.dialReply = "BUSY";
+    ModemRig rig(k);
+    EXPECT_TRUE(rig.dial());
+    EXPECT_EQ(rig.modem.ErrorInfo(), 4);
+    EXPECT_FALSE(rig.link.Serial().isOpen());
+    k.enabled = true;
+    k.dialReply = "CONNECT 9600";
+    rig.sim->setModemKnobs(k);
+    ASSERT_TRUE(rig.link.Serial().open(rig.modem.ModemPort(), "9600,n,8,1"));
+    EXPECT_TRUE(rig.dial());
+    EXPECT_EQ(rig.modem.ErrorInfo(), 0);
+    EXPECT_TRUE(rig.modem.Connected());
+    EXPECT_EQ(rig.sim->dialled(), (std::vector<std::string>{"T5551234", "T5551234"}));
+}

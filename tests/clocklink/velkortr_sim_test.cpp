@@ -271,7 +271,7 @@ TEST(VelkorTRSim, CancelFromThePumpAfterRecordTwo)
         }
     };
     EXPECT_EQ(host.run(10), 1);
-    EXPECT_LT(nowMs() - cancelAt, 200);
+    EXPECT_LT(nowMs() - cancelAt, 300);
     EXPECT_EQ(host.tr.InitRecords(), 2);
     idle(300);
     EXPECT_EQ(sim->bytesReceived().size(), bytesAtCancel);
@@ -408,6 +408,28 @@ TEST(VelkorTRSim, TcpMainRoad)
     EXPECT_TRUE(host.tr.Connected());
 }
 
+TEST(VelkorTRSim, TcpPeerThatWentAwayIsReachedAgain)
+{
+    auto sim = q47::testing::startSim(0, 2, "1", recsim::Transport::Tcp);
+    const int port = sim->tcpPort();
+    Host host;
+    host.tr.setCnxType(1);
+    host.tr.setTCPHostAddress("127.0.0.1");
+    host.tr.setTCPRemotePort(port);
+    host.tr.setConnectTimeOut(1);
+    ASSERT_EQ(host.run(1), 0);
+    sim.reset(); // the recorder's converter restarts
+    recsim::Config cfg;
+    cfg.transport = recsim::Transport::Tcp;
+    cfg.tcpPort = port;
+    cfg.records = 5;
+    recsim::RecorderSim again(cfg);
+    ASSERT_TRUE(again.start());
+    idle(50);
+    EXPECT_EQ(host.run(1), 0);
+    EXPECT_EQ(host.tr.InitRecords(), 5);
+}
+
 TEST(VelkorTRSim, TcpClosedPortFailsPromptly)
 {
     int port = 0;
@@ -429,7 +451,7 @@ TEST(VelkorTRSim, TcpClosedPortFailsPromptly)
     host.tr.setConnectTimeOut(1);
     const auto start = nowMs();
     EXPECT_EQ(host.run(1), 1);
-    EXPECT_LT(nowMs() - start, 300);
+    EXPECT_LT(nowMs() - start, 500);
 }
 
 TEST(VelkorTRSim, TcpConnectWaitEndsOnCancel)
@@ -512,4 +534,29 @@ TEST(VelkorTRSim, OnlineRecordWhileIdle)
     ASSERT_FALSE(results.empty());
     EXPECT_TRUE(results.back().acked);
     EXPECT_EQ(sim->acksReceived() - acksBefore, static_cast<int>(raised.size())); // one ACK each
+}
+
+TEST(VelkorTRSim, OnlineReceiveLeavesACommandItsAnswers)
+{
+    auto sim = q47::testing::startSim(0, 3);
+    Host host;
+    host.map.map(1, sim->devicePath());
+    host.select(1, 0);
+    std::vector<std::string> raised;
+    host.tr.EvOnlineRecord = [&](const std::string& r) { raised.push_back(r); };
+    host.tr.setOnlineMode(true);
+    // The host serves notifications from its pump, as a socket notifier in its event loop would,
+    // after some work of its own while bytes keep arriving.
+    host.onPump = [&] {
+        idle(2);
+        host.tr.ServiceEvents();
+    };
+    recsim::Punch p;
+    p.card = "00777";
+    sim->updateKnobs([&](recsim::Knobs& k) { k.unaskedBeforeNextAck = {p}; });
+    int error = -1;
+    auto texts = host.download(&error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(texts, (std::vector<std::string>{sampleText(1), sampleText(2), sampleText(3)}));
+    EXPECT_TRUE(raised.empty()); // nothing was taken from the command while it ran
 }

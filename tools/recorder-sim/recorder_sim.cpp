@@ -508,7 +508,10 @@ void RecorderSim::feedFromHost(const std::string& bytes)
     if (mk.enabled) {
         std::vector<ModemFront::Reply> replies;
         std::vector<std::string> lines;
+        const bool wasData = modem_.dataMode();
         modem_.feed(bytes, mk, toRecorder, replies, lines);
+        if (wasData && !modem_.dataMode())
+            reader_.reset();  // back in command mode: a frame cut by the escape is gone
         {
             std::lock_guard l(mx_);
             modemLines_.insert(modemLines_.end(), lines.begin(), lines.end());
@@ -657,6 +660,12 @@ bool RecorderSim::sendFrameAwaitAck(const std::string& body, bool answer, const 
     for (int attempt = 0; attempt <= k.answerResends; ++attempt) {
         if (attempt == 0 && k.answerDelayMs > 0 && answer && prefix.empty())
             sleepMs(k.answerDelayMs);
+        // Acknowledgements that arrived before the frame left are not about it (the host's ACKs
+        // after an attempt it gave up on); a new command means the host has moved on.
+        if (!dropStaleAcknowledgements()) {
+            logLine("host sent a new frame before " + printable(body));
+            return false;
+        }
         std::string out = (attempt == 0 ? prefix : std::string()) + frameBytes(body, answer);
         writeBytes(out);
         if (writes)
@@ -685,6 +694,17 @@ bool RecorderSim::sendFrameAwaitAck(const std::string& body, bool answer, const 
         }
     }
     return false;
+}
+
+bool RecorderSim::dropStaleAcknowledgements()
+{
+    pumpInput(0);
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->kind == Event::Frame)
+            return false;
+        it = (it->kind == Event::Ack || it->kind == Event::Nak) ? pending_.erase(it) : std::next(it);
+    }
+    return true;
 }
 
 // The ACK of an accepted command, with the faults that go with it, and the answer frame when the

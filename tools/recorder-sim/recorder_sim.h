@@ -49,6 +49,7 @@ struct Knobs {
     std::string noiseBeforeFrames;        // written before the STX of every frame it sends
     BadCheck badCheck = BadCheck::Never;  // answer frames with a wrong check byte
     int stopAfterRecords = -1;            // a download sends this many records, then goes silent
+                                          // (model 7: later requests get their ACK, no record)
     std::optional<std::string> countText; // five characters in place of the status record count
     std::optional<std::string> statusText;// the whole status text in place of the built one
     int statusSplit = 15;                 // characters of the status text in the first status frame
@@ -57,7 +58,8 @@ struct Knobs {
     int answerAckTimeoutMs = 1500;        // how long a sent frame waits for the host's ACK
     int answerResends = 3;                // repeats of a frame the host NAKs
     std::optional<std::string> replyAddress;  // address echoed in model 7 answers
-    std::vector<Punch> unaskedBeforeNextAck;  // record frames written just before the next ACK
+    std::vector<Punch> unaskedBeforeNextAck;  // record frames written just before the next ACK of a
+                                              // command, without waiting for their own ACK
     int baud = 0;                         // pace every byte written: 10 bits at this rate; 0 = no pacing
 };
 
@@ -167,6 +169,7 @@ private:
     bool sendFrameAwaitAck(const std::string& body, bool answer, const std::string& prefix = {},
                            int* writes = nullptr);
     bool acknowledge(const std::string* answer);
+    bool dropStaleAcknowledgements();
     std::string frameBytes(const std::string& body, bool answer);
     void handleCommand(const std::string& cmd, char dialect);
     void sendStatusPart(int part);
