@@ -62,6 +62,7 @@ VelkorTR::VelkorTR(std::unique_ptr<q47::comm::SerialPort> serial)
     : m_link(serial ? fCom(std::move(serial)) : fCom())
 {
     m_protocol.setPhysical(&m_link);
+    m_modem.setPhysical(&m_link);
     m_protocol.EvDownload = [this](int total, int current) {
         if (EvDownload)
             EvDownload(total, current);
@@ -80,6 +81,8 @@ VelkorTR::VelkorTR(std::unique_ptr<q47::comm::SerialPort> serial)
     DeclareMembers();
     // Values at creation, through the same setters a host uses.
     setTimeOut(3);
+    setModemDriver("");
+    m_modem.setTimeOut(60);
     setTRNumber("1");
     setTRType(0);
     setRetries(2);
@@ -97,6 +100,7 @@ VelkorTR::~VelkorTR()
 void VelkorTR::SetPump(q47::comm::HostPump pump)
 {
     m_pump = pump;
+    m_modem.setPump(pump);
     m_protocol.setPump(std::move(pump));
 }
 
@@ -128,6 +132,7 @@ std::string VelkorTR::PacketData() const
 void VelkorTR::setPhone(std::string_view phone)
 {
     m_Phone = std::string(phone);
+    m_modem.setPhone(q47::text::utf8ToCp1252(phone));
 }
 
 void VelkorTR::setTRNumber(std::string_view number)
@@ -150,6 +155,7 @@ void VelkorTR::setTimeOut(int seconds)
 {
     m_TimeOut = seconds;
     m_protocol.setTimeOut(static_cast<std::int16_t>(seconds));
+    m_modem.setTimeOut(static_cast<std::int16_t>(seconds));
 }
 
 void VelkorTR::setCnxType(int type)
@@ -161,20 +167,22 @@ void VelkorTR::setCnxType(int type)
 void VelkorTR::setModemDriver(std::string_view driver)
 {
     m_ModemDriver = std::string(driver);
+    m_modem.setModemDriver(driver);
 }
 
-void VelkorTR::setModemCfgFile(std::string_view)
+void VelkorTR::setModemCfgFile(std::string_view path)
 {
+    m_modem.setConfigFile(path);
 }
 
 int VelkorTR::ModemCount()
 {
-    return 0;
+    return m_modem.ModemCount();
 }
 
-std::string VelkorTR::ModemName(int)
+std::string VelkorTR::ModemName(int index)
 {
-    return {};
+    return m_modem.ModemName(index);
 }
 
 std::string VelkorTR::LastOnlineEvent() const
@@ -186,10 +194,13 @@ bool VelkorTR::Connected()
 {
     auto& serial = m_link.Serial();
     if (!m_Phone.empty()) {
+        // The carrier line tells; where the port has no such line, the dialer's CONNECT does.
         if (!serial.isOpen())
             m_connected = false;
         else if (auto carrier = serial.carrierDetect())
             m_connected = *carrier;
+        else
+            m_connected = m_modem.Connected();
         return m_connected;
     }
     if (m_CnxType == kLinkSerial)
@@ -212,6 +223,7 @@ void VelkorTR::setCancelActivity(bool cancel)
     if (!cancel)
         return;
     m_protocol.CancelProtocol();
+    m_modem.CancelModem();
     if (m_busy)
         m_cancel = true;
 }
@@ -351,7 +363,30 @@ void VelkorTR::ConnectSerial()
 
 void VelkorTR::ConnectModem()
 {
-    m_ErrorInfo = kTrModemBusy;
+    auto& serial = m_link.Serial();
+    if (serial.isOpen()) {
+        m_connected = true;
+        m_ErrorInfo = kTrModemBusy;
+        return;
+    }
+    if (!serial.open(m_modem.ModemPort(), m_SerialSpeed + ",n,8,1")) {
+        m_ErrorInfo = kTrRuntime; // no such modem or port, or the port is held
+        return;
+    }
+    m_modem.setTimeOut(static_cast<std::int16_t>(m_ConnectTimeOut));
+    const bool started = m_modem.Execute("22", "", 0, true);
+    m_modem.setTimeOut(static_cast<std::int16_t>(m_TimeOut));
+    // Connected only on CONNECT; a failed dial has hung up and closed the port, so the next
+    // command dials again.
+    if (started) {
+        m_ErrorInfo = m_modem.ErrorInfo();
+        m_connected = m_ErrorInfo == kTrOk && m_modem.Connected();
+    } else {
+        m_ErrorInfo = kTrModemBusy;
+        m_connected = false;
+    }
+    if (!m_connected && serial.isOpen())
+        serial.close();
 }
 
 void VelkorTR::ConnectClose()
@@ -364,8 +399,14 @@ void VelkorTR::ConnectClose()
         m_protocol.Pump();
     }
     auto& serial = m_link.Serial();
+    // A modem call is hung up before its port closes (the dialer's hang-up sequence).
+    if (serial.isOpen() && !trimBlanks(m_openedWith.phone).empty()) {
+        if (!m_modem.Execute("21", "", 0, true))
+            m_ErrorInfo = m_modem.ErrorInfo();
+    }
     if (serial.isOpen())
         serial.close();
+    m_openedWith = LinkKey{};
 }
 
 } // namespace rexalx

@@ -11,6 +11,7 @@
 // the host stays responsive, serves a cancel button (CancelActivity) and receives EvDownload.
 // Between commands, records a recorder sends on its own (OnlineMode) arrive when the host calls
 // ServiceEvents(), for instance when ReceiveDescriptor() becomes readable.
+#include "clocklink/cModem.h"
 #include "clocklink/cProtocol.h"
 #include "clocklink/fCom.h"
 #include "platform/comm/mono_clock.h"
@@ -145,6 +146,7 @@ private:
 
     fCom m_link;
     cProtocol m_protocol;
+    cModem m_modem;
     q47::comm::HostPump m_pump;
 
     std::string m_Phone;

@@ -114,9 +114,10 @@ bool cProtocol::SendCommand()
             m_physical->PL_SendBuffer(frame);
         }
         m_Start = q47::comm::nowMs();
+        // Each turn: the host's pump and the time-out and cancel checks first, then the link.
         for (;;) {
-            if (m_cancel)
-                break; // a cancel ends the wait at its next turn
+            if (CheckTimeOut())
+                break;
             PullInput();
             // Feed byte by byte and stop at the ACK: an answer frame that came in the same read
             // stays for the reception that follows.
@@ -132,8 +133,6 @@ bool cProtocol::SendCommand()
             m_pending.erase(0, used);
             if (acked)
                 return true;
-            if (CheckTimeOut())
-                break;
             if (m_physical)
                 m_physical->WaitForInput(1);
         }
@@ -153,8 +152,12 @@ bool cProtocol::ReceivePacket()
 {
     m_Start = q47::comm::nowMs();
     for (;;) {
-        if (m_cancel) {
-            m_Packet.CancelPacket();
+        if (CheckTimeOut()) {
+            if (!m_cancel) {
+                SendByte(ACK);
+                Wait(0.1);
+                SendByte(ACK);
+            }
             return false; // a cancelled command answers nothing more
         }
         PullInput();
@@ -175,14 +178,6 @@ bool cProtocol::ReceivePacket()
         if (good) {
             SendByte(ACK);
             return true;
-        }
-        if (CheckTimeOut()) {
-            if (!m_cancel) {
-                SendByte(ACK);
-                Wait(0.1);
-                SendByte(ACK);
-            }
-            return false;
         }
         if (m_physical)
             m_physical->WaitForInput(1);

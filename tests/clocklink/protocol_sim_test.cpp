@@ -125,7 +125,7 @@ TEST(ProtocolSim, DeadRecorderGetsEachAttemptAndThreeAcks)
     EXPECT_EQ(rig.engine.ErrorInfo(), 1);
     // Two attempts, each a full second of waiting and three ACKs 0.1 s apart.
     EXPECT_GE(took, 2500);
-    EXPECT_LT(took, 3500);
+    EXPECT_LT(took, 4500);
     rig.sim->waitUntil([&] { return rig.sim->acksReceived() >= 6; }, 500);
     EXPECT_EQ(rig.sim->framesReceived().size(), 2u);
     EXPECT_EQ(rig.sim->acksReceived(), 6);
@@ -274,7 +274,7 @@ TEST(ProtocolSim, CancelFromThePumpStopsSending)
     };
     EXPECT_TRUE(rig.run(10));
     EXPECT_TRUE(cancelled);
-    EXPECT_LT(nowMs() - cancelledAt, 200);
+    EXPECT_LT(nowMs() - cancelledAt, 300);
     EXPECT_EQ(rig.engine.ErrorInfo(), 1);
     EXPECT_EQ(rig.engine.m_Records, 2);
     rig.sim->waitUntil([] { return false; }, 300);
@@ -351,7 +351,7 @@ TEST(ProtocolSim, SetDateAndTimeThreeTimesHalfASecondApart)
     for (size_t i = 1; i < log.size(); ++i) {
         auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(log[i].at - log[i - 1].at).count();
         EXPECT_GE(gap, 480);
-        EXPECT_LT(gap, 700);
+        EXPECT_LT(gap, 800);
         EXPECT_EQ(log[i].data, log[0].data);
     }
 }

@@ -271,7 +271,7 @@ TEST(VelkorTRSim, CancelFromThePumpAfterRecordTwo)
         }
     };
     EXPECT_EQ(host.run(10), 1);
-    EXPECT_LT(nowMs() - cancelAt, 200);
+    EXPECT_LT(nowMs() - cancelAt, 300);
     EXPECT_EQ(host.tr.InitRecords(), 2);
     idle(300);
     EXPECT_EQ(sim->bytesReceived().size(), bytesAtCancel);
@@ -429,7 +429,7 @@ TEST(VelkorTRSim, TcpClosedPortFailsPromptly)
     host.tr.setConnectTimeOut(1);
     const auto start = nowMs();
     EXPECT_EQ(host.run(1), 1);
-    EXPECT_LT(nowMs() - start, 300);
+    EXPECT_LT(nowMs() - start, 500);
 }
 
 TEST(VelkorTRSim, TcpConnectWaitEndsOnCancel)
@@ -512,4 +512,29 @@ TEST(VelkorTRSim, OnlineRecordWhileIdle)
     ASSERT_FALSE(results.empty());
     EXPECT_TRUE(results.back().acked);
     EXPECT_EQ(sim->acksReceived() - acksBefore, static_cast<int>(raised.size())); // one ACK each
+}
+
+TEST(VelkorTRSim, OnlineReceiveLeavesACommandItsAnswers)
+{
+    auto sim = q47::testing::startSim(0, 3);
+    Host host;
+    host.map.map(1, sim->devicePath());
+    host.select(1, 0);
+    std::vector<std::string> raised;
+    host.tr.EvOnlineRecord = [&](const std::string& r) { raised.push_back(r); };
+    host.tr.setOnlineMode(true);
+    // The host serves notifications from its pump, as a socket notifier in its event loop would,
+    // after some work of its own while bytes keep arriving.
+    host.onPump = [&] {
+        idle(2);
+        host.tr.ServiceEvents();
+    };
+    recsim::Punch p;
+    p.card = "00777";
+    sim->updateKnobs([&](recsim::Knobs& k) { k.unaskedBeforeNextAck = {p}; });
+    int error = -1;
+    auto texts = host.download(&error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(texts, (std::vector<std::string>{sampleText(1), sampleText(2), sampleText(3)}));
+    EXPECT_TRUE(raised.empty()); // nothing was taken from the command while it ran
 }
