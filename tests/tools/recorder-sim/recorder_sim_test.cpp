@@ -113,7 +113,9 @@ TEST_P(RecorderSimStatus, AnswersBothStatusFramesStopAndWait)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, RecorderSimStatus,
-                         ::testing::Values(StatusCase{0, "R1A", "R1B", ""}, StatusCase{4, "R1A", "R1B", ""},
+                         ::testing::Values(StatusCase{0, "R1A", "R1B", ""}, StatusCase{1, "R1A", "R1B", ""},
+                                           StatusCase{3, "R1A", "R1B", ""}, StatusCase{4, "R1A", "R1B", ""},
+                                           StatusCase{5, "R1A", "R1B", ""}, StatusCase{6, "R1A", "R1B", ""},
                                            StatusCase{2, "E1A", "E1B", ""},
                                            StatusCase{7, "1E1A", "1E1B", "1"}));
 
