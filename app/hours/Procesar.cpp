@@ -1,5 +1,7 @@
 #include "app/hours/Procesar.h"
 
+#include "app/core/CCfgFile.h"
+#include "app/core/Globals.h"
 #include "app/hours/CompactarBase.h"
 #include "app/staff/clsFER.h"
 #include "platform/dao/dao_error.h"
@@ -206,6 +208,26 @@ std::int16_t Procesar(dao::Database& db, const ConfigProceso& cfg, const QDate& 
     sink.Progreso(100);
     sink.Eventos();
     return 0;
+}
+
+ConfigProceso LeerConfigProceso(const CCfgFile& cfg)
+{
+    ConfigProceso c;
+    c.Redondeo = cfg.Redondeo;
+    c.UL = cfg.UL;
+    c.Tul = cfg.Tul;
+    c.Cn = cfg.Cn;
+    c.continuo = cfg.continuo;
+    c.ExcedenteCC = cfg.ExcedenteCC;
+    c.ModoTouch = cfg.ModoTouch;
+    c.LongTarjeta = cfg.LongTarjeta;
+    c.LongTouch = cfg.LongTouch;
+    return c;
+}
+
+std::int16_t Procesar(const QDate& pDesde, const QDate& pHasta, ProcesoSink& sink, std::string& error)
+{
+    return Procesar(gDb, LeerConfigProceso(*gCfg), pDesde, pHasta, sink, error);
 }
 
 } // namespace q47::hours
