@@ -49,6 +49,15 @@ VelkorTR::VelkorTR()
 {
 }
 
+const q47::component::Identity& VelkorTR::classIdentity()
+{
+    static const q47::component::Identity id{
+        "REXALX.VelkorTR", "VelkorTR", "6062192b-f482-11d5-b933-0030210fa1a9",
+        "_VelkorTR",       "53aa1ffd-a97b-4b56-b144-662a80c58862",
+        "__VelkorTR",      "b4597a9b-55a1-43f7-b6cc-146ba565dfc3"};
+    return id;
+}
+
 VelkorTR::VelkorTR(std::unique_ptr<q47::comm::SerialPort> serial)
     : m_link(serial ? fCom(std::move(serial)) : fCom())
 {
@@ -56,11 +65,19 @@ VelkorTR::VelkorTR(std::unique_ptr<q47::comm::SerialPort> serial)
     m_protocol.EvDownload = [this](int total, int current) {
         if (EvDownload)
             EvDownload(total, current);
+        std::vector<q47::component::Variant> args{std::int32_t(total), std::int32_t(current)};
+        raise(disp::EvDownload, args);
     };
     m_protocol.EvOnlineRecord = [this](const std::string& record) {
-        if (m_OnlineMode && EvOnlineRecord)
-            EvOnlineRecord(q47::text::cp1252ToUtf8(record));
+        if (!m_OnlineMode)
+            return;
+        const std::string text = q47::text::cp1252ToUtf8(record);
+        if (EvOnlineRecord)
+            EvOnlineRecord(text);
+        std::vector<q47::component::Variant> args{text};
+        raise(disp::EvOnlineRecord, args);
     };
+    DeclareMembers();
     // Values at creation, through the same setters a host uses.
     setTimeOut(3);
     setTRNumber("1");

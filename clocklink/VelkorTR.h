@@ -14,6 +14,7 @@
 #include "clocklink/cProtocol.h"
 #include "clocklink/fCom.h"
 #include "platform/comm/mono_clock.h"
+#include "platform/component/dispatch.h"
 
 #include <functional>
 #include <memory>
@@ -36,8 +37,26 @@ inline constexpr int kTrNoAnswer = 8;
 // Spanish text of an ErrorInfo value, for messages.
 std::string ErrorInfoText(int errorInfo);
 
-class VelkorTR {
+// Dispatch identifiers of _VelkorTR and __VelkorTR.
+namespace disp {
+using q47::component::DispId;
+inline constexpr DispId InitRecords = 0x6803006d, InitRecordsError = 0x6803006e, InitDay = 0x6803006c,
+    InitMonth = 0x6803006b, InitYear = 0x6803006a, InitHour = 0x68030069, InitMinutes = 0x68030068,
+    ExecuteData = 0x68030067, ExecuteLen = 0x68030066, PacketData = 0x68030065, PacketLen = 0x68030064,
+    Phone = 0x68030063, SerialPort = 0x68030062, SerialSpeed = 0x68030061, TCPHostAddress = 0x68030060,
+    TCPRemotePort = 0x6803005f, TRNumber = 0x6803005e, TRType = 0x6803005d, Retries = 0x6803005c,
+    TimeOut = 0x6803005b, CnxType = 0x6803005a, Connected = 0x68030059, ModemDriver = 0x68030058,
+    ModemCfgFile = 0x68030057, ConnectTimeOut = 0x68030056, ModemCount = 0x68030055, ModemName = 0x68030054,
+    LastOnlineEvent = 0x68030070, CancelActivity = 0x68030053, Execute = 0x68030052, ErrorInfo = 0x68030051,
+    Connect = 0x68030050, ReceiveData = 0x6803004f, OnlineMode = 0x6803006f;
+inline constexpr DispId EvDownload = 1, EvOnlineRecord = 2;
+} // namespace disp
+
+class VelkorTR : public q47::component::Dispatch {
 public:
+    static const q47::component::Identity& classIdentity();
+    const q47::component::Identity& identity() const override { return classIdentity(); }
+
     VelkorTR();
     // With a serial port of the caller's (a double for modem-line tests).
     explicit VelkorTR(std::unique_ptr<q47::comm::SerialPort> serial);
@@ -45,11 +64,6 @@ public:
     VelkorTR(const VelkorTR&) = delete;
     VelkorTR& operator=(const VelkorTR&) = delete;
 
-    // Identity as a component of the library.
-    static constexpr const char* kProgId = "REXALX.VelkorTR";
-    static constexpr const char* kClassId = "6062192b-f482-11d5-b933-0030210fa1a9";
-    static constexpr const char* kDispatchId = "53aa1ffd-a97b-4b56-b144-662a80c58862";
-    static constexpr const char* kEventId = "b4597a9b-55a1-43f7-b6cc-146ba565dfc3";
     // A visual component of fixed size: 540 by 540 twips whatever the container asks.
     static constexpr int kSizeTwips = 540;
     int Width() const { return kSizeTwips; }
@@ -106,7 +120,7 @@ public:
     void setOnlineMode(bool on);
     bool OnlineMode() const { return m_OnlineMode; }
 
-    // --- Events (callbacks the host registers).
+    // --- Events (callbacks the host registers; a dispatch host's sink gets them too).
     std::function<void(int total, int current)> EvDownload;
     std::function<void(const std::string& record)> EvOnlineRecord;
 
@@ -114,6 +128,7 @@ public:
     void setTodaySource(std::function<Today()> source) { m_protocol.setTodaySource(std::move(source)); }
 
 private:
+    void DeclareMembers();
     struct LinkKey {
         int cnxType = 0;
         std::string phone, speed, host, driver;

@@ -115,6 +115,8 @@ bool cProtocol::SendCommand()
         }
         m_Start = q47::comm::nowMs();
         for (;;) {
+            if (m_cancel)
+                break; // a cancel ends the wait at its next turn
             PullInput();
             // Feed byte by byte and stop at the ACK: an answer frame that came in the same read
             // stays for the reception that follows.
@@ -151,6 +153,10 @@ bool cProtocol::ReceivePacket()
 {
     m_Start = q47::comm::nowMs();
     for (;;) {
+        if (m_cancel) {
+            m_Packet.CancelPacket();
+            return false; // a cancelled command answers nothing more
+        }
         PullInput();
         size_t used = 0;
         bool good = false;

@@ -539,6 +539,15 @@ Value Formula::evaluate(const FormulaContext& context) const
     return Evaluator(text_, context).eval(*root_);
 }
 
+std::optional<std::pair<QString, QString>> Formula::reference() const
+{
+    if (root_ && root_->kind == Node::Field)
+        return std::make_pair(root_->table, root_->name);
+    if (root_ && root_->kind == Node::FormulaRef)
+        return std::make_pair(QStringLiteral("@"), root_->name);
+    return std::nullopt;
+}
+
 std::vector<FieldCondition> Formula::numericConditions() const
 {
     std::vector<FieldCondition> out;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace q47::report {
@@ -65,6 +66,9 @@ public:
     // Value for the current record; throws ReportError (ErrFormulaValue) when the types do not fit.
     // An empty formula gives null.
     Value evaluate(const FormulaContext& context) const;
+
+    // When the whole formula is one reference: {T.F} gives (T, F), {@N} gives ("@", N).
+    std::optional<std::pair<QString, QString>> reference() const;
 
     // Top-level AND terms that compare a field with a number, whatever their table.
     std::vector<FieldCondition> numericConditions() const;

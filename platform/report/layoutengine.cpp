@@ -49,7 +49,7 @@ void LayoutEngine::layoutUntil(int index)
 {
     failIfNeeded();
     try {
-        while (!isComplete() && pageCount() < index + 2)
+        while (!isComplete() && pageCount() - 1 <= index)
             step();
     } catch (const ReportError& e) {
         failure_ = e;
@@ -79,11 +79,11 @@ void LayoutEngine::step()
         report_.raiseInitialize();
         phase_ = Phase::Records;
         next_ = 0;
-        if (data_->count() > 0)
+        if (data_->has(0))
             return;
     }
 
-    if (phase_ == Phase::Records && next_ < data_->count()) {
+    if (phase_ == Phase::Records && data_->has(next_)) {
         const int r = next_;
         int changed = 0;
         if (r > 0) {
@@ -102,12 +102,12 @@ void LayoutEngine::step()
         }
         band(report_.detail(), r);
         ++next_;
-        if (next_ < data_->count())
+        if (data_->has(next_))
             return;
     }
 
     // The end: footers of the last groups, the report footer, and at least one page.
-    const int last = data_->count() - 1;
+    const int last = next_ - 1;
     if (last >= 0)
         for (int l = levels - 1; l >= 0; --l)
             band(report_.group(l).footer(), last);

@@ -38,6 +38,7 @@ public:
 
     const std::vector<GroupEntry>& groups() const { return groups_; }
     const ExportTable& rows() const { return rows_; }
+    // Records read so far: all of them once the layout is complete.
     int recordCount() const { return data_->count(); }
     const ReportData& data() const { return *data_; }
 

@@ -4,11 +4,15 @@
 #include "platform/report/reporterror.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace q47::report {
 
 namespace {
+
+// Rows of the first table read before the first page; the rest come in one read when needed.
+constexpr int kFirstRows = 120;
 
 // Link values match by their printed form without regard to case, as the database compares texts;
 // so a number 20240131 matches a text "20240131".
@@ -27,25 +31,112 @@ QString linkKey(const std::vector<Value>& row, const std::vector<int>& fields)
 
 } // namespace
 
-ReportData::ReportData(Report& report)
+TableData TableReader::readOrdered(const QString&, const QString& table, const std::vector<FieldCondition>&,
+                                   const QStringList&, int, int)
+{
+    throw ReportError(ErrData, QStringLiteral("La tabla %1 no se puede leer ordenada.").arg(table));
+}
+
+ReportData::ReportData(Report& report) : report_(&report), reader_(&report.tableReader())
 {
     for (int i = 0; i < report.formulaCount(); ++i)
         formulaNames_.push_back(report.formula(i).name().toUpper());
-
     const Formula selection = Formula::parse(report.selectionFormula());
-    readTables(report, selection);
+    const auto conditions = selection.numericConditions();
+
+    // Tables: every one but the first is read whole; the first maybe in report order, a part first.
+    for (int t = 0; t < report.tableCount(); ++t) {
+        ReportTable& rt = report.table(t);
+        std::vector<FieldCondition> own;
+        for (const auto& c : conditions)
+            if (c.table.compare(rt.name(), Qt::CaseInsensitive) == 0)
+                own.push_back(c);
+        Table table;
+        table.name = rt.name().toUpper();
+        if (t == 0) {
+            firstConditions_ = own;
+            order_ = streamOrder(report);
+            streaming_ = reader_->canReadOrdered() && !order_.isEmpty();
+            if (streaming_)
+                table.data = reader_->readOrdered(rt.location(), rt.name(), own, order_.mid(1), 0, kFirstRows);
+            else
+                table.data = reader_->read(rt.location(), rt.name(), own);
+        } else {
+            table.data = reader_->read(rt.location(), rt.name(), own);
+        }
+        for (int f = 0; f < table.data.fields.size(); ++f)
+            table.fieldIndex.insert(table.data.fields[f].toUpper(), f);
+        tables_.push_back(std::move(table));
+    }
 
     for (int i = 0; i < report.formulaCount(); ++i) {
         const FormulaField& f = report.formula(i);
         formulas_.push_back(compile(f.text(), QStringLiteral("la fórmula %1").arg(f.name())));
     }
     checkCycles();
+    selection_ = selection;
+    selection_.bind(*this);
+    for (int g = 0; g < report.groupCount(); ++g)
+        keyFormulas_.push_back(compile(report.group(g).key(), QStringLiteral("el grupo %1").arg(g + 1)));
+    for (const QString& s : report.sorts())
+        keyFormulas_.push_back(compile(s, QStringLiteral("el orden")));
+    groupLevels_ = report.groupCount();
+    keyWidth_ = keyFormulas_.size();
+    prepareLinks(report);
 
-    join(report);
-    Formula bound = selection;
-    bound.bind(*this);
-    select(bound);
-    sort(report);
+    if (tables_.empty()) {
+        complete_ = true;
+        return;
+    }
+    const int read = int(tables_[0].data.rows.size());
+    addFirstTableRows(0, read);
+    if (!streaming_) {
+        sortAll();
+        complete_ = true;
+    } else if (read < kFirstRows) {
+        complete_ = true;
+    }
+}
+
+// The first table's fields that give the report's order, "" first when that order can come from the
+// database; empty when it cannot (a group or sort that is not a plain field of the first table).
+QStringList ReportData::streamOrder(Report& report) const
+{
+    if (report.tableCount() == 0)
+        return {};
+    const QString first = report.table(0).name().toUpper();
+    for (const Link& l : report.links())
+        if (l.second.toUpper() == first)
+            return {};
+    QStringList formulas;
+    for (int g = 0; g < report.groupCount(); ++g)
+        formulas << report.group(g).key();
+    formulas << report.sorts();
+    QStringList fields{QString()};
+    for (QString text : formulas) {
+        for (int depth = 0;; ++depth) {
+            std::optional<std::pair<QString, QString>> ref;
+            try {
+                ref = Formula::parse(text).reference();
+            } catch (const ReportError&) {
+                return {};  // reported when the formula is compiled
+            }
+            if (!ref || depth > 16)
+                return {};
+            if (ref->first == u"@") {
+                FormulaField* named = report.findFormula(ref->second);
+                if (!named)
+                    return {};
+                text = named->text();
+                continue;
+            }
+            if (ref->first != first)
+                return {};
+            fields << ref->second;
+            break;
+        }
+    }
+    return fields;
 }
 
 Formula ReportData::compile(const QString& text, const QString& what) const
@@ -56,25 +147,6 @@ Formula ReportData::compile(const QString& text, const QString& what) const
         return f;
     } catch (const ReportError& e) {
         throw ReportError(e.code(), QStringLiteral("En %1: %2").arg(what, e.text()));
-    }
-}
-
-void ReportData::readTables(Report& report, const Formula& selection)
-{
-    const auto conditions = selection.numericConditions();
-    TableReader& reader = report.tableReader();
-    for (int t = 0; t < report.tableCount(); ++t) {
-        ReportTable& rt = report.table(t);
-        std::vector<FieldCondition> own;
-        for (const auto& c : conditions)
-            if (c.table.compare(rt.name(), Qt::CaseInsensitive) == 0)
-                own.push_back(c);
-        Table table;
-        table.name = rt.name().toUpper();
-        table.data = reader.read(rt.location(), rt.name(), own);
-        for (int f = 0; f < table.data.fields.size(); ++f)
-            table.fieldIndex.insert(table.data.fields[f].toUpper(), f);
-        tables_.push_back(std::move(table));
     }
 }
 
@@ -99,6 +171,14 @@ int ReportData::resolveFormula(const QString& name) const
     throw ReportError(ErrUnknownName, QStringLiteral("el informe no tiene la fórmula {@%1}.").arg(name));
 }
 
+int ReportData::tableIndex(const QString& name) const
+{
+    for (std::size_t t = 0; t < tables_.size(); ++t)
+        if (tables_[t].name == name.toUpper())
+            return int(t);
+    throw ReportError(ErrUnknownName, QStringLiteral("Un enlace del informe nombra la tabla %1, que el informe no tiene.").arg(name));
+}
+
 void ReportData::checkCycles() const
 {
     // Depth-first search over {@NAME} references: a formula that reaches itself has no value.
@@ -117,78 +197,101 @@ void ReportData::checkCycles() const
         visit(int(i));
 }
 
-void ReportData::join(Report& report)
+void ReportData::prepareLinks(Report& report)
+{
+    for (const Link& link : report.links()) {
+        LinkIndex li;
+        li.first = tableIndex(link.first);
+        li.second = tableIndex(link.second);
+        for (const QString& n : link.firstFields)
+            li.firstFields.push_back(resolveField(tables_[std::size_t(li.first)].name, n).field);
+        for (const QString& n : link.secondFields)
+            li.secondFields.push_back(resolveField(tables_[std::size_t(li.second)].name, n).field);
+        if (li.firstFields.size() != li.secondFields.size() || li.firstFields.empty())
+            throw ReportError(ErrUnknownName, QStringLiteral("El enlace de %1 con %2 no tiene la misma cantidad de campos de cada lado.").arg(link.first, link.second));
+        li.keepUnmatched = link.kind == Link::Kind::KeepUnmatched;
+        const auto& brows = tables_[std::size_t(li.second)].data.rows;
+        for (int r = 0; r < int(brows.size()); ++r) {
+            const QString key = linkKey(brows[std::size_t(r)], li.secondFields);
+            if (!key.isNull())
+                li.rows[key].push_back(r);
+        }
+        links_.push_back(std::move(li));
+    }
+}
+
+// Links first-table rows [from, to) to the other tables, keeps the records the selection accepts
+// and works out their group and sort values.
+void ReportData::addFirstTableRows(int from, int to)
 {
     const std::size_t width = tables_.size();
-    rows_.clear();
-    if (width == 0) {
-        count_ = 0;
-        return;
-    }
-    auto tableIndex = [&](const QString& name) {
-        for (std::size_t t = 0; t < width; ++t)
-            if (tables_[t].name == name.toUpper())
-                return int(t);
-        throw ReportError(ErrUnknownName, QStringLiteral("Un enlace del informe nombra la tabla %1, que el informe no tiene.").arg(name));
-    };
-    auto fieldIndexes = [&](int t, const QStringList& names) {
-        std::vector<int> out;
-        for (const QString& n : names)
-            out.push_back(resolveField(tables_[std::size_t(t)].name, n).field);
-        return out;
-    };
-
-    // Start from every row of the first table.
     std::vector<int> current;
-    const int firstRows = int(tables_[0].data.rows.size());
-    current.reserve(std::size_t(firstRows) * width);
-    for (int r = 0; r < firstRows; ++r) {
+    current.reserve(std::size_t(to - from) * width);
+    for (int r = from; r < to; ++r) {
         current.push_back(r);
         current.insert(current.end(), width - 1, -1);
     }
-
-    for (const Link& link : report.links()) {
-        const int a = tableIndex(link.first);
-        const int b = tableIndex(link.second);
-        const std::vector<int> af = fieldIndexes(a, link.firstFields);
-        const std::vector<int> bf = fieldIndexes(b, link.secondFields);
-        if (af.size() != bf.size() || af.empty())
-            throw ReportError(ErrUnknownName, QStringLiteral("El enlace de %1 con %2 no tiene la misma cantidad de campos de cada lado.").arg(link.first, link.second));
-
-        QHash<QString, std::vector<int>> index;
-        const auto& brows = tables_[std::size_t(b)].data.rows;
-        for (int r = 0; r < int(brows.size()); ++r) {
-            const QString key = linkKey(brows[std::size_t(r)], bf);
-            if (!key.isNull())
-                index[key].push_back(r);
-        }
-
+    for (const LinkIndex& link : links_) {
         std::vector<int> next;
         next.reserve(current.size());
-        const auto& arows = tables_[std::size_t(a)].data.rows;
+        const auto& arows = tables_[std::size_t(link.first)].data.rows;
         for (std::size_t rec = 0; rec < current.size(); rec += width) {
-            const int ar = current[rec + std::size_t(a)];
+            const int ar = current[rec + std::size_t(link.first)];
             const std::vector<int>* matches = nullptr;
             if (ar >= 0) {
-                const auto it = index.constFind(linkKey(arows[std::size_t(ar)], af));
-                if (it != index.constEnd())
+                const auto it = link.rows.constFind(linkKey(arows[std::size_t(ar)], link.firstFields));
+                if (it != link.rows.constEnd())
                     matches = &*it;
             }
             if (!matches) {
-                if (link.kind == Link::Kind::KeepUnmatched)
+                if (link.keepUnmatched)
                     next.insert(next.end(), current.begin() + long(rec), current.begin() + long(rec + width));
                 continue;
             }
             for (int br : *matches) {
                 const std::size_t at = next.size();
                 next.insert(next.end(), current.begin() + long(rec), current.begin() + long(rec + width));
-                next[at + std::size_t(b)] = br;
+                next[at + std::size_t(link.second)] = br;
             }
         }
         current.swap(next);
     }
-    rows_.swap(current);
-    count_ = int(rows_.size() / width);
+
+    Context ctx(*this, 0);
+    for (std::size_t rec = 0; rec < current.size(); rec += width) {
+        rows_.insert(rows_.end(), current.begin() + long(rec), current.begin() + long(rec + width));
+        ctx.setRecord(count_);
+        ++count_;  // visible to the formulas while they look at it
+        if (!selection_.isEmpty()) {
+            const Value v = selection_.evaluate(ctx);
+            if (!v.isNull() && !v.isBoolean())
+                throw ReportError(ErrFormulaValue, QStringLiteral("La selección de registros \"%1\" debe dar verdadero o falso, no un %2.")
+                                                       .arg(selection_.text(), typeName(v.type())));
+            if (!v.boolean()) {
+                --count_;
+                rows_.resize(rows_.size() - width);
+                continue;
+            }
+        }
+        for (const Formula& k : keyFormulas_)
+            keys_.push_back(k.evaluate(ctx));
+    }
+}
+
+bool ReportData::has(int record)
+{
+    if (record < count_)
+        return record >= 0;
+    if (!complete_ && streaming_) {
+        complete_ = true;  // one read brings the rest
+        const int from = int(tables_[0].data.rows.size());
+        ReportTable& rt = report_->table(0);
+        TableData rest = reader_->readOrdered(rt.location(), rt.name(), firstConditions_, order_.mid(1), from, -1);
+        for (auto& row : rest.rows)
+            tables_[0].data.rows.push_back(std::move(row));
+        addFirstTableRows(from, int(tables_[0].data.rows.size()));
+    }
+    return record >= 0 && record < count_;
 }
 
 Value ReportData::field(int record, FieldSlot slot) const
@@ -206,51 +309,15 @@ Value ReportData::formula(int record, int index) const
     return formulas_.at(std::size_t(index)).evaluate(Context(*this, record));
 }
 
-void ReportData::select(const Formula& selection)
+void ReportData::sortAll()
 {
-    if (selection.isEmpty() || count_ == 0)
+    if (keyWidth_ == 0 || count_ == 0)
         return;
-    const std::size_t width = tables_.size();
-    std::vector<int> kept;
-    kept.reserve(rows_.size());
-    Context ctx(*this, 0);
-    for (int r = 0; r < count_; ++r) {
-        ctx.setRecord(r);
-        const Value v = selection.evaluate(ctx);
-        if (!v.isNull() && !v.isBoolean())
-            throw ReportError(ErrFormulaValue, QStringLiteral("La selección de registros \"%1\" debe dar verdadero o falso, no un %2.")
-                                                   .arg(selection.text(), typeName(v.type())));
-        if (v.boolean())
-            kept.insert(kept.end(), rows_.begin() + long(std::size_t(r) * width), rows_.begin() + long(std::size_t(r + 1) * width));
-    }
-    rows_.swap(kept);
-    count_ = int(rows_.size() / width);
-}
-
-void ReportData::sort(Report& report)
-{
-    std::vector<Formula> keys;
-    for (int g = 0; g < report.groupCount(); ++g)
-        keys.push_back(compile(report.group(g).key(), QStringLiteral("el grupo %1").arg(g + 1)));
-    for (const QString& s : report.sorts())
-        keys.push_back(compile(s, QStringLiteral("el orden")));
-    groupLevels_ = report.groupCount();
-    keyWidth_ = keys.size();
-    if (keys.empty())
-        return;
-
-    std::vector<Value> values(std::size_t(count_) * keyWidth_);
-    Context ctx(*this, 0);
-    for (int r = 0; r < count_; ++r) {
-        ctx.setRecord(r);
-        for (std::size_t k = 0; k < keyWidth_; ++k)
-            values[std::size_t(r) * keyWidth_ + k] = keys[k].evaluate(ctx);
-    }
     std::vector<int> order(static_cast<std::size_t>(count_));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
         for (std::size_t k = 0; k < keyWidth_; ++k) {
-            const int c = compareForSort(values[std::size_t(x) * keyWidth_ + k], values[std::size_t(y) * keyWidth_ + k]);
+            const int c = compareForSort(keys_[std::size_t(x) * keyWidth_ + k], keys_[std::size_t(y) * keyWidth_ + k]);
             if (c != 0)
                 return c < 0;
         }
@@ -258,14 +325,15 @@ void ReportData::sort(Report& report)
     });
     const std::size_t width = tables_.size();
     std::vector<int> rows(rows_.size());
-    keys_.assign(values.size(), Value());
+    std::vector<Value> keys(keys_.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         const std::size_t from = std::size_t(order[i]);
         std::copy_n(rows_.begin() + long(from * width), width, rows.begin() + long(i * width));
         for (std::size_t k = 0; k < keyWidth_; ++k)
-            keys_[i * keyWidth_ + k] = std::move(values[from * keyWidth_ + k]);
+            keys[i * keyWidth_ + k] = std::move(keys_[from * keyWidth_ + k]);
     }
     rows_.swap(rows);
+    keys_.swap(keys);
 }
 
 } // namespace q47::report

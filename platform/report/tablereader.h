@@ -27,6 +27,15 @@ public:
     // when the file or the table cannot be read.
     virtual TableData read(const QString& location, const QString& table,
                            const std::vector<FieldCondition>& conditions) = 0;
+
+    // Readers that can sort: the same rows ordered by `orderFields` (as the database orders them:
+    // nulls first, numbers before texts, texts of key fields without regard to case), ties in stored
+    // order, from row `offset` on, at most `limit`
+    // rows (all when negative). A report then reads its first page's rows without reading all.
+    virtual bool canReadOrdered() const { return false; }
+    virtual TableData readOrdered(const QString& location, const QString& table,
+                                  const std::vector<FieldCondition>& conditions, const QStringList& orderFields,
+                                  int offset, int limit);
 };
 
 } // namespace q47::report
