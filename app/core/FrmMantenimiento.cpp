@@ -74,12 +74,12 @@ FrmMantenimiento::FrmMantenimiento(QWidget* parent) : QDialog(parent)
     cmdPsw_ = boton("CmdPsw", QStringLiteral("&Salir"));
     raiz->addLayout(botones_);
 
-    connect(cmdNuevo_, &QPushButton::clicked, this, [this] { CmdNuevo_Click(); });
-    connect(cmdEditar_, &QPushButton::clicked, this, [this] { CmdEditar_Click(); });
-    connect(cmdCancelar_, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
-    connect(cmdBorrar_, &QPushButton::clicked, this, [this] { CmdBorrar_Click(); });
+    connect(cmdNuevo_, &QPushButton::clicked, this, [this] { Proteger([this] { CmdNuevo_Click(); }); });
+    connect(cmdEditar_, &QPushButton::clicked, this, [this] { Proteger([this] { CmdEditar_Click(); }); });
+    connect(cmdCancelar_, &QPushButton::clicked, this, [this] { Proteger([this] { CmdCancelar_Click(); }); });
+    connect(cmdBorrar_, &QPushButton::clicked, this, [this] { Proteger([this] { CmdBorrar_Click(); }); });
     connect(cmdPsw_, &QPushButton::clicked, this, [this] { CmdPsw_Click(); });
-    connect(lst_, &QTreeWidget::itemDoubleClicked, this, [this] { Lst_DblClick(); });
+    connect(lst_, &QTreeWidget::itemDoubleClicked, this, [this] { Proteger([this] { Lst_DblClick(); }); });
     connect(lst_->header(), &QHeaderView::sectionClicked, this, [this](int c) { Lst_ColumnClick(c); });
 }
 
@@ -208,6 +208,16 @@ void FrmMantenimiento::CmdBorrar_Click()
         return;
     Borrar(clave);
     CargarLista();
+}
+
+void FrmMantenimiento::Proteger(const std::function<void()>& accion)
+{
+    // A database failure is shown with its own text; the window stays as it was for another try.
+    try {
+        accion();
+    } catch (const std::exception& e) {
+        ui::Ui::current().message(e.what(), {}, ui::Icon::Critical);
+    }
 }
 
 bool FrmMantenimiento::Confirmar()

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QGroupBox;
@@ -78,6 +79,7 @@ protected:
 
 private:
     void Aplicar(const EstadoVentana& e);
+    void Proteger(const std::function<void()>& accion);
     QString ClaveSeleccionada() const;
 
     QGroupBox* frm_[2] = {nullptr, nullptr};

@@ -1,5 +1,7 @@
 #include "app/hours/Procesar.h"
 
+#include "app/core/CCfgFile.h"
+#include "app/core/Globals.h"
 #include "app/hours/CompactarBase.h"
 #include "app/staff/clsFER.h"
 #include "platform/dao/dao_error.h"
@@ -20,55 +22,70 @@ constexpr std::array<const char*, 24> kCamposAUREG = {
     "TAR", "FEC", "XFEC", "DIA", "ORDEN", "LINK", "Error", "OVER", "FERIADO", "AUS", "ES", "DIF",
     "TOHN", "XTOHN", "TOHE", "XTOHE", "HOEX2", "xHOEX2", "CCH", "XCCH", "HORE", "XHORE", "HOFE", "xHOFE"};
 
-// Appends AUREG rows through one prepared INSERT whose parameters are refilled in place per row.
+// Appends AUREG rows: one employee's days go in one multi-row INSERT (the statement is prepared
+// once per number of days), which spares the per-statement work of 31 separate inserts.
 class GrabadorAUREG {
 public:
-    explicit GrabadorAUREG(dao::Database& db) : db_(db), valores_(kCamposAUREG.size())
-    {
-        sql_ = "INSERT INTO AUREG (";
-        std::string marcas;
-        for (std::size_t i = 0; i < kCamposAUREG.size(); ++i) {
-            sql_ += (i ? ", " : "") + std::string(kCamposAUREG[i]);
-            marcas += i ? ", ?" : "?";
-        }
-        sql_ += ") VALUES (" + marcas + ")";
-    }
+    explicit GrabadorAUREG(dao::Database& db) : db_(db) {}
 
     void GrabarDia(const FilaAUREG& f)
     {
-        int i = 0;
-        valores_[i++] = f.TAR;
-        valores_[i++] = dao::Value::date(f.FEC.year(), f.FEC.month(), f.FEC.day());
-        valores_[i++] = f.XFEC;
-        valores_[i++] = f.DIA;
-        valores_[i++] = f.ORDEN;
-        valores_[i++] = f.LINK;
-        valores_[i++] = f.Error;
-        valores_[i++] = f.OVER;
-        valores_[i++] = f.FERIADO;
-        valores_[i++] = f.AUS;
-        valores_[i++] = f.ES;
-        valores_[i++] = f.DIF;
-        valores_[i++] = f.TOHN;
-        valores_[i++] = f.XTOHN;
-        valores_[i++] = f.TOHE;
-        valores_[i++] = f.XTOHE;
-        valores_[i++] = f.HOEX2;
-        valores_[i++] = f.xHOEX2;
-        valores_[i++] = f.CCH;
-        valores_[i++] = f.XCCH;
-        valores_[i++] = f.HORE;
-        valores_[i++] = f.XHORE;
-        valores_[i++] = f.HOFE;
-        valores_[i++] = f.xHOFE;
-        db_.execute(sql_, valores_);
+        valores_.reserve(valores_.size() + kCamposAUREG.size());
+        valores_.emplace_back(f.TAR);
+        valores_.push_back(dao::Value::date(f.FEC.year(), f.FEC.month(), f.FEC.day()));
+        valores_.emplace_back(f.XFEC);
+        valores_.emplace_back(f.DIA);
+        valores_.emplace_back(f.ORDEN);
+        valores_.emplace_back(f.LINK);
+        valores_.emplace_back(f.Error);
+        valores_.emplace_back(f.OVER);
+        valores_.emplace_back(f.FERIADO);
+        valores_.emplace_back(f.AUS);
+        valores_.emplace_back(f.ES);
+        valores_.emplace_back(f.DIF);
+        valores_.emplace_back(f.TOHN);
+        valores_.emplace_back(f.XTOHN);
+        valores_.emplace_back(f.TOHE);
+        valores_.emplace_back(f.XTOHE);
+        valores_.emplace_back(f.HOEX2);
+        valores_.emplace_back(f.xHOEX2);
+        valores_.emplace_back(f.CCH);
+        valores_.emplace_back(f.XCCH);
+        valores_.emplace_back(f.HORE);
+        valores_.emplace_back(f.XHORE);
+        valores_.emplace_back(f.HOFE);
+        valores_.emplace_back(f.xHOFE);
+        ++filas_;
     }
 
-    void Cerrar() {}
+    // Stores the rows gathered since the last call.
+    void Guardar()
+    {
+        if (filas_ == 0)
+            return;
+        if (filas_ != filasSql_) {
+            sql_ = "INSERT INTO AUREG (";
+            std::string fila = "(";
+            for (std::size_t i = 0; i < kCamposAUREG.size(); ++i) {
+                sql_ += (i ? ", " : "") + std::string(kCamposAUREG[i]);
+                fila += i ? ", ?" : "?";
+            }
+            fila += ")";
+            sql_ += ") VALUES ";
+            for (int k = 0; k < filas_; ++k)
+                sql_ += (k ? ", " : "") + fila;
+            filasSql_ = filas_;
+        }
+        db_.execute(sql_, valores_);
+        valores_.clear();
+        filas_ = 0;
+    }
 
 private:
     dao::Database& db_;
     std::string sql_;
+    int filasSql_ = 0;
+    int filas_ = 0;
     std::vector<dao::Value> valores_;
 };
 
@@ -178,12 +195,12 @@ std::int16_t ProcesarPeriodo(dao::Database& db, const ConfigProceso& cfg, const 
                 for (const auto& [dia, hora] : it->second)
                     tabla.AsignarFichada(e, dia, hora, cfg.Cn);
             CalcularEmpleado(tabla, e, cfg, isFeriado, grabar);
+            aureg.Guardar();
             ++hechos;
             sink.Progreso(static_cast<double>(hechos) * 100.0 / static_cast<double>(total));
             sink.Eventos();
         }
         emp.close();
-        aureg.Cerrar();
         tx.commit();
     } catch (const dao::DaoError& e) {
         error = e.description();
@@ -206,6 +223,26 @@ std::int16_t Procesar(dao::Database& db, const ConfigProceso& cfg, const QDate& 
     sink.Progreso(100);
     sink.Eventos();
     return 0;
+}
+
+ConfigProceso LeerConfigProceso(const CCfgFile& cfg)
+{
+    ConfigProceso c;
+    c.Redondeo = cfg.Redondeo;
+    c.UL = cfg.UL;
+    c.Tul = cfg.Tul;
+    c.Cn = cfg.Cn;
+    c.continuo = cfg.continuo;
+    c.ExcedenteCC = cfg.ExcedenteCC;
+    c.ModoTouch = cfg.ModoTouch;
+    c.LongTarjeta = cfg.LongTarjeta;
+    c.LongTouch = cfg.LongTouch;
+    return c;
+}
+
+std::int16_t Procesar(const QDate& pDesde, const QDate& pHasta, ProcesoSink& sink, std::string& error)
+{
+    return Procesar(gDb, LeerConfigProceso(*gCfg), pDesde, pHasta, sink, error);
 }
 
 } // namespace q47::hours

@@ -9,6 +9,8 @@
 #include <QDate>
 
 #include <cstdint>
+
+class CCfgFile;
 #include <string>
 
 namespace q47::hours {
@@ -23,6 +25,12 @@ std::int16_t ProcesarPeriodo(dao::Database& db, const ConfigProceso& cfg, const 
 // "Proceso Finalizado" and the progress at 100 when both succeed.
 std::int16_t Procesar(dao::Database& db, const ConfigProceso& cfg, const QDate& pDesde, const QDate& pHasta,
                       ProcesoSink& sink, std::string& error);
+
+// The configuration values a run reads, taken from the configuration object.
+ConfigProceso LeerConfigProceso(const CCfgFile& cfg);
+
+// The program's run: the main database gDb and the configuration gCfg.
+std::int16_t Procesar(const QDate& pDesde, const QDate& pHasta, ProcesoSink& sink, std::string& error);
 
 // Result codes besides 0.
 enum : std::int16_t {

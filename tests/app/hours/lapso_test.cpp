@@ -124,3 +124,23 @@ TEST(LapsoUnidades, UnaUnidadMenorQueUnoSeRechaza)
 }
 
 } // namespace
+
+#include "app/core/CCfgFile.h"
+#include "app/core/Globals.h"
+#include "sharedobj/IniFile.h"
+
+namespace {
+
+TEST(LapsoConfiguracion, LeeElRedondeoEnCadaLlamada)
+{
+    TalvoCommon::IniFile ini;
+    CCfgFile cfg(ini);
+    cfg.Redondeo = 7;
+    gCfg = &cfg;
+    EXPECT_EQ(Lapso(478, 600, true), 117);
+    cfg.Redondeo = 15;
+    EXPECT_EQ(Lapso(487, 1020, true), 525);
+    gCfg = nullptr;
+}
+
+} // namespace

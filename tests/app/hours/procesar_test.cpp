@@ -280,3 +280,19 @@ TEST_F(ProcesarTest, FeriadosDelCalendarioYTurnoNoche)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProcesarTest, UnaCompactacionQueFallaTrasCerrarReabreLaBaseOriginal)
+{
+    Empleado("100", 42);
+    std::string error;
+    // The copy cannot be written (its folder does not exist): the original is opened again.
+    EXPECT_NE(CompactarBase(db_, "no-existe/PROCESO.TMP", error), 0);
+    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(db_.isOpen());
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM EMP"), 1);
+    EXPECT_EQ(db_.path(), (carpeta_ / "VORDAT.MDB").string());
+}
+
+} // namespace

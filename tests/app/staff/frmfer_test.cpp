@@ -203,4 +203,16 @@ TEST_F(FrmFerTest, OrdenPorColumnas)
     EXPECT_EQ(Columna(1), (QStringList{"C", "B", "A"}));
 }
 
+TEST_F(FrmFerTest, UnaFallaDeLaBaseSeMuestraYLaVentanaSigue)
+{
+    base.db.execute("DROP TABLE FER");
+    Clic("CmdNuevo");
+    ventana->TXTFERFEC()->setDateTime(QDateTime(QDate(2024, 5, 25), QTime(10, 15)));
+    Clic("CmdEditar");
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_FALSE(operador.messages()[0].text.empty());
+    EsperarEstado(2);
+}
+
 } // namespace
