@@ -31,9 +31,11 @@ public:
         setPalette(p);
     }
 
-    void show(const Page* page, QSizeF pageSize, int number, int count, qreal scale)
+    // Shows page `number` of the report's layout as it stands when painted (never a page kept from an
+    // earlier layout).
+    void show(Report* report, QSizeF pageSize, int number, int count, qreal scale)
     {
-        page_ = page;
+        report_ = report;
         pageSize_ = pageSize;
         number_ = number;
         count_ = count;
@@ -48,16 +50,16 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!page_)
+        if (!report_ || !report_->hasLayout() || number_ < 1 || number_ > report_->layout().pageCount())
             return;
         QPainter painter(this);
         const QRectF target(kDesk, kDesk, pageSize_.width() * scale_, pageSize_.height() * scale_);
         painter.fillRect(target.translated(3, 3), QColor(0x50, 0x50, 0x50));
-        paintPage(painter, *page_, pageSize_, target, number_, count_);
+        paintPage(painter, report_->layout().page(number_ - 1), pageSize_, target, number_, count_);
     }
 
 private:
-    const Page* page_ = nullptr;
+    Report* report_ = nullptr;
     QSizeF pageSize_;
     int number_ = 0;
     int count_ = 0;
@@ -161,7 +163,7 @@ bool ReportViewer::ensurePage(int page)
 
 void ReportViewer::layoutMore()
 {
-    if (!report_ || failed_) {
+    if (!report_ || failed_ || !report_->hasLayout()) {
         idle_->stop();
         return;
     }
@@ -235,7 +237,7 @@ void ReportViewer::applyZoom()
     else if (zoom_ == ZoomWholePage)
         scale = std::min(std::max<qreal>(room.width(), 50) / size.width(), std::max<qreal>(room.height(), 50) / size.height());
     const int index = std::clamp(currentPage_, 1, layout.pageCount()) - 1;
-    page_->show(&layout.page(index), size, index + 1, layout.isComplete() ? layout.pageCount() : 0, scale);
+    page_->show(report_, size, index + 1, layout.isComplete() ? layout.pageCount() : 0, scale);
 }
 
 void ReportViewer::resizeEvent(QResizeEvent* e)
