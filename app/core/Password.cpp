@@ -1,0 +1,47 @@
+#include "app/core/Password.h"
+
+#include <QString>
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr std::string_view kHashPrefix = "$argon2id$";
+
+void initSodium()
+{
+    static const bool ok = sodium_init() >= 0;
+    if (!ok)
+        throw std::runtime_error("No se pudo iniciar la biblioteca criptográfica.");
+}
+
+} // namespace
+
+std::string NormalizarClave(std::string_view password)
+{
+    return QString::fromUtf8(password.data(), static_cast<qsizetype>(password.size())).trimmed().toUpper().toStdString();
+}
+
+std::string HashPassword(std::string_view password)
+{
+    initSodium();
+    const std::string p = NormalizarClave(password);
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str_alg(out, p.data(), p.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+        throw std::runtime_error("No hay memoria suficiente para proteger la clave.");
+    return out;
+}
+
+bool IsPasswordHash(std::string_view stored) { return stored.substr(0, kHashPrefix.size()) == kHashPrefix; }
+
+bool CheckPassword(std::string_view typed, std::string_view stored)
+{
+    if (!IsPasswordHash(stored))
+        return stored == typed;
+    initSodium();
+    const std::string p = NormalizarClave(typed);
+    const std::string s(stored);
+    return crypto_pwhash_str_verify(s.c_str(), p.data(), p.size()) == 0;
+}
