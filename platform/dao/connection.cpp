@@ -408,6 +408,11 @@ void Connection::beginBatch(int rowsPerCommit)
 {
     if (mode_ != TxMode::Auto)
         throw DaoError(DaoErrorCode::NestedTransaction, "Ya hay una transacción o una escritura por lotes en curso.");
+    // During a batch the file keeps a write-ahead log whose commits are not flushed one by one: commits
+    // are cheap, and a crash can lose the last commits but never damage the file. Ending the batch
+    // writes the log back into the main file (flushed) and returns to the rollback journal, so that the
+    // main file alone holds everything again.
+    useWal(true);
     execSimple("BEGIN IMMEDIATE");
     mode_ = TxMode::Batch;
     batchSize_ = rowsPerCommit > 0 ? rowsPerCommit : 5000;
@@ -421,6 +426,23 @@ void Connection::endBatch()
     mode_ = TxMode::Auto;
     if (db_ && !sqlite3_get_autocommit(db_))
         execSimple("COMMIT");
+    useWal(false);
+}
+
+void Connection::useWal(bool on)
+{
+    if (!db_)
+        return;
+    char* msg = nullptr;
+    if (on) {
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=16384", nullptr, nullptr, &msg);
+    } else {
+        // Fails harmlessly while another connection reads the file; the last one to close writes the
+        // log back, and the next open returns the file to the rollback journal.
+        sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr,
+                     &msg);
+    }
+    sqlite3_free(msg);
 }
 
 void Connection::noteWrite(long long rows)
@@ -473,7 +495,7 @@ void Connection::close()
 
 // ---------------------------------------------------------------------------------------------
 
-void Stmt::bind(int i, const Value& v)
+void Stmt::bind(int i, const Value& v, bool copyText)
 {
     int rc = SQLITE_OK;
     switch (v.kind()) {
@@ -482,7 +504,7 @@ void Stmt::bind(int i, const Value& v)
     case ValueKind::Real: rc = sqlite3_bind_double(s_, i, v.asDouble()); break;
     case ValueKind::Text: {
         const std::string& t = std::get<std::string>(v.raw());
-        rc = sqlite3_bind_text(s_, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(s_, i, t.data(), static_cast<int>(t.size()), copyText ? SQLITE_TRANSIENT : SQLITE_STATIC);
         break;
     }
     }

@@ -97,6 +97,7 @@ private:
     long long batchPending_ = 0;
 
     void checkSchema();
+    void useWal(bool on);
     std::shared_ptr<const TableInfo> loadTable(const std::string& storedName);
 };
 
@@ -113,7 +114,7 @@ public:
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
-    void bind(int i, const Value& v);       // 1-based
+    void bind(int i, const Value& v, bool copyText = true); // 1-based; without copy v must outlive the step
     void bindAll(const std::vector<Value>& vs, int first = 1);
     bool step();                            // true: a row; false: done; throws on error
     Value column(int i) const;              // 0-based

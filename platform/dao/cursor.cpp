@@ -102,30 +102,32 @@ void Cursor::update()
     if (mode == EditMode::None)
         throw DaoError(DaoErrorCode::UpdateWithoutEdit, "Update sin AddNew o Edit.");
     try {
-        std::vector<Value> converted = buffer;
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (touched[i])
-                converted[i] = coerce(base->columns[static_cast<std::size_t>(baseCol[i])], buffer[i], true);
         if (mode == EditMode::Add) {
+            // One value per column of the table; fields never assigned stay null.
             std::vector<Value> row(base->columns.size());
             for (std::size_t i = 0; i < names.size(); ++i)
-                if (touched[i])
-                    row[static_cast<std::size_t>(baseCol[i])] = converted[i];
+                if (touched[i]) {
+                    const auto col = static_cast<std::size_t>(baseCol[i]);
+                    row[col] = coerce(base->columns[col], buffer[i], true);
+                }
             Stmt st(cn, base->insertSql);
             for (std::size_t k = 0; k < row.size(); ++k)
-                st.bind(static_cast<int>(k) + 1, row[k]);
+                st.bind(static_cast<int>(k) + 1, row[k], false);
             st.step();
             const long long rowid = sqlite3_last_insert_rowid(cn.handle());
             mode = EditMode::None;
             cn.noteWrite(1);
-            afterInsert(rowid, converted);
+            afterInsert(rowid, row);
         } else {
+            std::vector<Value> converted = buffer;
             std::string sql;
             std::vector<Value> binds;
             for (std::size_t i = 0; i < names.size(); ++i) {
                 if (!touched[i])
                     continue;
-                sql += (sql.empty() ? "" : ",") + quoteIdent(base->columns[static_cast<std::size_t>(baseCol[i])].name) + "=?";
+                const auto col = static_cast<std::size_t>(baseCol[i]);
+                converted[i] = coerce(base->columns[col], buffer[i], true);
+                sql += (sql.empty() ? "" : ",") + quoteIdent(base->columns[col].name) + "=?";
                 binds.push_back(converted[i]);
             }
             if (!sql.empty()) {
@@ -387,6 +389,7 @@ private:
 
     void positionFirst()
     {
+        prepareSql();
         if (fetch("", {}, false))
             return;
         setEmpty();
@@ -399,12 +402,20 @@ private:
             keyVals_.push_back(cur_[static_cast<std::size_t>(k)]);
     }
 
-    std::string orderBy(bool desc) const
+    std::string selectFrom_;            // "SELECT rowid, ... FROM t"
+    std::string orderAsc_, orderDesc_;  // " ORDER BY key..., rowid [DESC] LIMIT 1"
+
+    void prepareSql()
     {
-        std::string s;
-        for (int k : key_)
-            s += quoteIdent(base->columns[static_cast<std::size_t>(k)].name) + (desc ? " DESC," : ",");
-        return s + (desc ? "rowid DESC" : "rowid");
+        selectFrom_ = "SELECT " + base->selectList + " FROM " + quoteIdent(base->name);
+        std::string a, d;
+        for (int k : key_) {
+            const std::string col = quoteIdent(base->columns[static_cast<std::size_t>(k)].name);
+            a += col + ",";
+            d += col + " DESC,";
+        }
+        orderAsc_ = " ORDER BY " + a + "rowid LIMIT 1";
+        orderDesc_ = " ORDER BY " + d + "rowid DESC LIMIT 1";
     }
 
     // Rows after (greater) or before the current position in (key, rowid) order. Nulls sort first.
@@ -461,8 +472,11 @@ private:
 
     bool fetch(const std::string& where, const std::vector<Value>& binds, bool desc)
     {
-        Stmt st(c(), "SELECT " + base->selectList + " FROM " + quoteIdent(base->name) +
-                         (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy(desc) + " LIMIT 1");
+        std::string sql = selectFrom_;
+        if (!where.empty())
+            sql += " WHERE " + where;
+        sql += desc ? orderDesc_ : orderAsc_;
+        Stmt st(c(), sql);
         st.bindAll(binds);
         if (!st.step())
             return false;
@@ -682,13 +696,13 @@ protected:
                 row[i] = st.column(k++);
     }
 
-    void afterInsert(long long rowid, const std::vector<Value>& values) override
+    void afterInsert(long long rowid, const std::vector<Value>& row) override
     {
         const bool atEnd = pos_ >= size();
         std::vector<Value> v(names.size());
         for (std::size_t i = 0; i < names.size(); ++i)
             if (baseCol[i] >= 0)
-                v[i] = values[i];
+                v[i] = row[static_cast<std::size_t>(baseCol[i])];
         rows_.push_back(Row{rowid, std::move(v), false});
         if (atEnd)
             pos_ = size();

@@ -63,7 +63,7 @@ protected:
     void requireCurrent() const;
     void requireUpdatable() const;
     virtual void reloadCurrent() = 0;
-    virtual void afterInsert(long long rowid, const std::vector<Value>& values) = 0;
+    virtual void afterInsert(long long rowid, const std::vector<Value>& row) = 0; // row: one value per base column
     virtual void afterUpdate(const std::vector<Value>& values) = 0;
     virtual void afterDelete() = 0;
 };

@@ -45,8 +45,16 @@ std::shared_ptr<detail::Connection> connect(const std::string& path, int flags)
     auto c = std::make_shared<detail::Connection>(db, path);
     try {
         // The main file alone holds every committed change once the connection is closed.
-        c->execSimple("PRAGMA journal_mode=DELETE");
+        try {
+            c->execSimple("PRAGMA journal_mode=DELETE");
+        } catch (const DaoError& e) {
+            // Another connection of this program is writing a batch; it returns the file to the
+            // rollback journal when it ends.
+            if (e.code() != DaoErrorCode::Locked)
+                throw;
+        }
         c->execSimple("PRAGMA synchronous=FULL");
+        c->execSimple("PRAGMA cache_size=-16384"); // 16 MiB: bulk writes spill to the file less often
         detail::Stmt st(*c, "SELECT count(*) FROM sqlite_master");
         st.step();
     } catch (...) {
@@ -94,7 +102,7 @@ std::shared_ptr<detail::Connection> detail::openConnection(const std::string& pa
         throw DaoError(DaoErrorCode::NotADatabase,
                        "El archivo '" + path + "' no es una base de datos de este programa (formato no reconocido o archivo vacío).");
     }
-    return connect(path, SQLITE_OPEN_READWRITE);
+    return connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
 }
 
 Database Database::open(const std::string& path)
@@ -107,7 +115,7 @@ std::shared_ptr<detail::Connection> detail::createConnection(const std::string& 
     std::error_code ec;
     if (fs::exists(path, ec))
         throw DaoError(DaoErrorCode::FileExists, "El archivo '" + path + "' ya existe.");
-    auto c = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto c = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
     c->execSimple("PRAGMA user_version=1"); // writes the file header at once
     return c;
 }

@@ -83,9 +83,19 @@ int Recordset::requireField(std::string_view name) const
 
 Value Recordset::get(std::string_view name) const { return cur().get(requireField(name)); }
 
+namespace {
+
+void checkIndex(const detail::Cursor& c, int index)
+{
+    if (index < 0 || index >= static_cast<int>(c.names.size()))
+        throw DaoError(DaoErrorCode::FieldNotFound, "No existe el campo número " + std::to_string(index) + ".");
+}
+
+} // namespace
+
 Value Recordset::get(int index) const
 {
-    fieldName(index);
+    checkIndex(cur(), index);
     return cur().get(index);
 }
 
@@ -93,7 +103,7 @@ void Recordset::set(std::string_view name, const Value& v) { cur().set(requireFi
 
 void Recordset::set(int index, const Value& v)
 {
-    fieldName(index);
+    checkIndex(cur(), index);
     cur().set(index, v);
 }
 

@@ -74,6 +74,12 @@ TEST(Transactions, BatchCommitsEveryNRowsAndKeepsRowsBeforeAFailure)
     EXPECT_TRUE(db.inBatch());
     db.endBatch();
     EXPECT_FALSE(db.inBatch());
+    // Once the batch is over the main file alone holds everything, with the database still open.
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    Recordset mode = db.openRecordset("SELECT * FROM pragma_journal_mode", RecordsetType::Snapshot);
+    EXPECT_EQ(mode.get(0).asText(), "delete");
+    std::filesystem::copy_file(path, dir.file("copy.mdb"));
+    EXPECT_EQ(Database::open(dir.file("copy.mdb")).openRecordset("REG").recordCount(), 26);
 }
 
 TEST(Transactions, BatchGuardCommitsWhenAnExceptionPasses)
