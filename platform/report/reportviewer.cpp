@@ -6,6 +6,7 @@
 #include "platform/report/reporterror.h"
 #include "platform/report/reportexport.h"
 #include "platform/report/reportprompts.h"
+#include "platform/ui/ui.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -207,6 +208,7 @@ void ReportViewer::showLastPage()
     if (!report_ || failed_)
         return;
     try {
+        ui::BusyPointer busy;
         report_->layout().layoutAll();
     } catch (const ReportError& e) {
         fail(e);
@@ -274,13 +276,17 @@ void ReportViewer::printReport()
     if (!report_ || failed_)
         return;
     try {
-        report_->layout().layoutAll();
+        {
+            ui::BusyPointer busy;
+            report_->layout().layoutAll();
+        }
         idle_->stop();
         refreshGroups();
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(report_->text());
         if (!printSetup_(printer, report_->layout().pageCount(), this))
             return;
+        ui::BusyPointer busy;
         q47::report::printReport(*report_, printer);
     } catch (const ReportError& e) {
         fail(e);
@@ -296,6 +302,7 @@ void ReportViewer::exportReport()
         QString file;
         if (!askExportDestination(this, report_->text(), format, file))
             return;
+        ui::BusyPointer busy;
         q47::report::exportReport(*report_, format, file);
         idle_->stop();
         refreshGroups();
