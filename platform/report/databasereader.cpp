@@ -57,6 +57,12 @@ public:
         return query(location, table, conditions, orderFields, offset, limit);
     }
 
+    TableData readMatching(const QString& location, const QString& table, const std::vector<FieldCondition>& conditions,
+                           const QString& field, const std::vector<Value>& values) override
+    {
+        return query(location, table, conditions, {}, 0, -1, field.isEmpty() ? nullptr : &field, &values);
+    }
+
 private:
     static qsizetype fieldAt(const QStringList& fields, const QString& name)
     {
@@ -67,7 +73,8 @@ private:
     }
 
     TableData query(const QString& location, const QString& table, const std::vector<FieldCondition>& conditions,
-                    const QStringList& orderFields, int offset, int limit)
+                    const QStringList& orderFields, int offset, int limit, const QString* inField = nullptr,
+                    const std::vector<Value>* inValues = nullptr)
     {
         try {
             dao::Database db = dao::Database::open(QDir::toNativeSeparators(location).toStdString());
@@ -78,6 +85,8 @@ private:
                 for (int i = 0; i < shape.fieldCount(); ++i)
                     out.fields << QString::fromStdString(shape.fieldName(i));
             }
+            if (inValues && (!inField || inValues->empty()))
+                return out;  // the field names only, or no value to match
             auto known = [&](const QString& name) {
                 const qsizetype at = fieldAt(out.fields, name);
                 if (at < 0)
@@ -93,6 +102,17 @@ private:
             for (const FieldCondition& c : conditions) {
                 where << known(c.field) + QString::fromLatin1(sqlOperator(c.op)) + u'?';
                 params.emplace_back(c.number);
+            }
+            if (inField) {
+                QStringList marks;
+                for (const Value& v : *inValues) {
+                    marks << QStringLiteral("?");
+                    if (v.isNumber())
+                        params.emplace_back(v.number());
+                    else
+                        params.emplace_back(v.toDisplay().toStdString());
+                }
+                where << known(*inField) + QStringLiteral(" IN (") + marks.join(u',') + u')';
             }
             if (!where.isEmpty())
                 sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));

@@ -229,6 +229,8 @@ private:
 
     NodePtr make(Node::Kind k, int pos)
     {
+        if (++nodes_ > kMaxNodes)
+            syntaxError(text_, pos, QStringLiteral("la fórmula es demasiado larga"));
         auto n = std::make_shared<Node>();
         n->kind = k;
         n->pos = pos;
@@ -237,9 +239,12 @@ private:
 
     NodePtr expression()
     {
-        if (peek().kind == Token::If)
-            return ifExpression();
-        return orExpression();
+        // Nesting is bounded so that no text can exhaust the stack.
+        if (++depth_ > kMaxDepth)
+            syntaxError(text_, peek().pos, QStringLiteral("la fórmula anida demasiados paréntesis o condiciones"));
+        NodePtr n = peek().kind == Token::If ? ifExpression() : orExpression();
+        --depth_;
+        return n;
     }
 
     NodePtr ifExpression()
@@ -286,10 +291,19 @@ private:
     {
         if (peek().kind == Token::Not) {
             NodePtr n = make(Node::Not, take().pos);
-            n->a = notExpression();
+            n->a = expressionAfterNot();
             return n;
         }
         return comparison();
+    }
+
+    NodePtr expressionAfterNot()
+    {
+        if (++depth_ > kMaxDepth)
+            syntaxError(text_, peek().pos, QStringLiteral("la fórmula anida demasiados paréntesis o condiciones"));
+        NodePtr n = notExpression();
+        --depth_;
+        return n;
     }
 
     NodePtr comparison()
@@ -348,9 +362,13 @@ private:
         }
     }
 
+    static constexpr int kMaxDepth = 200;
+    static constexpr int kMaxNodes = 2000;
     const QString& text_;
     std::vector<Token> t_;
     std::size_t i_ = 0;
+    int depth_ = 0;
+    int nodes_ = 0;
 };
 
 void walk(const NodePtr& n, const std::function<void(Node&)>& f)

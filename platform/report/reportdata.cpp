@@ -7,11 +7,14 @@
 #include <functional>
 #include <numeric>
 
+#include <QSet>
+
 namespace q47::report {
 
 namespace {
 
-// Rows of the first table read before the first page; the rest come in one read when needed.
+// Rows of the first table read before the first page; the rest come in one read when needed. Until
+// then the other tables hold only the rows those first rows link to.
 constexpr int kFirstRows = 120;
 
 // Link values match by their printed form without regard to case, as the database compares texts;
@@ -30,6 +33,25 @@ QString linkKey(const std::vector<Value>& row, const std::vector<int>& fields)
 }
 
 } // namespace
+
+TableData TableReader::readMatching(const QString& location, const QString& table,
+                                    const std::vector<FieldCondition>& conditions, const QString& field,
+                                    const std::vector<Value>& values)
+{
+    TableData all = read(location, table, conditions);
+    const qsizetype at = field.isEmpty() ? -1 : all.fields.indexOf(field);
+    std::vector<std::vector<Value>> kept;
+    if (at >= 0) {
+        QSet<QString> wanted;
+        for (const Value& v : values)
+            wanted.insert(v.toDisplay().toUpper());
+        for (auto& row : all.rows)
+            if (!row[std::size_t(at)].isNull() && wanted.contains(row[std::size_t(at)].toDisplay().toUpper()))
+                kept.push_back(std::move(row));
+    }
+    all.rows = std::move(kept);
+    return all;
+}
 
 TableData TableReader::readOrdered(const QString&, const QString& table, const std::vector<FieldCondition>&,
                                    const QStringList&, int, int)
@@ -53,14 +75,17 @@ ReportData::ReportData(Report& report) : report_(&report), reader_(&report.table
                 own.push_back(c);
         Table table;
         table.name = rt.name().toUpper();
+        table.conditions = own;
         if (t == 0) {
-            firstConditions_ = own;
             order_ = streamOrder(report);
             streaming_ = reader_->canReadOrdered() && !order_.isEmpty();
             if (streaming_)
                 table.data = reader_->readOrdered(rt.location(), rt.name(), own, order_.mid(1), 0, kFirstRows);
             else
                 table.data = reader_->read(rt.location(), rt.name(), own);
+        } else if (streaming_) {
+            table.data = reader_->readMatching(rt.location(), rt.name(), own, QString(), {});
+            table.fullFrom = -1;
         } else {
             table.data = reader_->read(rt.location(), rt.name(), own);
         }
@@ -94,6 +119,7 @@ ReportData::ReportData(Report& report) : report_(&report), reader_(&report.table
         sortAll();
         complete_ = true;
     } else if (read < kFirstRows) {
+        // Every row is read: what the report needs of the other tables is there already.
         complete_ = true;
     }
 }
@@ -210,13 +236,70 @@ void ReportData::prepareLinks(Report& report)
         if (li.firstFields.size() != li.secondFields.size() || li.firstFields.empty())
             throw ReportError(ErrUnknownName, QStringLiteral("El enlace de %1 con %2 no tiene la misma cantidad de campos de cada lado.").arg(link.first, link.second));
         li.keepUnmatched = link.kind == Link::Kind::KeepUnmatched;
-        const auto& brows = tables_[std::size_t(li.second)].data.rows;
-        for (int r = 0; r < int(brows.size()); ++r) {
-            const QString key = linkKey(brows[std::size_t(r)], li.secondFields);
-            if (!key.isNull())
-                li.rows[key].push_back(r);
-        }
+        const int from = tables_[std::size_t(li.second)].fullFrom;
+        if (from >= 0)
+            indexLink(li, from);
         links_.push_back(std::move(li));
+    }
+}
+
+void ReportData::indexLink(LinkIndex& link, int fromRow)
+{
+    const auto& rows = tables_[std::size_t(link.second)].data.rows;
+    for (int r = fromRow; r < int(rows.size()); ++r) {
+        const QString key = linkKey(rows[std::size_t(r)], link.secondFields);
+        if (!key.isNull())
+            link.rows[key].push_back(r);
+    }
+}
+
+// Reads the second table's rows that the given records link to, while that table is not read whole.
+void ReportData::readMatchingRows(LinkIndex& link, const std::vector<int>& records)
+{
+    Table& b = tables_[std::size_t(link.second)];
+    if (b.fullFrom >= 0)
+        return;
+    const std::size_t width = tables_.size();
+    const auto& arows = tables_[std::size_t(link.first)].data.rows;
+    const int field = link.firstFields[0];
+    QSet<QString> seen;
+    std::vector<Value> values;
+    for (std::size_t rec = 0; rec < records.size(); rec += width) {
+        const int ar = records[rec + std::size_t(link.first)];
+        if (ar < 0)
+            continue;
+        const Value& v = arows[std::size_t(ar)][std::size_t(field)];
+        if (!v.isNull() && !seen.contains(v.toDisplay().toUpper())) {
+            seen.insert(v.toDisplay().toUpper());
+            values.push_back(v);
+        }
+    }
+    if (values.empty())
+        return;
+    ReportTable& rt = report_->table(link.second);
+    TableData part = reader_->readMatching(rt.location(), rt.name(), b.conditions, b.data.fields[link.secondFields[0]], values);
+    const int from = int(b.data.rows.size());
+    for (auto& row : part.rows)
+        b.data.rows.push_back(std::move(row));
+    indexLink(link, from);
+}
+
+// Reads whole every table held in part; records laid out so far keep the rows they point at.
+void ReportData::readWholeTables()
+{
+    for (std::size_t t = 1; t < tables_.size(); ++t) {
+        Table& table = tables_[t];
+        if (table.fullFrom >= 0)
+            continue;
+        ReportTable& rt = report_->table(int(t));
+        TableData whole = reader_->read(rt.location(), rt.name(), table.conditions);
+        table.fullFrom = int(table.data.rows.size());
+        for (auto& row : whole.rows)
+            table.data.rows.push_back(std::move(row));
+    }
+    for (LinkIndex& link : links_) {
+        link.rows.clear();
+        indexLink(link, tables_[std::size_t(link.second)].fullFrom);
     }
 }
 
@@ -231,7 +314,8 @@ void ReportData::addFirstTableRows(int from, int to)
         current.push_back(r);
         current.insert(current.end(), width - 1, -1);
     }
-    for (const LinkIndex& link : links_) {
+    for (LinkIndex& link : links_) {
+        readMatchingRows(link, current);
         std::vector<int> next;
         next.reserve(current.size());
         const auto& arows = tables_[std::size_t(link.first)].data.rows;
@@ -284,9 +368,10 @@ bool ReportData::has(int record)
         return record >= 0;
     if (!complete_ && streaming_) {
         complete_ = true;  // one read brings the rest
+        readWholeTables();
         const int from = int(tables_[0].data.rows.size());
         ReportTable& rt = report_->table(0);
-        TableData rest = reader_->readOrdered(rt.location(), rt.name(), firstConditions_, order_.mid(1), from, -1);
+        TableData rest = reader_->readOrdered(rt.location(), rt.name(), tables_[0].conditions, order_.mid(1), from, -1);
         for (auto& row : rest.rows)
             tables_[0].data.rows.push_back(std::move(row));
         addFirstTableRows(from, int(tables_[0].data.rows.size()));

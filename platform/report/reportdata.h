@@ -59,7 +59,9 @@ private:
     struct Table {
         QString name;
         TableData data;
-        QHash<QString, int> fieldIndex;  // upper-case name
+        QHash<QString, int> fieldIndex;      // upper-case name
+        std::vector<FieldCondition> conditions;
+        int fullFrom = 0;                    // rows from here are the whole table; -1 while not read whole
     };
     struct LinkIndex {
         int first = -1, second = -1;
@@ -70,6 +72,9 @@ private:
 
     QStringList streamOrder(Report& report) const;
     void prepareLinks(Report& report);
+    void indexLink(LinkIndex& link, int fromRow);
+    void readMatchingRows(LinkIndex& link, const std::vector<int>& records);
+    void readWholeTables();
     void addFirstTableRows(int from, int to);
     void sortAll();
     void checkCycles() const;
@@ -78,7 +83,6 @@ private:
     Report* report_;
     TableReader* reader_;
     std::vector<Table> tables_;
-    std::vector<FieldCondition> firstConditions_;
     QStringList order_;
     bool streaming_ = false;
     bool complete_ = false;

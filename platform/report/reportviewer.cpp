@@ -6,6 +6,7 @@
 #include "platform/report/reporterror.h"
 #include "platform/report/reportexport.h"
 #include "platform/report/reportprompts.h"
+#include "platform/ui/ui.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,9 +32,11 @@ public:
         setPalette(p);
     }
 
-    void show(const Page* page, QSizeF pageSize, int number, int count, qreal scale)
+    // Shows page `number` of the report's layout as it stands when painted (never a page kept from an
+    // earlier layout).
+    void show(Report* report, QSizeF pageSize, int number, int count, qreal scale)
     {
-        page_ = page;
+        report_ = report;
         pageSize_ = pageSize;
         number_ = number;
         count_ = count;
@@ -48,16 +51,16 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!page_)
+        if (!report_ || !report_->hasLayout() || number_ < 1 || number_ > report_->layout().pageCount())
             return;
         QPainter painter(this);
         const QRectF target(kDesk, kDesk, pageSize_.width() * scale_, pageSize_.height() * scale_);
         painter.fillRect(target.translated(3, 3), QColor(0x50, 0x50, 0x50));
-        paintPage(painter, *page_, pageSize_, target, number_, count_);
+        paintPage(painter, report_->layout().page(number_ - 1), pageSize_, target, number_, count_);
     }
 
 private:
-    const Page* page_ = nullptr;
+    Report* report_ = nullptr;
     QSizeF pageSize_;
     int number_ = 0;
     int count_ = 0;
@@ -161,7 +164,7 @@ bool ReportViewer::ensurePage(int page)
 
 void ReportViewer::layoutMore()
 {
-    if (!report_ || failed_) {
+    if (!report_ || failed_ || !report_->hasLayout()) {
         idle_->stop();
         return;
     }
@@ -205,6 +208,7 @@ void ReportViewer::showLastPage()
     if (!report_ || failed_)
         return;
     try {
+        ui::BusyPointer busy;
         report_->layout().layoutAll();
     } catch (const ReportError& e) {
         fail(e);
@@ -235,7 +239,7 @@ void ReportViewer::applyZoom()
     else if (zoom_ == ZoomWholePage)
         scale = std::min(std::max<qreal>(room.width(), 50) / size.width(), std::max<qreal>(room.height(), 50) / size.height());
     const int index = std::clamp(currentPage_, 1, layout.pageCount()) - 1;
-    page_->show(&layout.page(index), size, index + 1, layout.isComplete() ? layout.pageCount() : 0, scale);
+    page_->show(report_, size, index + 1, layout.isComplete() ? layout.pageCount() : 0, scale);
 }
 
 void ReportViewer::resizeEvent(QResizeEvent* e)
@@ -272,13 +276,17 @@ void ReportViewer::printReport()
     if (!report_ || failed_)
         return;
     try {
-        report_->layout().layoutAll();
+        {
+            ui::BusyPointer busy;
+            report_->layout().layoutAll();
+        }
         idle_->stop();
         refreshGroups();
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(report_->text());
         if (!printSetup_(printer, report_->layout().pageCount(), this))
             return;
+        ui::BusyPointer busy;
         q47::report::printReport(*report_, printer);
     } catch (const ReportError& e) {
         fail(e);
@@ -294,6 +302,7 @@ void ReportViewer::exportReport()
         QString file;
         if (!askExportDestination(this, report_->text(), format, file))
             return;
+        ui::BusyPointer busy;
         q47::report::exportReport(*report_, format, file);
         idle_->stop();
         refreshGroups();

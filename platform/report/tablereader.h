@@ -36,6 +36,12 @@ public:
     virtual TableData readOrdered(const QString& location, const QString& table,
                                   const std::vector<FieldCondition>& conditions, const QStringList& orderFields,
                                   int offset, int limit);
+    // The rows (under `conditions`) whose `field` equals one of `values`, in stored order; with an
+    // empty `field`, only the table's field names. Lets a report read only the rows its first page
+    // links to. This default reads the table and keeps the matching rows.
+    virtual TableData readMatching(const QString& location, const QString& table,
+                                   const std::vector<FieldCondition>& conditions, const QString& field,
+                                   const std::vector<Value>& values);
 };
 
 } // namespace q47::report

@@ -289,3 +289,15 @@ TEST_F(FrmReportTest, ExportAndPrintFailuresAreShown)
     EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {printed}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
     EXPECT_TRUE(run(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")}).contains(QStringLiteral("Página 2 de 4")));
 }
+
+// A caller that changes the report after it is shown gets new pages, never a stale one.
+TEST_F(FrmReportTest, ChangingTheReportAfterShowingIt)
+{
+    auto w = open();
+    w->Report()->findFormula(QStringLiteral("PERIODO"))->setText(QStringLiteral("'Enero'"));
+    w->repaint();
+    w->Tb_Click(3);
+    EXPECT_EQ(w->viewer()->currentPage(), 2);
+    w->repaint();
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("TxtPage"))->text(), QStringLiteral("2"));
+}

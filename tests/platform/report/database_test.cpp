@@ -117,3 +117,51 @@ TEST(DatabaseReport, ReadingInOrderGivesTheSamePagesAsSortingInMemory)
     EXPECT_EQ(db.recordCount(), 29 * 11);
     EXPECT_EQ(dumpAll(db), dumpAll(mem));
 }
+
+// The totals report groups by its formula SECTOR: by section, or all rows in one group.
+TEST(DatabaseReport, GroupingByANamedFormula)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("TARINF.MDB"));
+    QHash<QString, TableData> tables;
+    TableData& inf = tables[QStringLiteral("INF")];
+    inf.fields = QStringList{QStringLiteral("SEC"), QStringLiteral("LEG"), QStringLiteral("NOM"), QStringLiteral("XHR")};
+    const char* sections[] = {"VENTAS", "ADMINISTRACION", "ventas", "PLANTA", "ADMINISTRACION"};
+    for (int i = 0; i < 200; ++i)
+        inf.rows.push_back({Value(QString::fromUtf8(sections[i % 5])), Value(QStringLiteral("L%1").arg(i)),
+                            i == 7 ? Value(QString()) : Value(QStringLiteral("N%1").arg(i)), Value(i)});
+    test::writeDatabase(file, tables, {});
+
+    struct Case { const char* sector; QStringList groups; bool inOrder; };
+    const Case cases[] = {
+        {"{INF.SEC}", {QStringLiteral("ADMINISTRACION"), QStringLiteral("PLANTA"), QStringLiteral("VENTAS")}, true},
+        {"if {INF.NOM}<>'' then ''", {QString()}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sector);
+        Report totals(QStringLiteral("Totales"));
+        totals.addTable(QStringLiteral("INF")).setLocation(file);
+        totals.addFormula(QStringLiteral("SECTOR"), QString::fromUtf8(c.sector));
+        Group& g = totals.addGroup(QStringLiteral("{@SECTOR}"));
+        g.header().setHeight(20);
+        g.header().addField(QStringLiteral("Sector"), {0, 0, 200, 20}, QStringLiteral("{@SECTOR}"));
+        totals.detail().setHeight(12);
+        totals.detail().addField(QStringLiteral("Horas"), {0, 0, 100, 12}, QStringLiteral("{INF.XHR}"));
+        double sum = 0;
+        QStringList sums;
+        totals.detail().onFormat([&](Section& s) { sum += s.field(QStringLiteral("Horas")).value().number(); });
+        g.footer().onFormat([&](Section&) { sums << QString::number(sum); sum = 0; });
+        LayoutEngine& layout = totals.layout();
+        layout.layoutAll();
+        EXPECT_EQ(layout.data().readsInOrder(), c.inOrder);
+        QStringList groups;
+        for (const GroupEntry& e : layout.groups())
+            groups << e.text;
+        EXPECT_EQ(groups, c.groups);
+        EXPECT_EQ(layout.recordCount(), 200);
+        double all = 0;
+        for (const QString& s : sums)
+            all += s.toDouble();
+        EXPECT_EQ(all, 199 * 200 / 2);
+    }
+}

@@ -157,6 +157,7 @@ TEST(Formula, TextsOutsideTheLanguageAreRefusedWithTheirPlace)
         {"1.", "parte decimal"},
         {"'a' 'b'", "falta un operador"},
         {"// comentario", "'/' no pertenece"},
+        {"((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1", "anida demasiados"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -169,6 +170,21 @@ TEST(Formula, TextsOutsideTheLanguageAreRefusedWithTheirPlace)
             EXPECT_TRUE(e.text().contains(QStringLiteral("posición"))) << e.text().toStdString();
         }
     }
+}
+
+TEST(Formula, VeryLongFormulasAreRefusedNotRunOutOfStack)
+{
+    QString chain = QStringLiteral("1=1");
+    for (int i = 0; i < 5000; ++i)
+        chain += QStringLiteral(" AND 1=1");
+    try {
+        Formula::parse(chain);
+        ADD_FAILURE() << "accepted";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("demasiado larga")));
+    }
+    QString nots = QString(QStringLiteral("NOT ")).repeated(100000) + QStringLiteral("1=1");
+    EXPECT_THROW(Formula::parse(nots), ReportError);
 }
 
 TEST(Formula, ValuesOfTheWrongTypeAndUnknownNamesAreErrors)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace q47::report;
 
 namespace {
@@ -218,5 +221,46 @@ TEST(Layout, ErrorsNameWhatIsWrong)
             EXPECT_EQ(e.code(), c.code);
             EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.message))) << e.text().toStdString();
         }
+    }
+}
+
+// The page header's picture: an image file when it can be read, otherwise the picture it had.
+TEST(Layout, PicturesFromAFileOrAnotherPicture)
+{
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("LOGO.BMP"));
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(logo, "BMP"));
+    QImage builtIn(10, 10, QImage::Format_RGB32);
+    builtIn.fill(Qt::blue);
+    QFile bad(dir.filePath(QStringLiteral("MALO.BMP")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("no es una imagen");
+    bad.close();
+
+    struct Case { QString file; QSize size; QRgb colour; bool loaded; };
+    const Case cases[] = {
+        {logo, QSize(40, 20), qRgb(255, 0, 0), true},
+        {dir.filePath(QStringLiteral("NOESTA.BMP")), QSize(10, 10), qRgb(0, 0, 255), false},
+        {bad.fileName(), QSize(10, 10), qRgb(0, 0, 255), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        demo::TimeCard card;
+        card.setTableReader(reader(1, 3));
+        card.pageHeader().addPicture(QStringLiteral("Logo"), {480, 20, 80, 24}, builtIn);
+        bool loaded = false;
+        card.pageHeader().onFormat([&](Section& s) { loaded = s.picture(QStringLiteral("Logo")).setPicture(c.file); });
+        card.layout().layoutAll();
+        EXPECT_EQ(loaded, c.loaded);
+        const DrawImage* image = nullptr;
+        for (const DrawItem& item : card.layout().page(0).items)
+            if (const auto* i = std::get_if<DrawImage>(&item))
+                image = i;
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->image.size(), c.size);
+        EXPECT_EQ(image->image.pixel(0, 0), c.colour);
+        EXPECT_NEAR(image->rect.left(), card.margins().left() + 480, 0.01);
     }
 }
