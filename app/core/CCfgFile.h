@@ -1,0 +1,91 @@
+#pragma once
+// CCfgFile: the program's settings, as public properties, kept in the profile file "Q47WIN.CFG"
+// of the program folder (sections COMMON and HOURS; layout in the README).
+//
+// Start-up creates one object, calls Init with the file's path and then LoadCfg; the options dialog
+// and shut-down call SaveCfg. Every key is read and written through the shared IniFile object, one
+// key per call; only the older binary form of the file (one 52-byte record) is read directly and
+// converted once.
+//
+// Failures:
+//   LoadCfg  throws CfgError when a value cannot be read as the number its key needs (the message
+//            names the file and the key) or when the old binary form cannot be read, set aside or
+//            replaced by its converted profile. Properties read before the failing key keep their new
+//            values.
+//   SaveCfg  returns false when a key cannot be written (or the file cannot be created); lastError()
+//            then says which file and key, in Spanish, for the caller to show or log.
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+
+namespace TalvoCommon {
+class IniFile;
+}
+
+// A configuration file that cannot be loaded; what() is a Spanish message (UTF-8) for the operator.
+class CfgError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class CCfgFile {
+public:
+    // `ini` is the shared profile-file object and must outlive this one. `today` gives the current
+    // date (for the working period); by default the system's.
+    explicit CCfgFile(TalvoCommon::IniFile& ini, std::function<QDate()> today = {});
+
+    // Properties, with their key and the default used when the key is absent or empty.
+    std::int16_t Version = 0;             // COMMON/VERSION     "0"  (0: no profile yet)
+    std::int16_t RelojActivo = 0;         // COMMON/ACTIVE      "1"
+    std::int16_t LongTarjeta = 0;         // COMMON/CARDDIGIT   "5"
+    std::int16_t LongTouch = 0;           // COMMON/TOUCHDIGIT  "4"
+    std::int16_t TimeOut = 0;             // COMMON/TIMEOUT     "5"   seconds
+    std::int16_t TimeOutModem = 0;        // COMMON/TIMEOUTMDM  "45"  seconds
+    std::int32_t Redondeo = 0;            // COMMON/ROUND       "15"  minutes
+    QString Empresa;                      // COMMON/COMPANY     "SU EMPRESA SRL"
+    std::int16_t ModoTouch = 0;           // COMMON/TOUCHMODE   "0"
+    std::int16_t continuo = 0;            // COMMON/BLOCKMODE   "0"
+    std::int32_t UL = 0;                  // COMMON/UL          "30"  minutes
+    std::int32_t Tul = 0;                 // COMMON/TUL         "1"   minutes
+    std::int32_t Cn = 0;                  // COMMON/CN          "360" minutes after midnight
+    QString CUIT;                         // COMMON/CUIT        "00-00000000-0"
+    QString Direccion;                    // COMMON/ADDRESS     ""
+    QString Telefono;                     // COMMON/PHONE       ""
+    std::int16_t ImprimirDatosEmpresa = 0; // COMMON/PRINTHEADER "1"
+    std::int16_t Retries = 0;             // COMMON/RETRY       "5"   read, never written
+    std::int16_t ExcedenteCC = 0;         // COMMON/EXCEDCC     "1"
+    QString EXHNO;                        // HOURS/SEHNO        ""    payroll codes; "" = not exported
+    QString EXHEX1;                       // HOURS/SEHEX1       ""
+    QString EXHEX2;                       // HOURS/SEHEX2       ""
+    QString EXHCCH;                       // HOURS/CCH          ""
+    QString EXHOFE;                       // HOURS/HOFE         ""
+    QDate Desde;                          // working period, memory only: Init sets today - 30 days
+    QDate Hasta;                          // working period, memory only: Init sets today
+    QString LastExportFile;               // COMMON/LEXFILE     ""
+    std::int16_t EliminarDuplicados = 0;  // COMMON/ELDUP       "0"
+    std::int16_t DiferenciaDuplicado = 0; // COMMON/DIFDUP      "0"   minutes
+
+    // Remembers the file's path and starts the working period; touches nothing else.
+    void Init(const QString& pFile);
+    // Loads every property from the file; a file without VERSION (or VERSION 0), or no file at all,
+    // goes through the conversion of the old binary form instead. Throws CfgError.
+    void LoadCfg();
+    // Writes every stored property (RETRY, Desde and Hasta are never written). False on failure.
+    [[nodiscard]] bool SaveCfg();
+
+    const QString& fileName() const { return file_; }
+    const QString& lastError() const { return lastError_; }
+
+private:
+    void ConvertOldCfg();
+    bool writeKeys(const QString& file);
+
+    TalvoCommon::IniFile& ini_;
+    std::function<QDate()> today_;
+    QString file_;
+    QString lastError_;
+};

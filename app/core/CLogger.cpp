@@ -1,0 +1,81 @@
+#include "app/core/CLogger.h"
+
+#include "platform/text/cp1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+CLogger::CLogger(QString folder, Clock clock)
+    : folder_(std::move(folder)), clock_(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
+{
+}
+
+CLogger::~CLogger()
+{
+    if (fd_ < 0)
+        return;
+    log(QStringLiteral("*** fin de sesión ***"));
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool CLogger::initLog()
+{
+    if (fd_ >= 0)
+        return true;
+    if (!QFileInfo::exists(folder_) && !QDir().mkdir(folder_)) {
+        warn(QStringLiteral("no se pudo crear la carpeta \"%1\"").arg(folder_));
+        return false;
+    }
+    const QString name = QLocale::c().toString(clock_().date(), QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+    const QString path = QDir(folder_).filePath(name);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        warn(QStringLiteral("no se pudo abrir \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    fd_ = fd;
+    path_ = path;
+    log(QStringLiteral("*** inicio de sesión ***"));
+    return fd_ >= 0;
+}
+
+void CLogger::log(const QString& logEntry)
+{
+    if (fd_ < 0) {
+        warn(QStringLiteral("no está abierto"));
+        return;
+    }
+    const QString stamp = QLocale::c().toString(clock_(), QStringLiteral("yyyyMMdd-HHmmss"));
+    const std::string line =
+        q47::text::utf8ToCp1252((stamp + QLatin1Char('>') + logEntry).toStdString()) + "\r\n";
+    ssize_t n;
+    do
+        n = ::write(fd_, line.data(), line.size());
+    while (n < 0 && errno == EINTR);
+    if (n != static_cast<ssize_t>(line.size())) {
+        const QString reason = n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("escritura incompleta");
+        warn(QStringLiteral("no se pudo escribir en \"%1\": %2").arg(path_, reason));
+        ::close(fd_);
+        fd_ = -1;
+        path_.clear();
+    }
+}
+
+void CLogger::warn(const QString& what)
+{
+    if (warned_)
+        return;
+    warned_ = true;
+    const QString text = QStringLiteral("Q47Win: registro diario: %1; no se anotará nada más en él.\n").arg(what);
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Base of the maintenance windows (employees, holidays, users): a list frame and a detail frame in
+// the same place, the edit states 0 browsing / 1 modifying / 2 adding, and the buttons
+// "A&gregar", "Mo&dificar"/"A&ctualizar", "&Cancelar", "&Borrar", "&Salir".
+// A window derived from it states its fields, its checks and its record class through the hooks.
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QGroupBox;
+class QHBoxLayout;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace q47::core {
+
+// What the buttons and frames show in one edit state.
+struct EstadoVentana {
+    QString captionEditar;
+    bool nuevo = true, cancelar = false, borrar = true;
+    bool listaActiva = true;   // list frame active, else the detail frame
+};
+EstadoVentana EstadoDeEdicion(int editando);
+
+class FrmMantenimiento : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmMantenimiento(QWidget* parent = nullptr);
+
+    int Editando() const;
+    QTreeWidget* Lst() const { return lst_; }
+    QGroupBox* FrameDetalle() const { return frm_[1]; }
+    int ColumnaOrden() const { return columnaOrden_; }
+    bool OrdenAscendente() const { return ascendente_; }
+
+    // The pattern's procedures, public so a test can drive them as the window does.
+    void IniciarEdicion();
+    void FinalizarEdicion();
+    void CmdNuevo_Click();
+    void CmdEditar_Click();
+    void CmdCancelar_Click();
+    void CmdBorrar_Click();
+    void CmdPsw_Click();
+    void Lst_DblClick();
+    void Lst_ColumnClick(int columna);
+
+protected:
+    // Called by the derived window's constructor: captions, list columns (width fractions of the
+    // list), fill and FinalizarEdicion.
+    void Abrir(const QString& caption, const QString& tituloLista, const QStringList& columnas,
+               const std::vector<double>& anchos);
+    // Adds a button to the right of the standard row (the employee window's "Imprimir").
+    void AgregarBoton(QPushButton* boton);
+
+    // Where the edit state is kept (the record class of the window).
+    virtual int LeerEditando() const = 0;
+    virtual void GuardarEditando(int estado) = 0;
+
+    virtual void CargarLista() = 0;                       // refill Lst from the table
+    virtual bool LoadFields(const QString& clave) = 0;   // read the row of the key into the fields
+    virtual bool SaveFields() = 0;                        // checks, then add or update
+    virtual void Borrar(const QString& clave) = 0;        // delete the row of the key
+    virtual void ValoresPorDefecto() {}                   // fields for "A&gregar"
+    virtual void LimpiarDetalle() {}                      // detail reset of FinalizarEdicion
+    virtual QWidget* CampoClave() const = 0;
+    // The key of a list row: the trimmed text of its first column unless the window keeps it otherwise.
+    virtual QString ClaveDeFila(const QTreeWidgetItem* item) const;
+    virtual void EntrarEdicion() {}                       // extra steps of IniciarEdicion
+
+    // "¿Confirma la Operación?" with Yes/No, Yes the default, exclamation icon.
+    virtual bool Confirmar();
+
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Aplicar(const EstadoVentana& e);
+    void Proteger(const std::function<void()>& accion);
+    QString ClaveSeleccionada() const;
+
+    QGroupBox* frm_[2] = {nullptr, nullptr};
+    QTreeWidget* lst_ = nullptr;
+    QPushButton* cmdNuevo_ = nullptr;
+    QPushButton* cmdEditar_ = nullptr;
+    QPushButton* cmdCancelar_ = nullptr;
+    QPushButton* cmdBorrar_ = nullptr;
+    QPushButton* cmdPsw_ = nullptr;
+    QHBoxLayout* botones_ = nullptr;
+    std::vector<double> anchos_;
+    int columnaOrden_ = 0;
+    bool ascendente_ = true;
+
+protected:
+    QWidget* areaDetalle_ = nullptr;   // the derived window puts its fields here
+};
+
+} // namespace q47::core

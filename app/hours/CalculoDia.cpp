@@ -1,0 +1,271 @@
+#include "app/hours/CalculoDia.h"
+
+#include "app/hours/Lapso.h"
+#include "app/core/Helpers.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace q47::hours {
+
+namespace {
+
+const char* const kCodigos[] = {"LUN ", "MAR ", "MIE ", "JUE ", "VIE ", "SAB ", "DOM "};
+const std::string kHoraVacia = "  :  ";
+
+std::string TextoHoras(std::int32_t v)
+{
+    return v != 0 ? MinutosAHora(v, "00") : kHoraVacia;
+}
+
+std::string TextoBanco(std::int32_t v)
+{
+    if (v > 6039)
+        return "+99:99";
+    if (v == 0)
+        return kHoraVacia;
+    return "+" + MinutosAHora(v, "00");
+}
+
+std::string Cortar(std::string s, std::size_t n)
+{
+    if (s.size() > n)
+        s.resize(n);
+    return s;
+}
+
+} // namespace
+
+std::string ConfigProceso::Validar() const
+{
+    if (Redondeo < 1)
+        return "Error: la unidad de redondeo (ROUND) debe ser de al menos 1 minuto";
+    if (UL < 1 || UL > 32767)
+        return "Error: la unidad de liquidación (UL) debe estar entre 1 y 32767 minutos";
+    if (Tul < -32768 || Tul > 32767)
+        return "Error: la tolerancia de liquidación (TUL) está fuera de rango";
+    return {};
+}
+
+std::int32_t NumeroDia(const QDate& d)
+{
+    return d.year() * 10000 + d.month() * 100 + d.day();
+}
+
+QDate FechaDeNumero(std::int32_t numero)
+{
+    return QDate(numero / 10000, (numero / 100) % 100, numero % 100);
+}
+
+Horario CargarHorario(const EmpleadoProceso& emp)
+{
+    Horario h{};
+    h[0] = HoraAMinutos(emp.EMPSAHNO);
+    h[1] = HoraAMinutos(emp.EMPSAEX1);
+    h[2] = HoraAMinutos(emp.EMPSAEX2);
+    h[3] = HoraAMinutos(emp.EMPDOHNO);
+    h[4] = HoraAMinutos(emp.EMPDOEX1);
+    h[5] = HoraAMinutos(emp.EMPDOEX2);
+    h[6] = HoraAMinutos(emp.EMPHOEX1);
+    h[7] = HoraAMinutos(emp.EMPHOEX2);
+    // Counts below 60 are whole hours kept from older data.
+    h[8] = emp.EMPHOR < 60 ? emp.EMPHOR * 60 : emp.EMPHOR;
+    return h;
+}
+
+TablaDias TablaDias::Armar(const QDate& desde, const QDate& hasta)
+{
+    if (!desde.isValid() || !hasta.isValid())
+        throw std::invalid_argument("Error: el período de procesamiento no es válido");
+    TablaDias t;
+    if (hasta < desde)
+        return t;
+    if (desde.daysTo(hasta) + 1 > kDiasTabla)
+        throw std::invalid_argument("El período de procesamiento no puede ser mayor a 1 mes");
+    int k = 0;
+    for (QDate d = desde; d <= hasta; d = d.addDays(1), ++k) {
+        t.dias[k].fecha = NumeroDia(d);
+        t.dias[k].codigo = kCodigos[d.dayOfWeek() - 1];
+    }
+    t.usados = k;
+    t.LimpiarFichadas();
+    return t;
+}
+
+void TablaDias::LimpiarFichadas()
+{
+    for (auto& d : dias) {
+        d.fichadas.fill(-1);
+        d.cantidad = 0;
+        d.excedentes = 0;
+    }
+}
+
+void TablaDias::AsignarFichada(const EmpleadoProceso& emp, std::int32_t regfec, std::int32_t reghor,
+                               std::int32_t cn)
+{
+    int k = -1;
+    for (int i = 0; i < usados; ++i) {
+        if (dias[i].fecha == regfec) {
+            k = i;
+            break;
+        }
+    }
+    if (k < 0)
+        return;
+    if (emp.EMPPAR != 0 && reghor < cn) {
+        if (k == 0)
+            return;   // belongs to the day before the period
+        --k;
+    }
+    DiaProceso& dia = dias[k];
+    if (dia.cantidad < kFichadasDia)
+        dia.fichadas[dia.cantidad++] = reghor;
+    else
+        ++dia.excedentes;
+}
+
+std::string TextoTarjeta(std::int32_t tarjeta, const ConfigProceso& cfg)
+{
+    char buf[16];
+    int digitos;
+    if (cfg.ModoTouch == 1) {
+        std::snprintf(buf, sizeof buf, "%X", static_cast<std::uint32_t>(tarjeta));
+        digitos = cfg.LongTouch;
+    } else {
+        std::snprintf(buf, sizeof buf, "%d", tarjeta);
+        digitos = cfg.LongTarjeta;
+    }
+    std::string texto = buf;
+    const int faltan = digitos - static_cast<int>(texto.size());
+    if (faltan > 0)
+        texto.insert(0, static_cast<std::size_t>(std::min(faltan, 14)), '0');
+    return texto;
+}
+
+FilaAUREG CalcularDia(const DiaProceso& dia, const EmpleadoProceso& emp, const Horario& horario,
+                      const ConfigProceso& cfg, const ConsultaFeriado& isFeriado)
+{
+    std::int32_t S = 0;
+    std::int32_t normal = 0, bandaA = 0, bandaB = 0, feriadoHoras = 0, real = 0, banco = 0;
+    std::array<std::int32_t, kIntervalos> intervalos{};
+    std::string error;
+    bool feriado = false;
+    bool ausente = false;
+
+    const bool calculado = dia.EnPeriodo() && emp.EMPCAL == 1;
+    if (calculado) {
+        std::int32_t QN, QA, QB;
+        if (dia.codigo.rfind("SAB", 0) == 0) {
+            QN = horario[0]; QA = horario[1]; QB = horario[2];
+        } else if (dia.codigo.rfind("DOM", 0) == 0) {
+            QN = horario[3]; QA = horario[4]; QB = horario[5];
+        } else {
+            QN = horario[8]; QA = horario[6]; QB = horario[7];
+        }
+        const int n = dia.cantidad;
+        const auto& p = dia.fichadas;
+
+        feriado = isFeriado(dia.fecha);
+        if (n < emp.EMPFIC && !feriado && QN > 0)
+            error = "CANT";
+        if (n % 2 == 1) {
+            error += " PARI";
+        } else if (n > 0) {
+            if (cfg.continuo == 1) {
+                for (int j = 0; j < n - 1; ++j)
+                    intervalos[j] = Lapso(p[j], p[j + 1], true, cfg.Redondeo);
+                S = AjustarUL(Lapso(p[0], p[n - 1], true, cfg.Redondeo), static_cast<std::int16_t>(cfg.Tul),
+                              static_cast<std::int16_t>(cfg.UL));
+                real = Lapso(p[0], p[n - 1], false, cfg.Redondeo);
+            } else {
+                for (int j = 0; j < n - 1; ++j) {
+                    intervalos[j] = Lapso(p[j], p[j + 1], true, cfg.Redondeo);
+                    if (j % 2 == 0) {   // pairs (p1,p2), (p3,p4), ...
+                        S += AjustarUL(intervalos[j], static_cast<std::int16_t>(cfg.Tul),
+                                       static_cast<std::int16_t>(cfg.UL));
+                        real += Lapso(p[j], p[j + 1], false, cfg.Redondeo);
+                    }
+                }
+            }
+        }
+
+        if (S > 0) {   // RepartirHoras
+            if (S < QN && !feriado)
+                error += " HORA";
+            if (QN > 0) {
+                if (S > QN) { normal = QN; S -= QN; } else { normal = S; S = 0; }
+            }
+            if (emp.EMPEXT == 1) {
+                if (QA > 0 && S > 0) {
+                    if (S > QA) { bandaA = QA; S -= QA; } else { bandaA = S; S = 0; }
+                }
+                if (QB > 0 && S > 0) {
+                    if (S > QB) { bandaB = QB; S -= QB; } else { bandaB = S; S = 0; }
+                }
+            }
+            if (cfg.ExcedenteCC == 1 && S > 0)
+                banco = S;
+            if (feriado) {
+                feriadoHoras = normal + bandaA + bandaB;
+                normal = bandaA = bandaB = 0;
+            }
+        }
+        ausente = (QN > 0 || QA > 0 || QB > 0) && n == 0 && !feriado;
+    }
+
+    FilaAUREG f;
+    f.TAR = TextoTarjeta(emp.EMPTRJ, cfg);
+    f.FEC = FechaDeNumero(dia.fecha);
+    f.XFEC = dia.fecha;
+    f.DIA = dia.codigo;
+    f.ORDEN = static_cast<std::int16_t>(dia.fecha % 100);
+    f.LINK = emp.EMPLEG;
+    f.Error = error;
+    f.Error.resize(30, ' ');
+    f.OVER = dia.excedentes;
+    f.FERIADO = feriado ? 1 : 0;
+    f.AUS = ausente ? 1 : 0;
+
+    std::string es;
+    for (int j = 0; j < dia.cantidad; ++j) {
+        if (j > 0)
+            es += (j % 2 == 1) ? " " : "-";
+        es += MinutosAHora(dia.fichadas[j], "00");
+    }
+    f.ES = Cortar(std::move(es), 255);
+
+    std::string dif;
+    for (int j = 0; j < kIntervalos && intervalos[j] != 0; ++j) {
+        if (j > 0)
+            dif += ' ';
+        dif += MinutosAHora(intervalos[j], "00");
+    }
+    f.DIF = Cortar(std::move(dif), 255);
+
+    f.TOHN = TextoHoras(normal);  f.XTOHN = normal;
+    f.TOHE = TextoHoras(bandaA);  f.XTOHE = bandaA;
+    f.HOEX2 = TextoHoras(bandaB); f.xHOEX2 = bandaB;
+    f.CCH = TextoBanco(banco);    f.XCCH = banco;
+    f.HORE = TextoHoras(real);    f.XHORE = real;
+    f.HOFE = TextoHoras(feriadoHoras); f.xHOFE = feriadoHoras;
+    return f;
+}
+
+TablaDias PrepararProceso(const QDate& desde, const QDate& hasta, const ConfigProceso& cfg)
+{
+    const std::string motivo = cfg.Validar();
+    if (!motivo.empty())
+        throw std::invalid_argument(motivo);
+    return TablaDias::Armar(desde, hasta);
+}
+
+void CalcularEmpleado(const TablaDias& tabla, const EmpleadoProceso& emp, const ConfigProceso& cfg,
+                      const ConsultaFeriado& isFeriado, const std::function<void(const FilaAUREG&)>& grabar)
+{
+    const Horario horario = CargarHorario(emp);
+    for (int k = 0; k < tabla.usados; ++k)
+        grabar(CalcularDia(tabla.dias[k], emp, horario, cfg, isFeriado));
+}
+
+} // namespace q47::hours

@@ -1,0 +1,42 @@
+#pragma once
+// The processing engine: turns the punches of a period (at most 31 days) into AUREG rows, one per
+// employee and day, then compacts the database.
+
+#include "app/hours/CalculoDia.h"
+#include "app/hours/ProcesoSink.h"
+#include "platform/dao/database.h"
+
+#include <QDate>
+
+#include <cstdint>
+
+class CCfgFile;
+#include <string>
+
+namespace q47::hours {
+
+// Steps of a run up to the compaction: the period's AUREG rows are deleted and written again in
+// one transaction, so a failure leaves the previous rows in place. Returns 0 when done, otherwise
+// non-zero with the reason in `error`.
+std::int16_t ProcesarPeriodo(dao::Database& db, const ConfigProceso& cfg, const QDate& pDesde,
+                             const QDate& pHasta, ProcesoSink& sink, std::string& error);
+
+// A whole run: ProcesarPeriodo, then CompactarBase with "PROCESO.TMP"; the status ends
+// "Proceso Finalizado" and the progress at 100 when both succeed.
+std::int16_t Procesar(dao::Database& db, const ConfigProceso& cfg, const QDate& pDesde, const QDate& pHasta,
+                      ProcesoSink& sink, std::string& error);
+
+// The configuration values a run reads, taken from the configuration object.
+ConfigProceso LeerConfigProceso(const CCfgFile& cfg);
+
+// The program's run: the main database gDb and the configuration gCfg.
+std::int16_t Procesar(const QDate& pDesde, const QDate& pHasta, ProcesoSink& sink, std::string& error);
+
+// Result codes besides 0.
+enum : std::int16_t {
+    kProcesoRechazado = 1,   // period or configuration refused before anything was touched
+    kProcesoFallido = 2,     // the database failed; the period's previous rows are kept
+    kCompactacionFallida = 3 // rows written, but the compaction failed; the database stays usable
+};
+
+} // namespace q47::hours

@@ -1,0 +1,45 @@
+#pragma once
+// "Feriados": the holiday calendar window.
+
+#include "app/core/FrmMantenimiento.h"
+#include "app/staff/clsFER.h"
+
+#include <memory>
+
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+
+namespace q47::staff {
+
+class FRMFER : public core::FrmMantenimiento {
+    Q_OBJECT
+public:
+    explicit FRMFER(dao::Database& db, QWidget* parent = nullptr);
+    ~FRMFER() override;
+
+    QDateTimeEdit* TXTFERFEC() const { return txtFerFec_; }
+    QLineEdit* TxtFERDES() const { return txtFerDes_; }
+
+protected:
+    int LeerEditando() const override;
+    void GuardarEditando(int estado) override;
+    void CargarLista() override;
+    bool LoadFields(const QString& clave) override;
+    bool SaveFields() override;
+    void Borrar(const QString& clave) override;
+    void ValoresPorDefecto() override;
+    void LimpiarDetalle() override;
+    QWidget* CampoClave() const override;
+    QString ClaveDeFila(const QTreeWidgetItem* item) const override;
+
+private:
+    dao::Database& db_;
+    std::unique_ptr<clsFER> fer_;
+    QLabel* lblFerFec_ = nullptr;
+    QLabel* lblFerDes_ = nullptr;
+    QDateTimeEdit* txtFerFec_ = nullptr;
+    QLineEdit* txtFerDes_ = nullptr;
+};
+
+} // namespace q47::staff

@@ -1,0 +1,66 @@
+#pragma once
+// The holiday calendar: table FER, one row per holiday keyed by the day ("YYYYmmdd" in FERCOD).
+// Works on a plain form that the window FRMFER fills and reads, so it runs without widgets.
+
+#include "platform/dao/database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace q47::staff {
+
+// The detail fields of the holiday window.
+struct FormFER {
+    QDateTime TXTFERFEC;   // the date picker (day and the time of day it held)
+    QString TxtFERDES;     // description, at most 30 characters
+};
+
+// One row of the calendar as the list shows it.
+struct FilaFER {
+    QDateTime FERFEC;
+    QString FERDES;
+    QString FERCOD;
+};
+
+class clsFER {
+public:
+    explicit clsFER(dao::Database& db) : db_(db) {}
+
+    // Edit state of the window: 0 browsing, 1 modifying, 2 adding.
+    int Editando() const { return editando_; }
+    void setEditando(int estado) { editando_ = estado; }
+
+    // The whole calendar in day order.
+    std::vector<FilaFER> CargarLista() const;
+    // Deletes the holiday of the day of pCode; only while browsing. "Fecha no encontrada" when absent.
+    bool Borrar(const QDate& pCode);
+    // Reads the holiday of the day of pDate into the form; false (no message) when absent.
+    bool LoadFields(const QDate& pDate, FormFER& form) const;
+    // Adds (Editando 2) or updates the holiday of the form's day; the first failing check shows
+    // its message and nothing is written.
+    bool SaveFields(const FormFER& form);
+
+    // True when the calendar holds the day of pDate (its time of day does not count). Reads the
+    // table afresh on every call.
+    bool isFeriado(const QDate& pDate) const;
+
+    // For a processing run: reads the holidays from desde to hasta once, so the run asks its days
+    // without going back to the table (the calendar cannot change while a run lasts).
+    void CargarPeriodo(const QDate& desde, const QDate& hasta);
+    bool isFeriadoCargado(std::int32_t numeroDia) const { return periodo_.count(numeroDia) > 0; }
+
+    static QString Codigo(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+
+private:
+    dao::Database& db_;
+    int editando_ = 0;
+    std::unordered_set<std::int32_t> periodo_;
+};
+
+} // namespace q47::staff

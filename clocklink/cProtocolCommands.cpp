@@ -1,0 +1,302 @@
+// The recorder command table: what each command code sends to each recorder model and what the
+// engine does with the answers. Three frame dialects: model 7 (type 3, address then "E.." or
+// "B.."), model 2 (type 1 "E" prefix, no address), models 0, 1, 3, 4, 5, 6 (type 2 "R" prefix,
+// address then code).
+#include "clocklink/cProtocol.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace rexalx {
+namespace {
+
+std::string trimmedBlanks(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+// Numeric value of a text as a host language's Val() reads it: blanks, an optional sign, digits.
+long long valueOf(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    long long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            break;
+        if (v < 1000000000000LL)
+            v = v * 10 + (c - '0');
+    }
+    return negative ? -v : v;
+}
+
+std::string atLeastTwoDigits(long long v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, v < 0 ? "-%02lld" : "%02lld", v < 0 ? -v : v);
+    return buf;
+}
+
+std::string fiveDigits(int v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%05d", v);
+    return buf;
+}
+
+std::string_view mid(std::string_view s, size_t pos1, size_t len)
+{
+    if (pos1 - 1 >= s.size())
+        return {};
+    return s.substr(pos1 - 1, len);
+}
+
+constexpr char kByte89 = static_cast<char>(0x89);
+constexpr char kByteF0 = static_cast<char>(0xF0);
+
+} // namespace
+
+bool cProtocol::SendFrame(int type, std::string_view body)
+{
+    if (!m_Packet.MakeCommand(type, body)) {
+        m_Packet.CancelPacket();
+        m_refusedFraming = true;
+        return false;
+    }
+    if (!SendCommand()) {
+        m_ErrorInfo = kErrExchange;
+        return false;
+    }
+    return true;
+}
+
+bool cProtocol::RunCommand(int pCmd, std::string_view d, std::string_view pData, bool& handled)
+{
+    const std::string A = m_TRNumber;
+    const std::string D(d);
+    const int T = m_TRType;
+    const bool m7 = T == 7;
+    const bool m2 = T == 2;
+    const std::string first = pData.empty() ? std::string() : std::string(1, pData.front());
+    m_okError = kErrNone;
+
+    switch (pCmd) {
+    case 1:
+        if (m7)
+            return StatusRead(3, A + "E1A", A + "E1B");
+        if (m2)
+            return StatusRead(1, "1A", "1B");
+        return StatusRead(2, A + "A", A + "B");
+    case 3:
+        if (m7)
+            return SetDateTime(3, A + "E11" + D);
+        if (m2)
+            return SetDateTime(1, "11" + D);
+        return SetDateTime(2, A + "1" + D);
+    case 4: {
+        const char c = first.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
+        std::string mode;
+        if (c == 'L')
+            mode = "6";
+        else if (c == 'E')
+            mode = "3";
+        else if (c == 'N')
+            mode = (T == 4 || T == 5) ? "R" : "3";
+        return SendFrame(2, A + mode);
+    }
+    case 5: {
+        const std::string n = valueOf(pData) >= 100 ? std::string("99") : trimmedBlanks(pData);
+        return SendFrame(2, A + "7" + n);
+    }
+    case 6:
+        if (m7)
+            return SendFrame(3, A + "E1R" + D);
+        if (m2)
+            return SendFrame(1, "1R" + D);
+        if (T == 6)
+            return SendFrame(2, A + "R" + D);
+        if (T == 4)
+            return SendFrame(2, A + "O" + D);
+        return SendFrame(1, "1R" + D);
+    case 7:
+        if (T == 4 || T == 5)
+            return SendFrame(2, A + "C");
+        return SendFrame(1, std::string("1") + kByte89);
+    case 8:
+        if (m7)
+            return SendFrame(3, A + "E14" + D);
+        if (m2)
+            return SendFrame(1, "15" + D);
+        return SendFrame(2, A + "5" + D);
+    case 9:
+        if (m7)
+            return SendFrame(3, A + "E15" + D);
+        if (m2)
+            return SendFrame(1, "14" + D);
+        return SendFrame(2, A + "4" + D);
+    case 10:
+        return Download();
+    case 11:
+        if (m7)
+            return SendFrame(3, A + "E12");
+        if (m2)
+            return SendFrame(1, "12");
+        return SendFrame(2, A + "2");
+    case 12:
+        return TableRead();
+    case 13:
+    case 15:
+        return SendFrame(2, A + "8" + D);
+    case 14:
+        return SendFrame(2, A + "8A");
+    case 16:
+        return SendFrame(2, A + "L" + first);
+    case 17:
+        return SendFrame(2, A + kByteF0);
+    case 18:
+        return SendFrame(2, A + "P" + atLeastTwoDigits(valueOf(D)));
+    case 19:
+        return SendFrame(2, A + D);
+    case 23:
+        if (m7)
+            return SendFrame(3, A + "BE" + D);
+        return SendFrame(2, A + "H" + D);
+    case 24:
+        return SendFrame(2, A + "I" + D);
+    case 25:
+        if (m7)
+            return SendFrame(3, A + "BB");
+        return SendFrame(2, A + "J");
+    default:
+        handled = false;
+        return false;
+    }
+}
+
+bool cProtocol::StatusRead(int type, std::string_view firstBody, std::string_view secondBody)
+{
+    if (!SendFrame(type, firstBody))
+        return false;
+    if (!ReceivePacket()) {
+        m_ErrorInfo = kErrExchange;
+        return false;
+    }
+    int len = m_Packet.PacketLen();
+    m_data = AnswerBody();
+    m_DataLen = len - 1;
+    Wait(0.2);
+    if (!SendFrame(type, secondBody))
+        return false;
+    if (!ReceivePacket()) {
+        m_ErrorInfo = kErrExchange;
+        return false;
+    }
+    len = m_Packet.PacketLen();
+    m_data += AnswerBody();
+    m_DataLen += len - 1;
+
+    const std::string_view s = m_data;
+    const std::string_view count = mid(s, 26, 5);
+    const int records = LeadingNumber(count);
+    if (IsNumericText(count))
+        m_Records = records;
+    m_ToDownload = records == 0 ? -1 : records;
+    m_Month = LeadingNumber(mid(s, 3, 2));
+    m_Day = LeadingNumber(mid(s, 5, 2));
+    m_Hour = LeadingNumber(mid(s, 7, 2));
+    m_Minute = LeadingNumber(mid(s, 9, 2));
+    m_Year = TodayNow().year;
+    return true;
+}
+
+bool cProtocol::Download()
+{
+    m_QueueIndex = 0;
+    m_RecordsError = 0;
+    RecordQueue.clear();
+    if (m_ToDownload <= 0) {
+        // Nothing to fetch: nothing is sent, and no stale count is left for the host to act on.
+        m_Records = 0;
+        return false;
+    }
+    const std::string A = m_TRNumber;
+    const bool m7 = m_TRType == 7;
+    if (!m7) {
+        const bool ok = m_TRType == 2 ? SendFrame(1, "10") : SendFrame(2, A + "0");
+        if (!ok)
+            return false;
+    }
+    const int total = m_ToDownload;
+    RecordQueue.reserve(static_cast<size_t>(total));
+    bool cutShort = false;
+    for (int i = 1; i <= total; ++i) {
+        if (m7 && !SendFrame(3, A + "E10" + fiveDigits(i - 1))) {
+            if (m_refusedFraming)
+                return false;
+            cutShort = true;
+            break;
+        }
+        if (!ReceivePacket()) {
+            cutShort = true;
+            break;
+        }
+        RecordQueue.push_back(m7 ? MRKC_ProcessRecord() : ProcessRecord());
+        m_ErrorInfo = kErrNone;
+        if (EvDownload)
+            EvDownload(total, i);
+    }
+    // The host takes exactly m_Records records: those queued, no more.
+    m_Records = static_cast<int>(RecordQueue.size());
+    m_QueueIndex = RecordQueue.empty() ? 0 : 1;
+    if (cutShort) {
+        m_ErrorInfo = kErrExchange;
+        m_okError = kErrExchange;
+    }
+    return true;
+}
+
+bool cProtocol::TableRead()
+{
+    m_TableIndex = 0;
+    TableQueue.clear();
+    if (!SendFrame(2, m_TRNumber + "89"))
+        return false;
+    std::vector<std::string> table;
+    for (int c = 1; c <= 32; ++c) {
+        if (!ReceivePacket()) {
+            m_ErrorInfo = kErrExchange;
+            return false;
+        }
+        const int len = m_Packet.PacketLen();
+        const std::string packet = m_Packet.Packet();
+        table.push_back(len >= 2 ? packet.substr(1, static_cast<size_t>(len) - 2) : std::string());
+    }
+    TableQueue = std::move(table);
+    m_TableIndex = 1;
+    return true;
+}
+
+bool cProtocol::SetDateTime(int type, std::string_view body)
+{
+    if (!SendFrame(type, body))
+        return false;
+    for (int again = 0; again < 2; ++again) {
+        Wait(0.5);
+        if (!SendCommand()) {
+            m_ErrorInfo = kErrExchange;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace rexalx

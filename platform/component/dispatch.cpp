@@ -1,0 +1,95 @@
+#include "platform/component/dispatch.h"
+
+namespace q47::component {
+namespace {
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<DispId> Dispatch::dispIdOf(std::string_view name) const
+{
+    for (const Member& m : members_)
+        if (sameName(m.name, name))
+            return m.id;
+    return std::nullopt;
+}
+
+std::vector<std::pair<DispId, std::string>> Dispatch::members() const
+{
+    std::vector<std::pair<DispId, std::string>> out;
+    for (const Member& m : members_)
+        out.emplace_back(m.id, m.name);
+    return out;
+}
+
+Variant Dispatch::get(DispId id) const
+{
+    const Member& m = member(id);
+    if (!m.get)
+        fail(ErrNoSuchMember, "El objeto no admite esta propiedad o método");
+    return m.get();
+}
+
+void Dispatch::set(DispId id, const Variant& value)
+{
+    const Member& m = member(id);
+    if (!m.set)
+        fail(ErrNoSuchMember, "El objeto no admite esta propiedad o método");
+    m.set(value);
+}
+
+Variant Dispatch::call(DispId id, std::vector<Variant>& args)
+{
+    const Member& m = member(id);
+    if (!m.method) {
+        // A property read through a call with no arguments, as late-bound callers do.
+        if (m.get && args.empty())
+            return m.get();
+        fail(ErrNoSuchMember, "El objeto no admite esta propiedad o método");
+    }
+    if (args.size() != m.argumentCount)
+        fail(ErrArgumentCount, "Número de argumentos incorrecto");
+    return m.method(args);
+}
+
+void Dispatch::addProperty(DispId id, std::string name, Getter get, Setter set)
+{
+    members_.push_back({id, std::move(name), std::move(get), std::move(set), {}, 0});
+}
+
+void Dispatch::addMethod(DispId id, std::string name, std::size_t argumentCount, Method fn)
+{
+    members_.push_back({id, std::move(name), {}, {}, std::move(fn), argumentCount});
+}
+
+void Dispatch::raise(DispId event, std::vector<Variant>& args) const
+{
+    if (sink_)
+        sink_(event, args);
+}
+
+const Dispatch::Member& Dispatch::member(DispId id) const
+{
+    for (const Member& m : members_)
+        if (m.id == id)
+            return m;
+    fail(ErrNoSuchMember, "El objeto no admite esta propiedad o método");
+}
+
+void Dispatch::fail(std::int32_t number, const std::string& description) const
+{
+    throw Error(number, std::string(identity().progId), description);
+}
+
+} // namespace q47::component

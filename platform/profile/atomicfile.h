@@ -1,0 +1,23 @@
+#pragma once
+// Whole-file reading and crash-safe whole-file replacement, shared by the profile and registry
+// layers. A replacement writes a temporary file beside the target, flushes it to disk and renames
+// it over the target, so a reader sees either the old content or the new one, never half of it.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace q47::profile {
+
+// The bytes of `file`. Empty optional when it cannot be read; `error` then says why
+// (std::errc::no_such_file_or_directory for a missing file).
+std::optional<std::string> readFile(const std::filesystem::path& file, std::error_code& error);
+
+// Replaces `file` (or creates it) with `bytes`. The folder must exist. A replaced file keeps its
+// permission bits; a new one gets 0644 less the umask. On failure the old file is untouched, no
+// temporary file is left behind, and `error` says why.
+bool replaceFile(const std::filesystem::path& file, std::string_view bytes, std::error_code& error);
+
+} // namespace q47::profile

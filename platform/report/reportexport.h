@@ -1,0 +1,34 @@
+#pragma once
+// Writing a report out: its pages as PDF or on a printer, its rows as CSV or as an XLSX
+// spreadsheet. A file is written whole or not at all; failures throw ReportError with the reason.
+
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+
+namespace q47::report {
+
+class Report;
+struct ExportTable;
+
+enum class ExportFormat { Pdf, Csv, Xlsx };
+
+// File dialog filters, one per format, in ExportFormat order; and the format of a chosen filter or
+// file name (by its extension), PDF when neither says.
+QStringList exportFilters();
+ExportFormat exportFormatFor(const QString& filter, const QString& file);
+
+void exportReport(Report& report, ExportFormat format, const QString& file);
+
+// All pages, one PDF page each, at the report's paper size.
+void writePdf(Report& report, const QString& file);
+// One line per detail row, fields separated by ";", Windows-1252 with CR LF, headings first.
+void writeCsv(const ExportTable& rows, const QString& file);
+// One worksheet: headings, then the rows; numbers stay numbers.
+void writeXlsx(const ExportTable& rows, const QString& file, const QString& sheet);
+
+// The printer's page range (all pages when it names none), each page fitted to the paper.
+void printReport(Report& report, QPrinter& printer);
+
+} // namespace q47::report

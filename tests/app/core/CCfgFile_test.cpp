@@ -1,0 +1,474 @@
+#include "app/core/CCfgFile.h"
+
+#include "sharedobj/IniFile.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string fixture(const char* name)
+{
+    return slurp(fs::path(Q47_TEST_DATA_DIR) / "cfg" / name);
+}
+
+void put(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// The old binary form: one 52-byte little-endian record.
+struct Legacy {
+    std::int16_t version, active, card, touch, timeout, timeoutModem;
+    std::int32_t round;
+    std::string company;   // 20 single-byte characters
+    std::int16_t touchMode, blockMode;
+    std::int32_t ul, tul, cn;
+
+    std::string bytes() const
+    {
+        std::string b;
+        const auto i16 = [&](std::int16_t v) {
+            b += static_cast<char>(v & 0xFF);
+            b += static_cast<char>((v >> 8) & 0xFF);
+        };
+        const auto i32 = [&](std::int32_t v) {
+            for (int s = 0; s < 32; s += 8)
+                b += static_cast<char>((static_cast<std::uint32_t>(v) >> s) & 0xFF);
+        };
+        i16(version), i16(active), i16(card), i16(touch), i16(timeout), i16(timeoutModem);
+        i32(round);
+        b += company.substr(0, 20) + std::string(20 - std::min<std::size_t>(20, company.size()), ' ');
+        i16(touchMode), i16(blockMode);
+        i32(ul), i32(tul), i32(cn);
+        return b;
+    }
+};
+
+class CfgTest : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    TalvoCommon::IniFile ini;
+    fs::path dir() const { return tmp.path().toStdString(); }
+    fs::path file() const { return dir() / "Q47WIN.CFG"; }
+    fs::path aside() const { return dir() / "Q47WIN.CFGO"; }
+
+    CCfgFile make() const
+    {
+        CCfgFile cfg(const_cast<TalvoCommon::IniFile&>(ini), [] { return QDate(2024, 3, 15); });
+        cfg.Init(QString::fromStdString(file().string()));
+        return cfg;
+    }
+};
+
+// The default set of a conversion (or of a missing file).
+void expectDefaultSet(const CCfgFile& c)
+{
+    EXPECT_EQ(c.Version, 3);
+    EXPECT_EQ(c.RelojActivo, 1);
+    EXPECT_EQ(c.LongTarjeta, 5);
+    EXPECT_EQ(c.LongTouch, 4);
+    EXPECT_EQ(c.TimeOut, 5);
+    EXPECT_EQ(c.TimeOutModem, 45);
+    EXPECT_EQ(c.Redondeo, 15);
+    EXPECT_EQ(c.Empresa, "SU EMPRESA SRL      ");   // blank-padded to 20
+    EXPECT_EQ(c.ModoTouch, 0);
+    EXPECT_EQ(c.continuo, 0);
+    EXPECT_EQ(c.UL, 30);
+    EXPECT_EQ(c.Tul, 1);
+    EXPECT_EQ(c.Cn, 360);
+    EXPECT_EQ(c.CUIT, "00-00000000-0");
+    EXPECT_EQ(c.Direccion, "");
+    EXPECT_EQ(c.Telefono, "");
+    EXPECT_EQ(c.ImprimirDatosEmpresa, 1);
+    EXPECT_EQ(c.Retries, 5);
+    EXPECT_EQ(c.ExcedenteCC, 1);
+    EXPECT_EQ(c.EXHNO, "100");
+    EXPECT_EQ(c.EXHEX1, "101");
+    EXPECT_EQ(c.EXHEX2, "102");
+    EXPECT_EQ(c.EXHOFE, "103");
+    EXPECT_EQ(c.EXHCCH, "104");
+    EXPECT_EQ(c.LastExportFile, "");
+    EXPECT_EQ(c.EliminarDuplicados, 0);
+    EXPECT_EQ(c.DiferenciaDuplicado, 0);
+}
+
+} // namespace
+
+TEST_F(CfgTest, InitStartsTheWorkingPeriodAndTouchesNothingElse)
+{
+    CCfgFile cfg = make();
+    EXPECT_EQ(cfg.Desde, QDate(2024, 2, 14));
+    EXPECT_EQ(cfg.Hasta, QDate(2024, 3, 15));
+    EXPECT_EQ(cfg.Version, 0);
+    EXPECT_EQ(cfg.Empresa, "");
+    EXPECT_EQ(cfg.fileName().toStdString(), file().string());
+    // The period lives in memory only: chosen, saved and loaded again, it starts afresh.
+    cfg.LoadCfg();
+    cfg.Desde = QDate(2020, 1, 1);
+    cfg.Hasta = QDate(2020, 1, 31);
+    ASSERT_TRUE(cfg.SaveCfg());
+    EXPECT_EQ(slurp(file()).find("2020"), std::string::npos);
+    CCfgFile next = make();
+    next.LoadCfg();
+    EXPECT_EQ(next.Desde, QDate(2024, 2, 14));
+    EXPECT_EQ(next.Hasta, QDate(2024, 3, 15));
+}
+
+TEST_F(CfgTest, NoFileGivesTheDefaultSetAndTheFirstSaveWritesTheGolden)
+{
+    CCfgFile cfg = make();
+    cfg.LoadCfg();
+    expectDefaultSet(cfg);
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_FALSE(fs::exists(aside()));
+    ASSERT_TRUE(cfg.SaveCfg());
+    EXPECT_EQ(slurp(file()), fixture("defaults.cfg"));
+}
+
+TEST_F(CfgTest, SaveCfgWritesEveryKeyInOrder)
+{
+    CCfgFile cfg = make();
+    cfg.Version = 7;                                    // written as 3 whatever it holds
+    cfg.RelojActivo = 7;
+    cfg.LongTarjeta = 8;
+    cfg.LongTouch = 6;
+    cfg.TimeOut = 9;
+    cfg.TimeOutModem = 60;
+    cfg.Redondeo = 10;
+    cfg.ModoTouch = 1;
+    cfg.continuo = 1;
+    cfg.Empresa = "  CAMIONES PEÑÓN S.A.  ";            // trimmed on writing
+    cfg.UL = 15;
+    cfg.Tul = 5;
+    cfg.Cn = -30;
+    cfg.CUIT = "30-12345678-9";
+    cfg.Direccion = "Av. Córdoba 1234, 5º piso";
+    cfg.Telefono = "(011) 4555-0000";
+    cfg.ImprimirDatosEmpresa = 0;
+    cfg.Retries = 9;                                    // never written
+    cfg.ExcedenteCC = 0;
+    cfg.EXHNO = "N01";
+    cfg.EXHEX1 = "X50";
+    cfg.EXHEX2 = "X100";
+    cfg.EXHOFE = "FER";
+    cfg.EXHCCH = "";
+    cfg.LastExportFile = "/home/nómina/export €.txt";
+    cfg.EliminarDuplicados = 1;
+    cfg.DiferenciaDuplicado = 30;
+    ASSERT_TRUE(cfg.SaveCfg()) << cfg.lastError().toStdString();
+    EXPECT_EQ(slurp(file()), fixture("full.cfg"));
+}
+
+TEST_F(CfgTest, LoadCfgReadsTheGoldenBack)
+{
+    put(file(), fixture("full.cfg"));
+    CCfgFile cfg = make();
+    cfg.LoadCfg();
+    EXPECT_EQ(cfg.Version, 3);
+    EXPECT_EQ(cfg.RelojActivo, 7);
+    EXPECT_EQ(cfg.LongTarjeta, 8);
+    EXPECT_EQ(cfg.LongTouch, 6);
+    EXPECT_EQ(cfg.TimeOut, 9);
+    EXPECT_EQ(cfg.TimeOutModem, 60);
+    EXPECT_EQ(cfg.Redondeo, 10);
+    EXPECT_EQ(cfg.ModoTouch, 1);
+    EXPECT_EQ(cfg.continuo, 1);
+    EXPECT_EQ(cfg.Empresa, "CAMIONES PEÑÓN S.A.");
+    EXPECT_EQ(cfg.UL, 15);
+    EXPECT_EQ(cfg.Tul, 5);
+    EXPECT_EQ(cfg.Cn, -30);
+    EXPECT_EQ(cfg.CUIT, "30-12345678-9");
+    EXPECT_EQ(cfg.Direccion, "Av. Córdoba 1234, 5º piso");
+    EXPECT_EQ(cfg.Telefono, "(011) 4555-0000");
+    EXPECT_EQ(cfg.ImprimirDatosEmpresa, 0);
+    EXPECT_EQ(cfg.Retries, 5);                          // no RETRY line
+    EXPECT_EQ(cfg.ExcedenteCC, 0);
+    EXPECT_EQ(cfg.EXHNO, "N01");
+    EXPECT_EQ(cfg.EXHEX1, "X50");
+    EXPECT_EQ(cfg.EXHEX2, "X100");
+    EXPECT_EQ(cfg.EXHOFE, "FER");
+    EXPECT_EQ(cfg.EXHCCH, "");
+    EXPECT_EQ(cfg.LastExportFile, "/home/nómina/export €.txt");
+    EXPECT_EQ(cfg.EliminarDuplicados, 1);
+    EXPECT_EQ(cfg.DiferenciaDuplicado, 30);
+    // Saved again unchanged, the file stays byte for byte the same.
+    ASSERT_TRUE(cfg.SaveCfg());
+    EXPECT_EQ(slurp(file()), fixture("full.cfg"));
+}
+
+TEST_F(CfgTest, HandEditedFileReadsByItsForms)
+{
+    put(file(), fixture("hand.cfg"));
+    CCfgFile cfg = make();
+    cfg.LoadCfg();
+    EXPECT_EQ(cfg.Version, 3);
+    EXPECT_EQ(cfg.RelojActivo, 2);                      // names ignore letter case
+    EXPECT_EQ(cfg.LongTarjeta, 7);                      // "7x": the number at the start
+    EXPECT_EQ(cfg.LongTouch, 4);                        // empty: the default
+    EXPECT_EQ(cfg.TimeOut, 2);                          // "2.5": halves to even
+    EXPECT_EQ(cfg.TimeOutModem, 4);                     // "3.5"
+    EXPECT_EQ(cfg.Redondeo, 20);                        // "+20"
+    EXPECT_EQ(cfg.Empresa, "FÁBRICA DEL SUR");
+    EXPECT_EQ(cfg.UL, 45);
+    EXPECT_EQ(cfg.Tul, 1);
+    EXPECT_EQ(cfg.Cn, 360);                             // empty CN: 360
+    EXPECT_EQ(cfg.CUIT, "00-00000000-0");               // commented out
+    EXPECT_EQ(cfg.Retries, 3);
+    EXPECT_EQ(cfg.EXHNO, "");                           // empty export code stays empty
+    EXPECT_EQ(cfg.EXHOFE, "H03");
+    EXPECT_EQ(cfg.DiferenciaDuplicado, 0);
+
+    // Saving keeps the comments, the RETRY line and the order of what was there; absent keys
+    // join the end of their section.
+    const std::string before = fixture("hand.cfg");
+    ASSERT_TRUE(cfg.SaveCfg());
+    const std::string after = slurp(file());
+    EXPECT_EQ(after,
+              "; Q47Win settings, edited by hand\r\n"
+              "[common]\r\n"
+              "version =3\r\n"
+              "Company =F\xC1" "BRICA DEL SUR\r\n"
+              "RETRY=3\r\n"
+              "active=2\r\n"
+              "CARDDIGIT=7\n"
+              "TOUCHDIGIT=4\r\n"
+              "TIMEOUT=2\r\n"
+              "TIMEOUTMDM=4\r\n"
+              "ROUND=20\r\n"
+              "UL=45\r\n"
+              "CN=360\r\n"
+              "; CUIT=11-11111111-1\r\n"
+              "TOUCHMODE=0\r\n"
+              "BLOCKMODE=0\r\n"
+              "TUL=1\r\n"
+              "CUIT=00-00000000-0\r\n"
+              "ADDRESS=\r\n"
+              "PHONE=\r\n"
+              "PRINTHEADER=1\r\n"
+              "EXCEDCC=1\r\n"
+              "LEXFILE=\r\n"
+              "ELDUP=0\r\n"
+              "DIFDUP=0\r\n"
+              "\r\n"
+              "[Hours]\r\n"
+              "SEHNO=\r\n"
+              "hofe=H03\r\n"
+              "SEHEX1=\r\n"
+              "SEHEX2=\r\n"
+              "CCH=\r\n");
+    // A second save changes nothing more.
+    ASSERT_TRUE(cfg.SaveCfg());
+    EXPECT_EQ(slurp(file()), after);
+}
+
+TEST_F(CfgTest, RetryIsReadButNeverWritten)
+{
+    put(file(), "[COMMON]\r\nVERSION=1\r\nRETRY=3\r\n");
+    CCfgFile cfg = make();
+    cfg.LoadCfg();                                      // VERSION 1: read normally
+    EXPECT_EQ(cfg.Retries, 3);
+    cfg.Retries = 8;
+    ASSERT_TRUE(cfg.SaveCfg());
+    ASSERT_TRUE(cfg.SaveCfg());
+    const std::string text = slurp(file());
+    EXPECT_EQ(text.rfind("[COMMON]\r\nVERSION=3\r\nRETRY=3\r\nACTIVE=1\r\n", 0), 0u) << text;
+}
+
+TEST_F(CfgTest, NumberForms)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+        bool fails;
+        std::int32_t expected;   // of CARDDIGIT or UL
+    };
+    const Case cases[] = {
+        {"CARDDIGIT", "7x", false, 7},     {"CARDDIGIT", "x", false, 0},
+        {"CARDDIGIT", "-3", false, -3},    {"CARDDIGIT", "1.5", false, 2},
+        {"CARDDIGIT", "0.5", false, 0},    {"CARDDIGIT", ".7", false, 1},
+        {"CARDDIGIT", "32767", false, 32767},
+        {"CARDDIGIT", "32768", true, 0},   {"CARDDIGIT", "-40000x", true, 0},
+        {"UL", "3x", true, 0},             {"UL", "x", true, 0},
+        {"UL", "1.5", false, 2},           {"UL", "-0", false, 0},
+        {"UL", "2147483647", false, 2147483647},
+        {"UL", "2147483648", true, 0},     {"UL", "1e3", true, 0},
+        {"UL", "99999999999999999999999999999", true, 0},
+    };
+    for (const Case& c : cases) {
+        put(file(), std::string("[COMMON]\r\nVERSION=3\r\n") + c.key + "=" + c.value + "\r\n");
+        CCfgFile cfg = make();
+        if (c.fails) {
+            try {
+                cfg.LoadCfg();
+                ADD_FAILURE() << c.key << "=" << c.value << " loaded";
+            } catch (const CfgError& e) {
+                const std::string m = e.what();
+                EXPECT_NE(m.find(c.key), std::string::npos) << m;
+                EXPECT_NE(m.find(file().string()), std::string::npos) << m;
+                EXPECT_NE(m.find(std::string("\"") + c.value + "\""), std::string::npos) << m;
+            }
+        } else {
+            cfg.LoadCfg();
+            EXPECT_EQ(std::string(c.key) == "UL" ? cfg.UL : cfg.LongTarjeta, c.expected) << c.key << "=" << c.value;
+        }
+    }
+}
+
+TEST_F(CfgTest, AFailingKeyStopsTheLoadWhereItIs)
+{
+    // Keys read before the failing one take their values; the others keep what they held.
+    put(file(), "[COMMON]\r\nVERSION=3\r\nACTIVE=9\r\nCOMPANY=NUEVA\r\nUL=3x\r\nTUL=7\r\nRETRY=2\r\n");
+    CCfgFile cfg = make();
+    cfg.Tul = -1;
+    cfg.Retries = -1;
+    try {
+        cfg.LoadCfg();
+        FAIL() << "loaded";
+    } catch (const CfgError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Error: el valor \"3x\" de la clave UL (sección COMMON) del archivo de configuración \""
+                      + file().string() + "\" no es un número.");
+    }
+    EXPECT_EQ(cfg.RelojActivo, 9);
+    EXPECT_EQ(cfg.Empresa, "NUEVA");
+    EXPECT_EQ(cfg.Tul, -1);
+    EXPECT_EQ(cfg.Retries, -1);
+
+    put(file(), "[COMMON]\r\nVERSION=abc\r\n");
+    EXPECT_THROW(make().LoadCfg(), CfgError);
+}
+
+TEST_F(CfgTest, LegacyRecordsOfEachVersion)
+{
+    const Legacy base{0, 4, 6, 3, 7, 50, 10, "TALLERES ARA\xD1" "A", 1, 1, 20, 2, 300};
+    struct Case { std::int16_t version; std::int32_t ul, tul, cn; };
+    const Case cases[] = {
+        {1, 30, 1, 360},   // version 1: the last twelve bytes are ignored
+        {2, 20, 2, 360},   // version 2: UL and TUL from the record
+        {3, 20, 2, 300},   // version 3: everything from the record
+    };
+    for (const Case& c : cases) {
+        Legacy rec = base;
+        rec.version = c.version;
+        const std::string bytes = rec.bytes();
+        ASSERT_EQ(bytes.size(), 52u);
+        put(file(), bytes);
+        fs::remove(aside());
+        CCfgFile cfg = make();
+        cfg.LoadCfg();
+        EXPECT_EQ(cfg.Version, 3);
+        EXPECT_EQ(cfg.RelojActivo, 4);
+        EXPECT_EQ(cfg.LongTarjeta, 6);
+        EXPECT_EQ(cfg.LongTouch, 3);
+        EXPECT_EQ(cfg.TimeOut, 7);
+        EXPECT_EQ(cfg.TimeOutModem, 50);
+        EXPECT_EQ(cfg.Redondeo, 10);
+        EXPECT_EQ(cfg.Empresa, "TALLERES ARAÑA      ");   // all 20 characters
+        EXPECT_EQ(cfg.ModoTouch, 1);
+        EXPECT_EQ(cfg.continuo, 1);
+        EXPECT_EQ(cfg.UL, c.ul) << c.version;
+        EXPECT_EQ(cfg.Tul, c.tul) << c.version;
+        EXPECT_EQ(cfg.Cn, c.cn) << c.version;
+        EXPECT_EQ(cfg.EXHNO, "100");
+        EXPECT_EQ(cfg.EXHCCH, "104");
+        EXPECT_EQ(cfg.Retries, 5);
+        EXPECT_EQ(slurp(aside()), bytes) << "the old file is set aside as it was";
+    }
+}
+
+TEST_F(CfgTest, LegacyFilesThatGiveTheDefaultSet)
+{
+    const Legacy v4{4, 9, 9, 9, 9, 9, 9, "X", 9, 9, 9, 9, 9};
+    const std::string v3 = Legacy{3, 9, 9, 9, 9, 9, 9, "X", 9, 9, 9, 9, 9}.bytes();
+    const std::pair<const char*, std::string> cases[] = {
+        {"version 4", v4.bytes()},
+        {"version 0", Legacy{0, 9, 9, 9, 9, 9, 9, "X", 9, 9, 9, 9, 9}.bytes()},
+        {"short file", v3.substr(0, 51)},
+        {"two bytes", v3.substr(0, 2)},
+        {"empty file", ""},
+        {"profile without VERSION", "[COMMON]\r\nACTIVE=7\r\nCOMPANY=OTRA\r\n"},
+        {"profile with VERSION 0", "[COMMON]\r\nVERSION=0\r\nACTIVE=7\r\n"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        put(file(), bytes);
+        fs::remove(aside());
+        CCfgFile cfg = make();
+        cfg.LoadCfg();
+        SCOPED_TRACE(what);
+        expectDefaultSet(cfg);
+        EXPECT_EQ(slurp(aside()), bytes);
+    }
+}
+
+TEST_F(CfgTest, ConvertedSettingsSurviveAnEarlyExit)
+{
+    // The conversion writes the converted profile at once: a run that ends before any SaveCfg
+    // (cancelled login, failed start-up) leaves the settings in the file, not only in memory.
+    const std::string bytes = Legacy{3, 2, 6, 3, 7, 50, 10, "EMPRESA VIEJA", 0, 1, 20, 2, 300}.bytes();
+    put(file(), bytes);
+    {
+        CCfgFile first = make();
+        first.LoadCfg();
+        // ... and the run ends here, without SaveCfg.
+    }
+    EXPECT_EQ(slurp(aside()), bytes);
+    CCfgFile second = make();
+    second.LoadCfg();
+    EXPECT_EQ(second.RelojActivo, 2);
+    EXPECT_EQ(second.Empresa, "EMPRESA VIEJA");       // trimmed when written
+    EXPECT_EQ(second.Cn, 300);
+    EXPECT_EQ(second.EXHNO, "100");
+    EXPECT_EQ(slurp(aside()), bytes);                 // the second run converts nothing
+    for (const auto& e : fs::directory_iterator(dir()))
+        EXPECT_TRUE(e.path() == file() || e.path() == aside()) << e.path();
+}
+
+TEST_F(CfgTest, ConversionThatCannotSetTheOldFileAsideStopsAndKeepsIt)
+{
+    const std::string bytes = Legacy{3, 2, 6, 3, 7, 50, 10, "EMPRESA VIEJA", 0, 1, 20, 2, 300}.bytes();
+    put(file(), bytes);
+    fs::create_directory(aside());                    // the "O" copy cannot be made
+    CCfgFile cfg = make();
+    EXPECT_THROW(cfg.LoadCfg(), CfgError);
+    EXPECT_EQ(slurp(file()), bytes);
+}
+
+TEST_F(CfgTest, SaveCfgReportsAFailedWrite)
+{
+    struct Case { const char* what; fs::path path; };
+    fs::create_directory(dir() / "folder.cfg");
+    const Case cases[] = {
+        {"missing folder", dir() / "missing" / "Q47WIN.CFG"},
+        {"a folder in place of the file", dir() / "folder.cfg"},
+    };
+    for (const Case& c : cases) {
+        CCfgFile cfg(ini, [] { return QDate(2024, 3, 15); });
+        cfg.Init(QString::fromStdString(c.path.string()));
+        EXPECT_FALSE(cfg.SaveCfg()) << c.what;
+        EXPECT_TRUE(cfg.lastError().startsWith("Error: no se pudo")) << c.what;
+        EXPECT_TRUE(cfg.lastError().contains(QString::fromStdString(c.path.string()))) << c.what;
+    }
+    // A value that cannot be stored on one line fails at its own key.
+    CCfgFile cfg = make();
+    cfg.LoadCfg();
+    cfg.Direccion = "Calle 1\nPiso 2";
+    EXPECT_FALSE(cfg.SaveCfg());
+    EXPECT_EQ(cfg.lastError(), QString::fromStdString(
+        "Error: no se pudo guardar la clave ADDRESS (sección COMMON) del archivo de configuración \""
+        + file().string() + "\"."));
+}

@@ -1,0 +1,112 @@
+// The holiday calendar class on a real database file, with a scripted operator.
+#include "app/staff/clsFER.h"
+#include "platform/ui/scripted_ui.h"
+#include "tests/app/staff/base_feriados.h"
+
+#include <gtest/gtest.h>
+
+using namespace q47;
+using q47::staff::clsFER;
+using q47::staff::FormFER;
+
+namespace {
+
+class ClsFerTest : public ::testing::Test {
+protected:
+    void Agregar(const QDateTime& cuando, const QString& des)
+    {
+        fer.setEditando(2);
+        ASSERT_TRUE(fer.SaveFields(FormFER{cuando, des}));
+        fer.setEditando(0);
+    }
+
+    pruebas::BaseTemporal base;
+    ui::ScriptedUi operador;
+    ui::ScopedUi instalado{operador};
+    clsFER fer{base.db};
+};
+
+TEST_F(ClsFerTest, AgregarGuardaElDiaComoClaveYLaFechaConSuHora)
+{
+    Agregar(QDateTime(QDate(2024, 5, 1), QTime(14, 35, 10)), "DIA DEL TRABAJADOR");
+    q47::dao::Recordset rs = base.db.openRecordset("SELECT FERCOD, FERFEC, FERDES FROM FER",
+                                                   q47::dao::RecordsetType::Snapshot);
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.get(0).asText(), "20240501");
+    EXPECT_EQ(rs.get(1).asText(), "2024-05-01 14:35:10");
+    EXPECT_EQ(rs.get(2).asText(), "DIA DEL TRABAJADOR");
+    EXPECT_TRUE(operador.messages().empty());
+}
+
+TEST_F(ClsFerTest, ElMismoDiaConOtraHoraNoSeRepite)
+{
+    Agregar(QDateTime(QDate(2024, 5, 1), QTime(8, 0)), "UNO");
+    fer.setEditando(2);
+    EXPECT_FALSE(fer.SaveFields(FormFER{QDateTime(QDate(2024, 5, 1), QTime(23, 0)), "OTRO"}));
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].text, "Ya existe la fecha");
+    EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Exclamation);
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 1);
+}
+
+TEST_F(ClsFerTest, ModificarConservaLaClaveYCambiaFechaYDescripcion)
+{
+    Agregar(QDateTime(QDate(2024, 5, 1), QTime(8, 0)), "UNO");
+    fer.setEditando(1);
+    ASSERT_TRUE(fer.SaveFields(FormFER{QDateTime(QDate(2024, 5, 1), QTime(9, 30)), "CAMBIADO"}));
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD='20240501' AND FERDES='CAMBIADO'"
+                          " AND FERFEC='2024-05-01 09:30:00'"), 1);
+
+    // A modification of a day that is not in the calendar is refused.
+    EXPECT_FALSE(fer.SaveFields(FormFER{QDateTime(QDate(2024, 5, 2), QTime(9, 30)), "X"}));
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].text, "Error al actualizar el feriado");
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 1);
+}
+
+TEST_F(ClsFerTest, IsFeriadoParaCualquierHoraDelDia)
+{
+    EXPECT_FALSE(fer.isFeriado(QDate(2024, 12, 25)));   // empty calendar
+    Agregar(QDateTime(QDate(2024, 12, 25), QTime(12, 0)), "NAVIDAD");
+    EXPECT_TRUE(fer.isFeriado(QDateTime(QDate(2024, 12, 25), QTime(0, 0)).date()));
+    EXPECT_TRUE(fer.isFeriado(QDateTime(QDate(2024, 12, 25), QTime(23, 59)).date()));
+    EXPECT_FALSE(fer.isFeriado(QDate(2024, 12, 24)));
+
+    fer.CargarPeriodo(QDate(2024, 12, 1), QDate(2024, 12, 31));
+    EXPECT_TRUE(fer.isFeriadoCargado(20241225));
+    EXPECT_FALSE(fer.isFeriadoCargado(20241224));
+    fer.CargarPeriodo(QDate(2024, 12, 26), QDate(2024, 12, 31));
+    EXPECT_FALSE(fer.isFeriadoCargado(20241225));
+}
+
+TEST_F(ClsFerTest, BorrarSoloNavegandoYAvisaSiNoEsta)
+{
+    Agregar(QDateTime(QDate(2024, 7, 9), QTime(8, 0)), "INDEPENDENCIA");
+    fer.setEditando(1);
+    EXPECT_FALSE(fer.Borrar(QDate(2024, 7, 9)));
+    EXPECT_TRUE(operador.messages().empty());
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 1);
+
+    fer.setEditando(0);
+    EXPECT_FALSE(fer.Borrar(QDate(2024, 7, 10)));
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].text, "Fecha no encontrada");
+    EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
+
+    EXPECT_TRUE(fer.Borrar(QDate(2024, 7, 9)));
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 0);
+}
+
+TEST_F(ClsFerTest, LaListaVaEnOrdenDeDia)
+{
+    Agregar(QDateTime(QDate(2024, 3, 1), QTime(8, 0)), "C");
+    Agregar(QDateTime(QDate(2023, 12, 10), QTime(8, 0)), "A");
+    Agregar(QDateTime(QDate(2024, 1, 5), QTime(8, 0)), "B");
+    const auto filas = fer.CargarLista();
+    ASSERT_EQ(filas.size(), 3u);
+    EXPECT_EQ(filas[0].FERDES, "A");
+    EXPECT_EQ(filas[1].FERDES, "B");
+    EXPECT_EQ(filas[2].FERDES, "C");
+}
+
+} // namespace

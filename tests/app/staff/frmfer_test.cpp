@@ -1,0 +1,218 @@
+// The holiday window under offscreen Qt, driven as an operator would, with scripted message boxes.
+#include "app/staff/FRMFER.h"
+#include "platform/ui/regional.h"
+#include "platform/ui/scripted_ui.h"
+#include "tests/app/staff/base_feriados.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace q47;
+
+namespace {
+
+class FrmFerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::Regional::setCurrent(QLocale(QLocale::Spanish, QLocale::Argentina));
+        ventana = std::make_unique<staff::FRMFER>(base.db);
+        ventana->show();
+        QVERIFY_WAIT();
+    }
+    static void QVERIFY_WAIT() { QCoreApplication::processEvents(); }
+
+    template <class T> T* Control(const char* nombre) { return ventana->findChild<T*>(nombre); }
+    QPushButton* Boton(const char* nombre) { return Control<QPushButton>(nombre); }
+    void Clic(const char* nombre) { QTest::mouseClick(Boton(nombre), Qt::LeftButton); }
+
+    QStringList Columna(int c)
+    {
+        QStringList r;
+        for (int i = 0; i < ventana->Lst()->topLevelItemCount(); ++i)
+            r << ventana->Lst()->topLevelItem(i)->text(c);
+        return r;
+    }
+
+    void Seleccionar(int fila) { ventana->Lst()->setCurrentItem(ventana->Lst()->topLevelItem(fila)); }
+
+    // Adds a holiday through the window as the operator does it.
+    void AgregarPorVentana(const QDate& dia, const QString& des)
+    {
+        Clic("CmdNuevo");
+        ventana->TXTFERFEC()->setDateTime(QDateTime(dia, QTime(10, 15)));
+        QTest::keyClicks(ventana->TxtFERDES(), des);
+        Clic("CmdEditar");
+    }
+
+    void EsperarEstado(int estado)
+    {
+        const bool editando = estado != 0;
+        EXPECT_EQ(ventana->Editando(), estado);
+        EXPECT_EQ(Boton("CmdEditar")->text(), editando ? "A&ctualizar" : "Mo&dificar");
+        EXPECT_EQ(Boton("CmdNuevo")->isEnabled(), !editando);
+        EXPECT_EQ(Boton("CmdBorrar")->isEnabled(), !editando);
+        EXPECT_EQ(Boton("CmdCancelar")->isEnabled(), editando);
+        EXPECT_TRUE(Boton("CmdPsw")->isEnabled());
+        auto* lista = Control<QGroupBox>("Frm0");
+        auto* detalle = Control<QGroupBox>("Frm1");
+        EXPECT_EQ(lista->isEnabled(), !editando);
+        EXPECT_EQ(lista->isVisible(), !editando);
+        EXPECT_EQ(detalle->isEnabled(), editando);
+        EXPECT_EQ(detalle->isVisible(), editando);
+    }
+
+    pruebas::BaseTemporal base;
+    ui::ScriptedUi operador;
+    ui::ScopedUi instalado{operador};
+    std::unique_ptr<staff::FRMFER> ventana;
+};
+
+TEST_F(FrmFerTest, AlAbrirCaptionsYEstadoDeNavegacion)
+{
+    EXPECT_EQ(ventana->windowTitle(), "Feriados");
+    EXPECT_EQ(Control<QGroupBox>("Frm0")->title(), "Feriados");
+    EXPECT_EQ(Control<QGroupBox>("Frm1")->title(), "Detalle");
+    EXPECT_EQ(Boton("CmdNuevo")->text(), "A&gregar");
+    EXPECT_EQ(Boton("CmdCancelar")->text(), "&Cancelar");
+    EXPECT_EQ(Boton("CmdBorrar")->text(), "&Borrar");
+    EXPECT_EQ(Boton("CmdPsw")->text(), "&Salir");
+    EXPECT_EQ(ventana->Lst()->headerItem()->text(0), "Fecha");
+    EXPECT_EQ(ventana->Lst()->headerItem()->text(1), "Descripción");
+    EXPECT_EQ(Control<QLineEdit>("TxtFERDES")->maxLength(), 30);
+    EsperarEstado(0);
+
+    // An empty calendar: modify and delete do nothing.
+    Clic("CmdEditar");
+    Clic("CmdBorrar");
+    EsperarEstado(0);
+    EXPECT_TRUE(operador.messages().empty());
+}
+
+TEST_F(FrmFerTest, AgregarYFechaRepetida)
+{
+    Clic("CmdNuevo");
+    EsperarEstado(2);
+    EXPECT_TRUE(ventana->TXTFERFEC()->isEnabled());
+    ventana->TXTFERFEC()->setDateTime(QDateTime(QDate(2024, 5, 25), QTime(10, 15)));
+    QTest::keyClicks(ventana->TxtFERDES(), "REVOLUCION DE MAYO");
+    Clic("CmdEditar");
+    EsperarEstado(0);
+    EXPECT_EQ(Columna(0), QStringList{"25/05/2024"});
+    EXPECT_EQ(Columna(1), QStringList{"REVOLUCION DE MAYO"});
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD='20240525'"), 1);
+    EXPECT_TRUE(ventana->TxtFERDES()->text().isEmpty());
+
+    // Same day again: refused, the window stays in edit with the operator's entries.
+    Clic("CmdNuevo");
+    ventana->TXTFERFEC()->setDateTime(QDateTime(QDate(2024, 5, 25), QTime(18, 0)));
+    QTest::keyClicks(ventana->TxtFERDES(), "OTRA");
+    Clic("CmdEditar");
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].text, "Ya existe la fecha");
+    EXPECT_EQ(operador.messages()[0].title, "Q47Win");
+    EsperarEstado(2);
+    EXPECT_EQ(ventana->TxtFERDES()->text(), "OTRA");
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 1);
+
+    Clic("CmdCancelar");
+    EsperarEstado(0);
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 1);
+}
+
+TEST_F(FrmFerTest, ModificarPorBotonYPorDobleClic)
+{
+    AgregarPorVentana(QDate(2024, 7, 9), "INDEPENDENCIA");
+    Seleccionar(0);
+    Clic("CmdEditar");
+    EsperarEstado(1);
+    EXPECT_FALSE(ventana->TXTFERFEC()->isEnabled());
+    EXPECT_EQ(ventana->TXTFERFEC()->date(), QDate(2024, 7, 9));
+    EXPECT_EQ(ventana->TxtFERDES()->text(), "INDEPENDENCIA");
+    ventana->TxtFERDES()->clear();
+    QTest::keyClicks(ventana->TxtFERDES(), "DIA DE LA INDEPENDENCIA");
+    Clic("CmdEditar");
+    EsperarEstado(0);
+    EXPECT_TRUE(ventana->TXTFERFEC()->isEnabledTo(Control<QGroupBox>("Frm1")));
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD='20240709' AND FERDES='DIA DE LA INDEPENDENCIA'"), 1);
+
+    // A double click on a row opens it as "Mo&dificar" does.
+    auto* lst = ventana->Lst();
+    const QRect r = lst->visualItemRect(lst->topLevelItem(0));
+    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(lst->viewport(), Qt::LeftButton, {}, r.center());
+    EsperarEstado(1);
+    EXPECT_EQ(ventana->TxtFERDES()->text(), "DIA DE LA INDEPENDENCIA");
+    Clic("CmdPsw");
+    EXPECT_EQ(ventana->Editando(), 0);
+    EXPECT_FALSE(ventana->isVisible());
+}
+
+TEST_F(FrmFerTest, BorrarConConfirmacion)
+{
+    AgregarPorVentana(QDate(2024, 12, 8), "INMACULADA");
+    AgregarPorVentana(QDate(2024, 12, 25), "NAVIDAD");
+    ASSERT_EQ(Columna(1), (QStringList{"INMACULADA", "NAVIDAD"}));
+
+    Seleccionar(1);
+    operador.queueAnswer(ui::Answer::No);
+    Clic("CmdBorrar");
+    ASSERT_EQ(operador.messages().size(), 1u);
+    const ui::Message& m = operador.messages()[0];
+    EXPECT_EQ(m.text, "¿Confirma la Operación?");
+    EXPECT_EQ(m.icon, ui::Icon::Exclamation);
+    EXPECT_EQ(m.buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(m.defaultAnswer, ui::Answer::Yes);
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 2);
+
+    Seleccionar(1);
+    operador.queueAnswer(ui::Answer::Yes);
+    Clic("CmdBorrar");
+    EXPECT_EQ(Columna(1), QStringList{"INMACULADA"});
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD='20241225'"), 0);
+}
+
+TEST_F(FrmFerTest, OrdenPorColumnas)
+{
+    AgregarPorVentana(QDate(2024, 3, 1), "C");
+    AgregarPorVentana(QDate(2023, 12, 10), "A");
+    AgregarPorVentana(QDate(2024, 1, 5), "B");
+    // After a fill the rows are in day order.
+    EXPECT_EQ(Columna(0), (QStringList{"10/12/2023", "05/01/2024", "01/03/2024"}));
+
+    auto* header = ventana->Lst()->header();
+    auto clicEncabezado = [&](int c) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(c) + 5, header->height() / 2));
+    };
+    // The first column counts as sorted ascending at opening: a click reverses it (texts, not days).
+    clicEncabezado(0);
+    EXPECT_EQ(Columna(0), (QStringList{"10/12/2023", "05/01/2024", "01/03/2024"}));
+    clicEncabezado(0);
+    EXPECT_EQ(Columna(0), (QStringList{"01/03/2024", "05/01/2024", "10/12/2023"}));
+    clicEncabezado(1);
+    EXPECT_EQ(Columna(1), (QStringList{"A", "B", "C"}));
+    clicEncabezado(1);
+    EXPECT_EQ(Columna(1), (QStringList{"C", "B", "A"}));
+}
+
+TEST_F(FrmFerTest, UnaFallaDeLaBaseSeMuestraYLaVentanaSigue)
+{
+    base.db.execute("DROP TABLE FER");
+    Clic("CmdNuevo");
+    ventana->TXTFERFEC()->setDateTime(QDateTime(QDate(2024, 5, 25), QTime(10, 15)));
+    Clic("CmdEditar");
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_FALSE(operador.messages()[0].text.empty());
+    EsperarEstado(2);
+}
+
+} // namespace

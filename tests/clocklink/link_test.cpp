@@ -1,0 +1,139 @@
+#include "clocklink/fCom.h"
+#include "platform/comm/mono_clock.h"
+#include "tests/platform/comm/pty_pair.h"
+
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+using namespace rexalx;
+using q47::testing::PortMapFile;
+using q47::testing::PtyPair;
+
+namespace {
+
+std::string collect(fCom& link, size_t want, int ms = 1000)
+{
+    std::string got;
+    auto start = q47::comm::nowMs();
+    while (got.size() < want && q47::comm::nowMs() - start < ms) {
+        if (link.PL_IsData() > 0)
+            got += link.PL_GetBuff();
+        link.WaitForInput(1);
+    }
+    return got;
+}
+
+} // namespace
+
+TEST(Link, NoInterfaceDoesNothing)
+{
+    fCom link;
+    EXPECT_EQ(link.PL_PhysicalInterface(), 0);
+    EXPECT_TRUE(link.PL_SendBuffer("\x02R1A\x03#"));
+    EXPECT_EQ(link.PL_GetBuff(), "");
+    EXPECT_EQ(link.PL_IsData(), 0);
+    link.PL_ClearRXBuf();
+}
+
+TEST(Link, SerialSendsReadsAndClears)
+{
+    PtyPair pty;
+    PortMapFile map;
+    map.map(2, pty.slavePath());
+    fCom link;
+    link.setPL_PhysicalInterface(kLinkSerial);
+    EXPECT_FALSE(link.PL_SendBuffer("x")); // port not open yet
+    ASSERT_TRUE(link.Serial().open(2, "9600,n,8,1"));
+    EXPECT_TRUE(link.PL_SendBuffer("\x02R1A\x03#"));
+    EXPECT_EQ(pty.receive(1000, 6), "\x02R1A\x03#");
+
+    pty.send("\x06\x02" "abc\x03");
+    EXPECT_EQ(collect(link, 6), "\x06\x02" "abc\x03");
+    pty.send("stale");
+    pty.receive(30);
+    link.PL_ClearRXBuf();
+    EXPECT_EQ(link.PL_IsData(), 0);
+}
+
+TEST(Link, ReceiveNotificationsFollowTheSwitchAndTheHold)
+{
+    PtyPair pty;
+    PortMapFile map;
+    map.map(3, pty.slavePath());
+    fCom link;
+    link.setPL_PhysicalInterface(kLinkSerial);
+    ASSERT_TRUE(link.Serial().open(3, "9600,n,8,1"));
+    std::string notified;
+    int calls = 0;
+    link.setDataReceived([&](const std::string& d) { notified += d; ++calls; });
+
+    auto serviceFor = [&](int ms) {
+        auto start = q47::comm::nowMs();
+        while (q47::comm::nowMs() - start < ms) {
+            link.ServiceEvents();
+            link.WaitForInput(1);
+        }
+    };
+
+    pty.send("one");
+    serviceFor(50);
+    EXPECT_EQ(calls, 0); // notifications off: the bytes stay at the port
+    EXPECT_EQ(link.PL_IsData(), 3);
+
+    link.PL_EnableEvents(true);
+    serviceFor(50);
+    EXPECT_EQ(notified, "one");
+
+    link.HoldEvents(true);
+    pty.send("two");
+    serviceFor(50);
+    EXPECT_EQ(notified, "one"); // held while a command owns the link
+    link.HoldEvents(false);
+    serviceFor(50);
+    EXPECT_EQ(notified, "onetwo");
+
+    link.PL_EnableEvents(false);
+    pty.send("three");
+    serviceFor(50);
+    EXPECT_EQ(notified, "onetwo");
+}
+
+TEST(Link, TcpClearDrainsWhatIsPendingOnce)
+{
+    int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::listen(lfd, 1);
+    socklen_t len = sizeof a;
+    ::getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+
+    fCom link;
+    link.setPL_PhysicalInterface(kLinkTcp);
+    EXPECT_FALSE(link.PL_SendBuffer("x")); // not connected
+    ASSERT_TRUE(link.Tcp().connect("127.0.0.1", ntohs(a.sin_port)));
+    int peer = ::accept(lfd, nullptr, nullptr);
+    auto start = q47::comm::nowMs();
+    while (link.Tcp().state() != q47::comm::TcpState::Connected && q47::comm::nowMs() - start < 1000)
+        q47::comm::sleepMs(1);
+
+    ASSERT_EQ(::write(peer, "old bytes", 9), 9);
+    start = q47::comm::nowMs();
+    while (link.PL_IsData() < 9 && q47::comm::nowMs() - start < 1000)
+        q47::comm::sleepMs(1);
+    link.PL_ClearRXBuf();
+    EXPECT_EQ(link.PL_IsData(), 0);
+    ASSERT_EQ(::write(peer, "new", 3), 3);
+    EXPECT_EQ(collect(link, 3), "new");
+
+    EXPECT_TRUE(link.PL_SendBuffer("\x06"));
+    char c = 0;
+    ASSERT_EQ(::read(peer, &c, 1), 1);
+    EXPECT_EQ(c, '\x06');
+    ::close(peer);
+    ::close(lfd);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// A pseudo-terminal pair for tests: the test holds the master end and maps "COMn" to the slave
+// path through a port map file in a temporary folder. The test keeps a slave descriptor of its own
+// open so reads on the master never fail while the port under test is closed.
+#include "platform/comm/port_map.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace q47::testing {
+
+class PtyPair {
+public:
+    PtyPair()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            throw std::runtime_error("posix_openpt");
+        m_slavePath = ::ptsname(m_master);
+        m_keep = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios t{};
+        ::tcgetattr(m_keep, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(m_keep, TCSANOW, &t);
+    }
+    ~PtyPair()
+    {
+        if (m_keep >= 0)
+            ::close(m_keep);
+        ::close(m_master);
+    }
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    const std::string& slavePath() const { return m_slavePath; }
+    int master() const { return m_master; }
+
+    void send(const std::string& bytes)
+    {
+        size_t off = 0;
+        while (off < bytes.size()) {
+            ssize_t n = ::write(m_master, bytes.data() + off, bytes.size() - off);
+            if (n > 0)
+                off += static_cast<size_t>(n);
+            else {
+                pollfd p{m_master, POLLOUT, 0};
+                ::poll(&p, 1, 100);
+            }
+        }
+    }
+
+    // Reads what arrives at the master within `ms` milliseconds, stopping early once `want` bytes
+    // are in (0: read for the whole time).
+    std::string receive(int ms, size_t want = 0)
+    {
+        std::string out;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until && (want == 0 || out.size() < want)) {
+            pollfd p{m_master, POLLIN, 0};
+            ::poll(&p, 1, 5);
+            char buf[4096];
+            ssize_t n = ::read(m_master, buf, sizeof buf);
+            if (n > 0)
+                out.append(buf, static_cast<size_t>(n));
+        }
+        return out;
+    }
+
+private:
+    int m_master = -1;
+    int m_keep = -1;
+    std::string m_slavePath;
+};
+
+// A temporary folder with a port map file; sets the map in use and restores it when done.
+class PortMapFile {
+public:
+    PortMapFile()
+    {
+        char tmpl[] = "/tmp/q47portmapXXXXXX";
+        m_dir = ::mkdtemp(tmpl);
+        m_file = m_dir + "/Q47PORT.INI";
+        m_previous = q47::comm::portMapFile();
+        q47::comm::setPortMapFile(m_file);
+        std::ofstream(m_file) << "[PUERTOS]\r\n";
+    }
+    ~PortMapFile()
+    {
+        q47::comm::setPortMapFile(m_previous);
+        std::filesystem::remove_all(m_dir);
+    }
+    void map(int port, const std::string& path)
+    {
+        std::ofstream(m_file, std::ios::app) << "COM" << port << "=" << path << "\r\n";
+    }
+    const std::string& file() const { return m_file; }
+    const std::string& dir() const { return m_dir; }
+
+private:
+    std::string m_dir, m_file, m_previous;
+};
+
+} // namespace q47::testing

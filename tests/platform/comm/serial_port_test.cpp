@@ -1,0 +1,160 @@
+#include "platform/comm/posix_serial_port.h"
+#include "tests/platform/comm/pty_pair.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+using q47::comm::PosixSerialPort;
+using q47::testing::PortMapFile;
+using q47::testing::PtyPair;
+
+namespace {
+
+std::string readFor(PosixSerialPort& port, size_t want, int ms = 1000)
+{
+    std::string got;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (got.size() < want && std::chrono::steady_clock::now() < until) {
+        got += port.readAll();
+        ::usleep(1000);
+    }
+    return got;
+}
+
+} // namespace
+
+TEST(SerialPort, EveryByteValueCrossesBothWaysUnchanged)
+{
+    PtyPair pty;
+    PortMapFile map;
+    map.map(4, pty.slavePath());
+    PosixSerialPort port;
+    ASSERT_TRUE(port.open(4, "9600,n,8,1")) << port.lastError();
+    EXPECT_EQ(port.portNumber(), 4);
+
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+
+    ASSERT_TRUE(port.write(all));
+    EXPECT_EQ(pty.receive(1000, all.size()), all);
+
+    pty.send(all);
+    EXPECT_EQ(readFor(port, all.size()), all);
+}
+
+TEST(SerialPort, PendingCountAndDiscard)
+{
+    PtyPair pty;
+    PortMapFile map;
+    map.map(2, pty.slavePath());
+    PosixSerialPort port;
+    ASSERT_TRUE(port.open(2, "9600,n,8,1"));
+    pty.send("\x02R1A\x03#");
+    for (int i = 0; i < 200 && port.pending() < 6; ++i)
+        ::usleep(1000);
+    EXPECT_EQ(port.pending(), 6);
+    port.discardInput();
+    EXPECT_EQ(port.pending(), 0);
+    EXPECT_EQ(port.readAll(), "");
+}
+
+TEST(SerialPort, SpeedTextWithTrailingBlankOpensAtThatSpeed)
+{
+    PtyPair pty;
+    PortMapFile map;
+    map.map(1, pty.slavePath());
+    struct Row { const char* settings; speed_t speed; };
+    for (Row r : {Row{"9600 ,n,8,1", B9600}, Row{"19200,n,8,1", B19200}, Row{"300  ,n,8,1", B300}}) {
+        PosixSerialPort port;
+        ASSERT_TRUE(port.open(1, r.settings)) << r.settings << ": " << port.lastError();
+        termios t{};
+        ASSERT_EQ(::tcgetattr(port.descriptor(), &t), 0);
+        EXPECT_EQ(::cfgetospeed(&t), r.speed) << r.settings;
+        EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+        EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+        EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
+        EXPECT_EQ(t.c_iflag & (IXON | IXOFF | ICRNL), 0u);
+    }
+}
+
+TEST(SerialPort, PortInUseFailsUntilReleased)
+{
+    PtyPair pty;
+    PortMapFile map;
+    map.map(5, pty.slavePath());
+
+    // Another process holds the port.
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        PosixSerialPort holder;
+        char c = holder.open(5, "9600,n,8,1") ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+
+    PosixSerialPort port;
+    EXPECT_FALSE(port.open(5, "9600,n,8,1"));
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_NE(port.lastError().find("en uso"), std::string::npos) << port.lastError();
+
+    (void)!::write(release[1], "x", 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(port.open(5, "9600,n,8,1")) << port.lastError();
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+}
+
+TEST(SerialPort, ClosedAndReopenedInTheSameProcess)
+{
+    PtyPair pty;
+    PortMapFile map;
+    map.map(6, pty.slavePath());
+    PosixSerialPort a, b;
+    ASSERT_TRUE(a.open(6, "9600,n,8,1"));
+    EXPECT_FALSE(b.open(6, "9600,n,8,1"));
+    a.close();
+    EXPECT_FALSE(a.isOpen());
+    EXPECT_EQ(a.portNumber(), 0);
+    EXPECT_TRUE(b.open(6, "9600,n,8,1")) << b.lastError();
+}
+
+TEST(SerialPort, MissingDeviceOrBadSettingsFail)
+{
+    PtyPair pty;
+    PortMapFile map;
+    map.map(7, map.dir() + "/nothing-here");
+    map.map(8, pty.slavePath());
+    PosixSerialPort port;
+    EXPECT_FALSE(port.open(7, "9600,n,8,1"));
+    EXPECT_FALSE(port.open(8, "14400,n,8,1"));
+    EXPECT_FALSE(port.open(0, "9600,n,8,1"));
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(port.write("x"));
+    EXPECT_EQ(port.pending(), 0);
+    EXPECT_EQ(port.readAll(), "");
+}
+
+TEST(SerialPort, PseudoTerminalHasNoModemLines)
+{
+    PtyPair pty;
+    PortMapFile map;
+    map.map(3, pty.slavePath());
+    PosixSerialPort port;
+    ASSERT_TRUE(port.open(3, "9600,n,8,1"));
+    EXPECT_FALSE(port.setDtr(true));
+    EXPECT_FALSE(port.carrierDetect().has_value());
+    EXPECT_FALSE(port.clearToSend().has_value());
+    // The port stays usable.
+    EXPECT_TRUE(port.write("\x06"));
+    EXPECT_EQ(pty.receive(500, 1), "\x06");
+}

@@ -1,0 +1,87 @@
+// The command-line driver on a folder made from the template.
+#include "app/core/DbSchema.h"
+#include "platform/dao/dao.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Salida {
+    int codigo;
+    QString out, err;
+};
+
+Salida Correr(const QStringList& args)
+{
+    QProcess p;
+    p.start(QString(Q47_BIN_DIR) + "/q47proc", args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+class Q47procTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        carpeta_ = fs::path(dir_.path().toStdString());
+        fs::copy_file(fs::path(Q47_BIN_DIR) / q47db::kMainTemplate, carpeta_ / q47db::kMainDb);
+        std::ofstream cfg(carpeta_ / "Q47WIN.CFG", std::ios::binary);
+        cfg << "[COMMON]\r\nVERSION=3\r\nROUND=15\r\nUL=30\r\nTUL=1\r\nCN=360\r\nCARDDIGIT=6\r\n";
+    }
+
+    q47::dao::Database Abrir() { return q47::dao::Database::open((carpeta_ / q47db::kMainDb).string()); }
+
+    QTemporaryDir dir_;
+    fs::path carpeta_;
+};
+
+TEST_F(Q47procTest, ProcesaElPeriodoDeLaCarpeta)
+{
+    {
+        auto db = Abrir();
+        db.execute("INSERT INTO EMP (EMPTRJ, EMPLEG, EMPHOR, EMPFIC, EMPEXT, EMPPAR, EMPCAL, EMPHOEX1, EMPHOEX2)"
+                   " VALUES (42, '100', 480, 2, 1, 0, 1, '02:00', '02:00')");
+        db.execute("INSERT INTO REG (REGTAR, REGHOR, REGFEC, REGLEG) VALUES (42, 480, 20240304, '100')");
+        db.execute("INSERT INTO REG (REGTAR, REGHOR, REGFEC, REGLEG) VALUES (42, 1020, 20240304, '100')");
+        db.close();
+    }
+    const Salida s = Correr({QString::fromStdString(carpeta_.string()), "2024-03-04", "2024-03-08"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(s.out, "Procesando\nProceso Finalizado\n");
+    auto db = Abrir();
+    auto rs = db.openRecordset("SELECT COUNT(*), SUM(XTOHN), MIN(TAR) FROM AUREG", q47::dao::RecordsetType::Snapshot);
+    EXPECT_EQ(rs.get(0).asInt(), 5);
+    EXPECT_EQ(rs.get(1).asInt(), 480);
+    EXPECT_EQ(rs.get(2).asText(), "000042");   // CARDDIGIT of the folder's configuration
+}
+
+TEST_F(Q47procTest, FallasConTextoYCodigo)
+{
+    struct Caso {
+        QStringList args;
+        int codigo;
+        const char* texto;
+    } casos[] = {
+        {{"solo-carpeta"}, 2, "uso: q47proc"},
+        {{QString::fromStdString(carpeta_.string()), "04/03/2024", "2024-03-08"}, 2, "fecha inválida"},
+        {{QString::fromStdString(carpeta_.string()), "2024-01-01", "2024-02-15"}, 1,
+         "El período de procesamiento no puede ser mayor a 1 mes"},
+        {{QString::fromStdString((carpeta_ / "no-existe").string()), "2024-03-04", "2024-03-08"}, 1, ""},
+    };
+    for (const Caso& c : casos) {
+        const Salida s = Correr(c.args);
+        EXPECT_EQ(s.codigo, c.codigo) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.texto))) << s.err.toStdString();
+        EXPECT_FALSE(s.err.trimmed().isEmpty());
+    }
+}
+
+} // namespace

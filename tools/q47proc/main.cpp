@@ -1,0 +1,92 @@
+// q47proc FOLDER DESDE HASTA
+//
+// Processes the period DESDE..HASTA (dates as YYYY-MM-DD) of the program folder FOLDER: its
+// configuration "Q47WIN.CFG" and its main database "VORDAT.MDB". Prints the status texts as the
+// processing window shows them; exits 0 when the run is done, 1 with the error text when it fails,
+// 2 when the command line is wrong.
+#include "app/core/CCfgFile.h"
+#include "app/core/DbSchema.h"
+#include "app/core/Globals.h"
+#include "app/hours/Procesar.h"
+#include "platform/dao/dao_error.h"
+#include "sharedobj/IniFile.h"
+
+#include <QDate>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class SinkConsola : public q47::hours::ProcesoSink {
+public:
+    void Mensaje(const std::string& texto) override
+    {
+        if (texto != ultimo_)
+            std::printf("%s\n", texto.c_str());
+        ultimo_ = texto;
+        std::fflush(stdout);
+    }
+    void Progreso(double) override {}
+
+private:
+    std::string ultimo_;
+};
+
+QDate Fecha(const char* texto)
+{
+    return QDate::fromString(QString::fromLocal8Bit(texto), QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "uso: q47proc CARPETA DESDE HASTA   (fechas AAAA-MM-DD)\n");
+        return 2;
+    }
+    const QDate desde = Fecha(argv[2]);
+    const QDate hasta = Fecha(argv[3]);
+    if (!desde.isValid() || !hasta.isValid()) {
+        std::fprintf(stderr, "Error: fecha inválida (se espera AAAA-MM-DD)\n");
+        return 2;
+    }
+    std::filesystem::path carpeta(argv[1]);
+    std::error_code ec;
+    carpeta = std::filesystem::absolute(carpeta, ec);
+    AppPath = carpeta.string();
+    if (AppPath.empty() || AppPath.back() != '/')
+        AppPath += '/';
+
+    TalvoCommon::IniFile ini;
+    CCfgFile cfg(ini);
+    try {
+        cfg.Init(QString::fromStdString(AppPath + "Q47WIN.CFG"));
+        cfg.LoadCfg();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    gCfg = &cfg;
+
+    try {
+        gDb = q47::dao::Database::open(AppPath + q47db::kMainDb);
+    } catch (const q47::dao::DaoError& e) {
+        std::fprintf(stderr, "%s\n", e.description().c_str());
+        return 1;
+    }
+
+    SinkConsola sink;
+    std::string error;
+    const std::int16_t r = q47::hours::Procesar(desde, hasta, sink, error);
+    gCfg = nullptr;
+    if (gDb.isOpen())
+        gDb.close();
+    if (r != 0) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
