@@ -8,12 +8,14 @@
 #include "platform/dao/dao.h"
 #include "platform/report/layoutengine.h"
 #include "platform/report/report.h"
+#include "platform/report/reporterror.h"
 #include "platform/report/reportviewer.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
+#include <QApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QHash>
@@ -92,7 +94,7 @@ public:
         h.addText(S("TxtTelefono"), {0, 26, 300, 12}, {});
         h.addText(S("TxtCuit"), {0, 38, 300, 12}, {});
         h.addField(S("FldTitulo"), {300, 0, 170, 14}, S("{@TITULO}"));
-        h.addPicture(S("ImgLogo"), {480, 0, 90, 50});
+        h.addPicture(S("ImgLogo"), {440, 0, 90, 50});
         addFormula(S("EMPRESA"), S("''"));
         addFormula(S("EMPCUIT"), S("''"));
         addFormula(S("TITULO"), S("'Tarjeta'"));
@@ -266,6 +268,7 @@ public:
         detail().setHeight(14);
         detail().addField(S("FldNom"), {0, 0, 100, 14}, S("{EMP.EMPNOM}"));
         detail().addField(S("FldHor"), {100, 0, 60, 14}, S("{REG.REGHOR}"));
+        onInitialize([this] { shaded = false; });  // a second pass starts white again
         shadeRows(detail(), shaded);
     }
     bool shaded = false;
@@ -539,6 +542,9 @@ TEST_F(ReportLayouts, AbsenteesFirstRowGrey)
 // caption, the first page and the page box.
 TEST_F(ReportLayouts, ChooserShowsTheReportInTheViewer)
 {
+    QImage logo(60, 30, QImage::Format_RGB32);
+    logo.fill(QColor(0x33, 0x66, 0x99));
+    ASSERT_TRUE(logo.save(cfg.logoFile, "BMP"));
     q47::hours::frmReport viewer;
     viewer.viewer()->setGroupTreeVisible(false);
     auto card = std::make_unique<TimeCard>(cfg, false, true);
@@ -550,10 +556,24 @@ TEST_F(ReportLayouts, ChooserShowsTheReportInTheViewer)
     setFormulas(*report, chooserFormulas(cfg));
     viewer.ShowReport();
     viewer.show();
+    viewer.resize(900, 500);
+    QApplication::processEvents();
+    viewer.grab().save(QStringLiteral(Q47_BIN_DIR "/../report_layouts.png"));  // for a look
     EXPECT_FALSE(viewer.viewer()->groupTreeVisible());
     EXPECT_FALSE(viewer.findChild<QTreeWidget*>(S("GroupTree"))->isVisible());
     EXPECT_EQ(viewer.windowTitle(), S("Tarjeta"));
     EXPECT_EQ(viewer.viewer()->currentPage(), 1);
     viewer.Tb_Click(4);
     EXPECT_EQ(viewer.findChild<QLineEdit*>(S("TxtPage"))->text(), S("2"));
+
+    // A file that cannot be read: the chooser lays out the first page before it shows the viewer,
+    // and has the description for its own message.
+    TimeCard missing(cfg, false, true);
+    locate(missing, dir.filePath(S("NOESTA.MDB")));
+    try {
+        missing.layout().layoutUntil(0);
+        ADD_FAILURE() << "no error";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.text().contains(S("NOESTA.MDB"))) << e.text().toStdString();
+    }
 }
