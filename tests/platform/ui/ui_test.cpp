@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QFileSystemModel>
@@ -143,6 +144,8 @@ TEST(QtUi, OpenFileDialogGivesTheChosenFileOrNothing)
     for (bool accept : {true, false}) {
         QTimer poll;
         poll.setInterval(20);
+        QElapsedTimer waited;
+        waited.start();
         QObject::connect(&poll, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
@@ -151,8 +154,13 @@ TEST(QtUi, OpenFileDialogGivesTheChosenFileOrNothing)
                     if (accept) {
                         // Answer once the dialog has read its folder, as a person would.
                         auto* model = d->findChild<QFileSystemModel*>();
-                        if (!model || model->rowCount(model->index(dir.path())) == 0)
+                        if (!model || model->rowCount(model->index(dir.path())) == 0) {
+                            if (waited.elapsed() > 15000) { // never read: fail instead of hanging
+                                ADD_FAILURE() << "the dialog did not read its folder";
+                                static_cast<QDialog*>(d)->done(QDialog::Rejected);
+                            }
                             continue;
+                        }
                         auto* name = d->findChild<QLineEdit*>("fileNameEdit");
                         ASSERT_NE(name, nullptr);
                         name->setText("BF240105.vlk"); // typed, as a person would
