@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollArea>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -91,9 +92,19 @@ TEST_F(FrmReportTest, ToolbarZoomListAndItsDefault)
     EXPECT_EQ(zoom->itemData(17).toInt(), 2);
     EXPECT_EQ(zoom->currentIndex(), 3);
     EXPECT_EQ(w->viewer()->zoom(), 100);
+    // At 100 % an A4 page (595 points wide) is as wide as on paper.
+    auto* page = w->findChild<QWidget*>(QStringLiteral("Page"));
+    auto* pages = w->findChild<QScrollArea*>(QStringLiteral("Pages"));
+    ASSERT_TRUE(page && pages);
+    const int margin = page->width() - qRound(595.0 * page->logicalDpiX() / 72.0);
+    EXPECT_LE(std::abs(margin - 24), 1);
 
+    zoom->setCurrentIndex(16);
+    EXPECT_EQ(w->viewer()->zoom(), 1);
+    EXPECT_LE(std::abs(page->width() - pages->viewport()->width()), 1);
     zoom->setCurrentIndex(17);
     EXPECT_EQ(w->viewer()->zoom(), 2);
+    EXPECT_LE(page->height(), pages->viewport()->height() + 1);
     zoom->setCurrentIndex(0);
     EXPECT_EQ(w->viewer()->zoom(), 25);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Tarjeta"));
