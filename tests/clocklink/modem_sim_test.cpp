@@ -142,6 +142,9 @@ TEST(ModemSim, UnreadableConfigurationFileFailsTheDialAndAMissingOneIsNone)
         rig.modem.setConfigFile(rig.map.dir());  // a folder cannot be read as a file
         EXPECT_FALSE(rig.dial());
         EXPECT_EQ(rig.modem.ErrorInfo(), 3);
+        EXPECT_FALSE(rig.link.Serial().isOpen());
+        // Nothing reaches the modem, however long the simulator is given to read the line.
+        EXPECT_FALSE(rig.sim->waitUntil([&] { return !rig.lines().empty(); }, 300));
         EXPECT_TRUE(rig.lines().empty());
     }
     {
