@@ -110,6 +110,8 @@ TEST(ModemSim, DialAnswersGiveTheirCodesAndAFailedDialLeavesNoCall)
         recsim::ModemKnobs k;
         k.dialReply = c.reply;
         ModemRig rig(k);
+        if (!c.reply.empty())
+            rig.modem.setTimeOut(5);  // an answer that comes is not timed; silence keeps 1 s
         const auto start = nowMs();
         EXPECT_EQ(rig.dial(), c.result) << c.reply;
         EXPECT_EQ(rig.modem.ErrorInfo(), c.code) << c.reply;

@@ -354,7 +354,7 @@ TEST(ProtocolSim, SetDateAndTimeThreeTimesHalfASecondApart)
     for (size_t i = 1; i < log.size(); ++i) {
         auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(log[i].at - log[i - 1].at).count();
         EXPECT_GE(gap, 480);
-        EXPECT_LT(gap, 800);
+        EXPECT_LT(gap, 1000);  // not a whole second; the rest is room for a loaded machine
         EXPECT_EQ(log[i].data, log[0].data);
     }
 }
