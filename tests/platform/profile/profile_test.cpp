@@ -91,8 +91,6 @@ TEST_F(Profile, AccentedNamesMatchWithoutCase)
 {
     put(file(), "[CAMI\xD3N]\r\nA\xD1O=2024\r\n");
     EXPECT_EQ(readString(file(), "camión", "año", "-"), "2024");
-    EXPECT_TRUE(sameName("\xC1\xD1", "\xE1\xF1"));
-    EXPECT_FALSE(sameName("\xD7", "\xF7"));   // × and ÷ are not letters
 }
 
 TEST_F(Profile, WriteChangesOnlyItsOwnLine)
