@@ -174,6 +174,28 @@ TEST_F(ProcesarTest, UnaFallaAMitadConservaElPeriodoAnterior)
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 140);
 }
 
+TEST_F(ProcesarTest, UnaTarjetaQueNoCabeEnTARRechazaLaCorridaYConservaElPeriodo)
+{
+    // With CARDDIGIT 20 a one-digit card pads to 15 characters and fits; a two-digit card would
+    // need 16, more than AUREG.TAR holds.
+    Empleado("100", 7);
+    Empleado("200", 42);
+    FilaVieja("200", 20240305, "09:99");
+    cfg_.LongTarjeta = 20;
+    std::string error;
+    EXPECT_EQ(Correr(kLunes, kDomingo, error), kProcesoFallido);
+    EXPECT_EQ(error, "Error: el texto de tarjeta 0000000000000042 del legajo 200 tiene 16 caracteres, más de los 15"
+                     " que se guardan: revise los dígitos de tarjeta (CARDDIGIT) de la configuración");
+    ASSERT_TRUE(db_.isOpen());
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG WHERE LINK='200' AND TOHN='09:99'"), 1);
+
+    cfg_.LongTarjeta = 15;
+    ASSERT_EQ(Correr(kLunes, kDomingo, error), 0) << error;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG WHERE TAR='000000000000042'"), 7);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG WHERE TAR='000000000000007'"), 7);
+}
+
 TEST_F(ProcesarTest, UnTemporalViejoNoImpideLaCompactacion)
 {
     Empleado("100", 42);
