@@ -263,6 +263,8 @@ TablaDias PrepararProceso(const QDate& desde, const QDate& hasta, const ConfigPr
 void CalcularEmpleado(const TablaDias& tabla, const EmpleadoProceso& emp, const ConfigProceso& cfg,
                       const ConsultaFeriado& isFeriado, const std::function<void(const FilaAUREG&)>& grabar)
 {
+    if (tabla.usados == 0)
+        return;
     const std::string tarjeta = TextoTarjeta(emp.EMPTRJ, cfg);
     if (tarjeta.size() > kLargoTAR)
         throw std::length_error("el texto de tarjeta " + tarjeta + " del legajo " + emp.EMPLEG + " tiene " +
