@@ -96,12 +96,15 @@ TEST_F(ProcesarTest, UnaFilaPorEmpleadoYDiaConSusTextos)
     Fichada("100", 20240304, "12:00");
     Fichada("100", 20240304, "13:00");
     Fichada("XX", 20240304, "09:00");
+    Fichada("XX", 20240304, "18:00");
+    Empleado("XX", 3);   // even an employee keyed "XX" never gets the unassigned punches
 
     std::string error;
     ASSERT_EQ(Correr(kLunes, kDomingo, error), 0) << error;
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 21);
-    for (const char* leg : {"100", "200", "300"})
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 28);
+    for (const char* leg : {"100", "200", "300", "XX"})
         EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG WHERE LINK=?", {leg}), 7) << leg;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG WHERE LINK='XX' AND ES=''"), 7);
 
     dao::Recordset rs = db_.openRecordset("SELECT * FROM AUREG WHERE LINK='100' AND XFEC=20240304",
                                           dao::RecordsetType::Snapshot);
@@ -122,7 +125,7 @@ TEST_F(ProcesarTest, UnaFilaPorEmpleadoYDiaConSusTextos)
     rs.close();
 
     // Employees in card order, one beep each plus the one of the start, progress to 100.
-    EXPECT_EQ(sink_.beeps, 4);
+    EXPECT_EQ(sink_.beeps, 5);
     EXPECT_EQ(sink_.mensajes.front(), "Procesando");
     EXPECT_EQ(sink_.mensajes.back(), "Proceso Finalizado");
     ASSERT_FALSE(sink_.progreso.empty());
