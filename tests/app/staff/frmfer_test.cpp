@@ -9,6 +9,7 @@
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -87,6 +88,9 @@ TEST_F(FrmFerTest, AlAbrirCaptionsYEstadoDeNavegacion)
     EXPECT_EQ(ventana->Lst()->headerItem()->text(0), "Fecha");
     EXPECT_EQ(ventana->Lst()->headerItem()->text(1), "Descripción");
     EXPECT_EQ(Control<QLineEdit>("TxtFERDES")->maxLength(), 30);
+    EXPECT_EQ(Control<QLabel>("LBLFERFEC")->text(), "Fecha");
+    EXPECT_EQ(Control<QLabel>("LBLFERDES")->text(), "Descripción");
+    EXPECT_TRUE(ventana->TXTFERFEC()->calendarPopup());
     EsperarEstado(0);
 
     // An empty calendar: modify and delete do nothing.
