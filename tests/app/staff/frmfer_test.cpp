@@ -105,6 +105,7 @@ TEST_F(FrmFerTest, AgregarYFechaRepetida)
     Clic("CmdNuevo");
     EsperarEstado(2);
     EXPECT_TRUE(ventana->TXTFERFEC()->isEnabled());
+    EXPECT_EQ(ventana->focusWidget(), ventana->TXTFERFEC());
     ventana->TXTFERFEC()->setDateTime(QDateTime(QDate(2024, 5, 25), QTime(10, 15)));
     QTest::keyClicks(ventana->TxtFERDES(), "REVOLUCION DE MAYO");
     Clic("CmdEditar");
