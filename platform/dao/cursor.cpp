@@ -504,7 +504,7 @@ bool hasWord(const std::string& upperSql, const char* word)
 
 class RowCursor final : public Cursor {
 public:
-    RowCursor(std::shared_ptr<Connection> cn, const std::string& sql, const std::vector<Value>& params, RecordsetType type)
+    RowCursor(std::shared_ptr<Connection> cn, std::string sql, const std::vector<Value>& params, RecordsetType type)
         : Cursor(std::move(cn), type)
     {
         Connection& con = c();
@@ -534,8 +534,23 @@ public:
             setNames(std::move(nm));
             baseCol.assign(names.size(), -1);
             const std::string u = upper(sql);
-            if (type == RecordsetType::Dynaset && oneTable && !table.empty() && !hasWord(u, "GROUP") &&
-                !hasWord(u, "DISTINCT") && !hasWord(u, "UNION") && !hasWord(u, "JOIN")) {
+            const bool plainRows = oneTable && !table.empty() && !hasWord(u, "GROUP") && !hasWord(u, "DISTINCT") &&
+                                   !hasWord(u, "UNION") && !hasWord(u, "JOIN");
+            if (plainRows && !hasWord(u, "ORDER") && !hasWord(u, "LIMIT")) {
+                // Rows of one table that ask for no order come in stored order, as a table walked
+                // without an index does; the planner would otherwise follow whatever index it reads.
+                std::string ordered = sql;
+                while (!ordered.empty() && (std::isspace(static_cast<unsigned char>(ordered.back())) || ordered.back() == ';'))
+                    ordered.pop_back();
+                ordered += " ORDER BY rowid";
+                try {
+                    Stmt check(con, ordered);
+                    sql = ordered;
+                } catch (const DaoError&) {
+                    // Not a plain one-table SELECT after all: run it as written.
+                }
+            }
+            if (type == RecordsetType::Dynaset && plainRows) {
                 std::size_t p = 0;
                 while (p < sql.size() && std::isspace(static_cast<unsigned char>(sql[p])))
                     ++p;

@@ -51,6 +51,15 @@ TEST_F(RecordsetTest, StoredOrderIsInsertionOrderAndIndexOrderBreaksTiesByInsert
     for (; !rs.bof(); rs.movePrevious())
         back.push_back(rs["REGLEG"].asText());
     EXPECT_EQ(back, (Strings{"C", "B", "b", "A3", "A2", "A"}));
+    // A query over one table that asks for no order gives the stored order too, even when an index
+    // holds every column it reads.
+    for (const char* sql : {"SELECT REGLEG FROM REG", "SELECT REGLEG AS C1 FROM REG WHERE REGLEG<>'x'", "select * from REG"}) {
+        SCOPED_TRACE(sql);
+        for (RecordsetType t : {RecordsetType::Snapshot, RecordsetType::Dynaset}) {
+            Recordset q = db.openRecordset(sql, t);
+            EXPECT_EQ(walk(q, q.fieldName(0) == "C1" ? "C1" : "REGLEG"), (Strings{"C", "A", "b", "A2", "A3", "B"}));
+        }
+    }
 }
 
 TEST_F(RecordsetTest, SeekFindsTheFirstRowInIndexOrderThenWalksOn)
