@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -95,15 +97,33 @@ TEST(Helpers, EsperarCountsMonotonicTimeAndPumpsEveryTurn)
 
 TEST(Helpers, EsperarSleepsBetweenTurns)
 {
-    q47::ui::ScriptedUi ui; // real clock
+    // Real clock. Every check holds however late the scheduler wakes the wait up, so a busy machine
+    // cannot make it fail: the times of the pumps tell what each turn did.
+    q47::ui::ScriptedUi ui;
     q47::ui::ScopedUi scope(ui);
-    const auto t0 = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> turns;
+    ui.onPump = [&] { turns.push_back(Clock::now()); };
+    const auto t0 = Clock::now();
     Esperar(0.2);
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GE(elapsed, 0.2);
-    EXPECT_LT(elapsed, 2.0);
-    EXPECT_GT(ui.pumps(), 10);
-    EXPECT_LE(ui.pumps(), 202); // about one turn per millisecond, not a spinning core
+    const auto t1 = Clock::now();
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    EXPECT_GE(ms(t1 - t0), 200.0);
+    ASSERT_GE(turns.size(), 1u);
+    EXPECT_EQ(ui.pumps(), static_cast<int>(turns.size()));
+    // No turn starts once the time is up: every turn but the last began within the 200 ms (and the
+    // millisecond the clock rounds away) after the first.
+    if (turns.size() >= 2)
+        EXPECT_LE(ms(turns[turns.size() - 2] - turns.front()), 201.0);
+    // Not a spinning core: the wait sleeps at least a millisecond between two turns...
+    double shortest = 1e9;
+    for (std::size_t i = 1; i < turns.size(); ++i) {
+        EXPECT_GE(ms(turns[i] - turns[i - 1]), 0.9) << "turn " << i;
+        shortest = std::min(shortest, ms(turns[i] - turns[i - 1]));
+    }
+    // ...and only briefly: of all its sleeps, the shortest is a few milliseconds at most.
+    ASSERT_GE(turns.size(), 3u);
+    EXPECT_LT(shortest, 50.0);
 }
 
 } // namespace

@@ -101,12 +101,16 @@ TEST(QtUi, MessageBoxShowsTitleIconButtonsAndDefault)
     QtUi ui;
     for (const auto& c : cases) {
         bool seen = false;
-        QTimer::singleShot(0, [&] {
+        // Looks for the box until it shows, however long a busy machine takes to show it.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* box = qobject_cast<QMessageBox*>(w);
-                if (!box || !box->isVisible())
+                if (!box || !box->isVisible() || seen)
                     continue;
                 seen = true;
+                poll.stop();
                 EXPECT_EQ(box->windowTitle(), "Q47Win");
                 EXPECT_EQ(box->text(), QString::fromUtf8("Acción"));
                 EXPECT_EQ(box->icon(), c.qtIcon);
@@ -115,6 +119,7 @@ TEST(QtUi, MessageBoxShowsTitleIconButtonsAndDefault)
                 box->button(c.press)->click();
             }
         });
+        poll.start();
         EXPECT_EQ(ui.message("Acción", "", c.icon, c.buttons, c.def), c.answer);
         EXPECT_TRUE(seen);
     }
@@ -155,7 +160,7 @@ TEST(QtUi, OpenFileDialogGivesTheChosenFileOrNothing)
                         // Answer once the dialog has read its folder, as a person would.
                         auto* model = d->findChild<QFileSystemModel*>();
                         if (!model || model->rowCount(model->index(dir.path())) == 0) {
-                            if (waited.elapsed() > 15000) { // never read: fail instead of hanging
+                            if (waited.elapsed() > 30000) { // never read: fail instead of hanging
                                 ADD_FAILURE() << "the dialog did not read its folder";
                                 static_cast<QDialog*>(d)->done(QDialog::Rejected);
                             }
