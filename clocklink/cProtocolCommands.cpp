@@ -240,10 +240,10 @@ bool cProtocol::Download()
     bool cutShort = false;
     for (int i = 1; i <= total; ++i) {
         if (m7 && !SendFrame(3, A + "E10" + fiveDigits(i - 1))) {
-            if (m_refusedFraming)
-                return false;
-            cutShort = true;
-            break;
+            // A request the recorder does not take fails the download: nothing to deliver.
+            RecordQueue.clear();
+            m_Records = 0;
+            return false;
         }
         if (!ReceivePacket()) {
             cutShort = true;

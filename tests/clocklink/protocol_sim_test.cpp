@@ -220,6 +220,23 @@ TEST(ProtocolSim, ModelSevenCutShortAtItsRequestKeepsWhatArrived)
     EXPECT_EQ(rig.takeAll().size(), 3u);
 }
 
+TEST(ProtocolSim, ModelSevenRequestNotAcknowledgedFailsTheDownload)
+{
+    // The recorder takes the first request, then acknowledges nothing: the download fails as a
+    // whole and nothing is left to deliver (unlike a record that does not come after its ACK).
+    Rig rig(7, 4);
+    ASSERT_TRUE(rig.run(1));
+    rig.engine.EvDownload = [&](int, int current) {
+        if (current == 1)
+            rig.sim->updateKnobs([](recsim::Knobs& k) { k.silent = true; });
+    };
+    EXPECT_FALSE(rig.run(10));
+    EXPECT_EQ(rig.engine.ErrorInfo(), 1);
+    EXPECT_EQ(rig.engine.m_Records, 0);
+    EXPECT_FALSE(rig.engine.GetPacket());
+    EXPECT_EQ(rig.engine.ErrorInfo(), 3); // the last command that ended well is the status read
+}
+
 TEST(ProtocolSim, RecordCountThatIsNotNumeric)
 {
     struct Row { const char* count; int downloaded; };
