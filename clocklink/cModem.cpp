@@ -231,7 +231,7 @@ bool cModem::Dial()
     if (!BuildCommandList(list)) {
         CancelModem();
         m_ErrorInfo = kModemError;
-        EndFailedDial();
+        EndFailedDial(false);  // nothing reached the modem: no dial to abandon
         return false;
     }
     for (std::size_t i = 1; i < list.size(); ++i) {
@@ -272,13 +272,15 @@ bool cModem::Dial()
 
 // A dial that did not connect leaves nothing behind: any dial still in progress is abandoned
 // (a character ends it, ATH0 puts the modem on hook), DTR is dropped and the port closed.
-void cModem::EndFailedDial()
+// Before the first command went out there is nothing to abandon and the modem is sent nothing.
+void cModem::EndFailedDial(bool commandsSent)
 {
     m_connected = false;
     if (!PortOpen())
         return;
     auto& serial = m_physical->Serial();
-    serial.write(std::string("ATH0") + CR);
+    if (commandsSent)
+        serial.write(std::string("ATH0") + CR);
     SetDtr(false);
     serial.close();
 }

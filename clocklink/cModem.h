@@ -73,7 +73,7 @@ private:
 
     bool Dial();
     void HangUp();
-    void EndFailedDial();
+    void EndFailedDial(bool commandsSent = true);
     int ModemAnswer();
     void ModemWait(double seconds);
     void Turn();

@@ -2,27 +2,16 @@
 
 #include "sharedobj/IniFile.h"
 #include "sharedobj/Registry.h"
+#include "platform/text/names.h"
 
 namespace TalvoCommon {
 namespace {
-
-bool sameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
 
 bool names(const q47::component::Identity& id, std::string_view wanted)
 {
     if (wanted.size() > 2 && wanted.front() == '{' && wanted.back() == '}')
         wanted = wanted.substr(1, wanted.size() - 2);
-    return sameText(id.progId, wanted) || sameText(id.classId, wanted);
+    return q47::text::sameAsciiName(id.progId, wanted) || q47::text::sameAsciiName(id.classId, wanted);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "platform/comm/port_map.h"
 
-#include <algorithm>
-#include <cctype>
-#include <fstream>
+#include "platform/profile/profile.h"
+
 #include <mutex>
 
 namespace q47::comm {
@@ -10,24 +9,6 @@ namespace {
 
 std::mutex g_mutex;
 std::string g_file = "Q47PORT.INI";
-
-std::string trimmed(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
-}
-
-bool sameName(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 } // namespace
 
@@ -45,25 +26,7 @@ void setPortMapFile(const std::string& path)
 
 std::string readPortMapEntry(const std::string& file, const std::string& section, const std::string& key)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return {};
-    std::string line;
-    bool inSection = false;
-    while (std::getline(in, line)) {
-        std::string t = trimmed(line);
-        if (t.empty() || t[0] == ';')
-            continue;
-        if (t.front() == '[') {
-            size_t close = t.find(']');
-            inSection = close != std::string::npos && sameName(trimmed(t.substr(1, close - 1)), section);
-            continue;
-        }
-        size_t eq = t.find('=');
-        if (inSection && eq != std::string::npos && sameName(trimmed(t.substr(0, eq)), key))
-            return trimmed(t.substr(eq + 1));
-    }
-    return {};
+    return q47::profile::readString(file, section, key, "");
 }
 
 std::string devicePathForPort(int portNumber)

@@ -18,8 +18,8 @@ void setPortMapFile(const std::string& path);
 // Device path of "COM<portNumber>".
 std::string devicePathForPort(int portNumber);
 
-// Reads one key of one section of a profile file; "" when the file, section or key is absent.
-// The one place the map is read, so a shared profile reader can take its place.
+// Reads one key of one section of a profile file (q47::profile::readString); "" when the file,
+// section or key is absent.
 std::string readPortMapEntry(const std::string& file, const std::string& section, const std::string& key);
 
 } // namespace q47::comm

@@ -1,26 +1,13 @@
 #include "platform/component/dispatch.h"
 
+#include "platform/text/names.h"
+
 namespace q47::component {
-namespace {
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 std::optional<DispId> Dispatch::dispIdOf(std::string_view name) const
 {
     for (const Member& m : members_)
-        if (sameName(m.name, name))
+        if (text::sameAsciiName(m.name, name))
             return m.id;
     return std::nullopt;
 }

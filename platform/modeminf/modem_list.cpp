@@ -1,6 +1,7 @@
 #include "platform/modeminf/modem_list.h"
 
 #include "platform/profile/profile.h"
+#include "platform/text/names.h"
 
 #include <cctype>
 #include <mutex>
@@ -46,7 +47,7 @@ std::optional<std::string> sectionOf(std::string_view driver)
     int n = GetModemCount();
     for (int i = 0; i < n; ++i) {
         auto name = GetModemName(i);
-        if (name && q47::profile::sameName(*name, wanted))
+        if (name && q47::text::sameCp1252Name(*name, wanted))
             return name;
     }
     return std::nullopt;
@@ -91,7 +92,7 @@ int GetModemCom(std::string_view driver)
     if (!port)
         return 0;
     std::string p = *port;
-    if (p.size() > 3 && q47::profile::sameName(p.substr(0, 3), "COM"))
+    if (p.size() > 3 && q47::text::sameAsciiName(p.substr(0, 3), "COM"))
         p = p.substr(3);
     if (p.empty() || p.size() > 3)
         return 0;

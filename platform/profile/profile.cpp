@@ -2,27 +2,16 @@
 
 #include "platform/profile/atomicfile.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/names.h"
 
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace q47::profile {
 namespace {
-
-unsigned char foldByte(unsigned char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<unsigned char>(c + 0x20);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)          // À..Þ except ×
-        return static_cast<unsigned char>(c + 0x20);
-    switch (c) {
-    case 0x8A: return 0x9A;                           // Š
-    case 0x8C: return 0x9C;                           // Œ
-    case 0x8E: return 0x9E;                           // Ž
-    case 0x9F: return 0xFF;                           // Ÿ
-    default: return c;
-    }
-}
 
 std::string_view trim(std::string_view s)
 {
@@ -101,7 +90,7 @@ Place locate(const std::vector<Line>& lines, std::string_view section, std::stri
         if (const auto name = headerName(text)) {
             if (place.header)
                 break;                                // end of the section found earlier
-            if (sameName(*name, section)) {
+            if (text::sameCp1252Name(*name, section)) {
                 place.header = i;
                 place.lastContent = i;
             }
@@ -113,10 +102,20 @@ Place locate(const std::vector<Line>& lines, std::string_view section, std::stri
             place.lastContent = i;
         if (place.key)
             continue;
-        if (const auto eq = keyEquals(text); eq && sameName(trim(std::string_view(text).substr(0, *eq)), key))
+        if (const auto eq = keyEquals(text); eq && text::sameCp1252Name(trim(std::string_view(text).substr(0, *eq)), key))
             place.key = i;
     }
     return place;
+}
+
+// An existing file that may not be written: no write permission for this user, or marked
+// read-only (no write bit at all, which holds even for the superuser).
+bool readOnly(const std::filesystem::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return false;
+    return (st.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0;
 }
 
 bool storable(std::string_view s)
@@ -125,16 +124,6 @@ bool storable(std::string_view s)
 }
 
 } // namespace
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (foldByte(static_cast<unsigned char>(a[i])) != foldByte(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::string readString(const std::filesystem::path& file, std::string_view section,
                        std::string_view key, std::string_view defaultValue, std::size_t bufferSize)
@@ -175,6 +164,8 @@ bool writeString(const std::filesystem::path& file, std::string_view section, st
         lines = splitLines(*bytes);
     else if (error != std::errc::no_such_file_or_directory)
         return false;                                 // never overwrite what could not be read
+    if (readOnly(file))
+        return false;                                 // the rename would replace it all the same
 
     const Place place = locate(lines, sec, k);
     if (place.key) {

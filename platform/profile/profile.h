@@ -7,7 +7,8 @@
 //   ; a comment        a line whose first non-blank character is ';'
 //
 // The file is single-byte Windows-1252; callers pass and receive UTF-8. Section and key names match
-// without regard to letter case (the letters of Windows-1252, accented ones included). When a
+// without regard to letter case (the letters of Windows-1252, accented ones included:
+// q47::text::sameCp1252Name). When a
 // section or key occurs twice, the first occurrence counts. Lines that are neither headers, keys nor
 // comments are kept but carry no key; keys above the first header belong to no section.
 //
@@ -33,12 +34,10 @@ std::string readString(const std::filesystem::path& file, std::string_view secti
 
 // Sets `key` of `section` to `value`, creating the file, the section and the key as needed.
 // True on success. False, with the file untouched, when the folder is missing or not writable,
-// when an existing file cannot be read, or when a name or the value cannot be stored on one line
-// (line breaks or NUL in any of them, '=' in the key, ']' in the section, an empty name).
+// when an existing file cannot be read or is read-only (no write permission), or when a name or
+// the value cannot be stored on one line (line breaks or NUL in any of them, '=' in the key, ']' in
+// the section, an empty name).
 bool writeString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                  std::string_view value);
-
-// Letter-case-insensitive equality of two Windows-1252 texts.
-bool sameName(std::string_view a, std::string_view b);
 
 } // namespace q47::profile

@@ -1,6 +1,7 @@
 #include "platform/registry/registry.h"
 
 #include "platform/profile/atomicfile.h"
+#include "platform/text/names.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,20 +15,6 @@ struct Key {
     std::string path;                 // root name, then '\' and each key name
     std::vector<NamedValue> values;
 };
-
-std::string fold(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 0x20);
-    return out;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && fold(a) == fold(b);
-}
 
 // Root name and key path joined, or "" when the root is unknown or the path is not valid.
 std::string fullPath(Root root, std::string_view key)
@@ -181,7 +168,7 @@ public:
     const Key* find(std::string_view path) const
     {
         for (const Key& key : keys_)
-            if (sameName(key.path, path))
+            if (text::sameAsciiName(key.path, path))
                 return &key;
         return nullptr;
     }
@@ -215,23 +202,23 @@ public:
 
     std::vector<std::string> children(std::string_view path) const
     {
-        const std::string prefix = fold(path) + "\\";
+        const std::string prefix = text::asciiLower(path) + "\\";
         std::vector<std::string> names;
         for (const Key& key : keys_) {
-            const std::string folded = fold(key.path);
+            const std::string folded = text::asciiLower(key.path);
             if (folded.size() > prefix.size() && folded.compare(0, prefix.size(), prefix) == 0
                 && folded.find('\\', prefix.size()) == std::string::npos)
                 names.push_back(key.path.substr(prefix.size()));
         }
         std::sort(names.begin(), names.end(),
-                  [](const std::string& a, const std::string& b) { return fold(a) < fold(b); });
+                  [](const std::string& a, const std::string& b) { return text::asciiLower(a) < text::asciiLower(b); });
         return names;
     }
 
     static void setIn(Key& key, std::string_view name, std::string_view data)
     {
         for (NamedValue& v : key.values)
-            if (sameName(v.name, name)) {
+            if (text::sameAsciiName(v.name, name)) {
                 v.data = data;
                 return;
             }
@@ -294,7 +281,7 @@ std::optional<std::string> Store::value(Root root, std::string_view key, std::st
     const auto all = values(root, key);
     if (all)
         for (const NamedValue& v : *all)
-            if (sameName(v.name, name))
+            if (text::sameAsciiName(v.name, name))
                 return v.data;
     return std::nullopt;
 }

@@ -110,6 +110,8 @@ TEST(ModemSim, DialAnswersGiveTheirCodesAndAFailedDialLeavesNoCall)
         recsim::ModemKnobs k;
         k.dialReply = c.reply;
         ModemRig rig(k);
+        if (!c.reply.empty())
+            rig.modem.setTimeOut(5);  // an answer that comes is not timed; silence keeps 1 s
         const auto start = nowMs();
         EXPECT_EQ(rig.dial(), c.result) << c.reply;
         EXPECT_EQ(rig.modem.ErrorInfo(), c.code) << c.reply;
@@ -142,6 +144,9 @@ TEST(ModemSim, UnreadableConfigurationFileFailsTheDialAndAMissingOneIsNone)
         rig.modem.setConfigFile(rig.map.dir());  // a folder cannot be read as a file
         EXPECT_FALSE(rig.dial());
         EXPECT_EQ(rig.modem.ErrorInfo(), 3);
+        EXPECT_FALSE(rig.link.Serial().isOpen());
+        // Nothing reaches the modem, however long the simulator is given to read the line.
+        EXPECT_FALSE(rig.sim->waitUntil([&] { return !rig.lines().empty(); }, 300));
         EXPECT_TRUE(rig.lines().empty());
     }
     {

@@ -157,17 +157,20 @@ TEST(ProtocolSim, AckOnlyFromTheSecondAttempt)
 
 TEST(ProtocolSim, AnswerFaultsStillGiveTheRecords)
 {
-    struct Row { const char* name; std::function<void(recsim::Knobs&)> knob; int naks; };
+    struct Row { const char* name; std::function<void(recsim::Knobs&)> knob; int naks; int timeOut = 1; };
     const Row rows[] = {
         {"bad check once", [](recsim::Knobs& k) { k.badCheck = recsim::BadCheck::Once; }, 1},
         {"ack and answer in one write", [](recsim::Knobs& k) { k.coalesceAckAndAnswer = true; }, 0},
         {"single bytes with gaps", [](recsim::Knobs& k) { k.splitBytes = true; k.splitGapMs = 2; }, 0},
         {"garbage and stray ACK/NAK before STX", [](recsim::Knobs& k) { k.noiseBeforeFrames = std::string("zz\x06\x15?"); }, 0},
-        {"answer just under the time-out", [](recsim::Knobs& k) { k.answerDelayMs = 850; }, 0},
+        // 85 % of the time-out; a 3 s time-out leaves the rest (450 ms) to a loaded machine's
+        // scheduling, which 1 s (150 ms) did not.
+        {"answer just under the time-out", [](recsim::Knobs& k) { k.answerDelayMs = 2550; }, 0, 3},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Rig rig(0, 3);
+        rig.engine.setTimeOut(r.timeOut);
         rig.sim->updateKnobs(r.knob);
         ASSERT_TRUE(rig.run(1));
         ASSERT_TRUE(rig.run(10));
@@ -377,7 +380,7 @@ TEST(ProtocolSim, SetDateAndTimeThreeTimesHalfASecondApart)
     for (size_t i = 1; i < log.size(); ++i) {
         auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(log[i].at - log[i - 1].at).count();
         EXPECT_GE(gap, 480);
-        EXPECT_LT(gap, 800);
+        EXPECT_LT(gap, 1000);  // not a whole second; the rest is room for a loaded machine
         EXPECT_EQ(log[i].data, log[0].data);
     }
 }

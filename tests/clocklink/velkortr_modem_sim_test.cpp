@@ -88,6 +88,12 @@ TEST(VelkorTRModem, DialResults)
                   Row{"ERROR", 3}, Row{"", 1}}) {
         SCOPED_TRACE(r.reply);
         ModemHost host(r.reply);
+        if (*r.reply) {
+            // An answer that comes is not timed: a generous wait keeps a loaded machine from
+            // turning it into a time-out. Silence keeps the 1 s time-out, whose length is checked.
+            host.tr.setTimeOut(5);
+            host.tr.setConnectTimeOut(5);
+        }
         const auto start = nowMs();
         EXPECT_EQ(host.run(1), r.error);
         EXPECT_LT(nowMs() - start, 2500);

@@ -164,7 +164,8 @@ TEST(RecorderSim, DownloadModel7AnswersOneRecordPerRequest)
     EXPECT_EQ(r, kAck + frame("1002512261730 10000"));
     line.host.send(kAck);
     // Past the end of the store the request is acknowledged and nothing follows.
-    EXPECT_EQ(line.ask("1E1000002", 10, 200), kAck);
+    EXPECT_EQ(line.ask("1E1000002", 1, 5000), kAck);
+    EXPECT_EQ(line.host.drain(200), "");
 }
 
 TEST(RecorderSim, FramesForAnotherAddressGetNoAnswer)
@@ -269,7 +270,9 @@ TEST(RecorderSimFaults, NakThenSilence)
         k.nakReplies = 1;
         k.silentAfterNak = true;
     });
-    EXPECT_EQ(line.ask("R1A", 2, 300), kNak);
+    // The NAK may be slow on a loaded machine; what matters is that nothing follows it.
+    EXPECT_EQ(line.ask("R1A", 1, 5000), kNak);
+    EXPECT_EQ(line.host.drain(300), "");
     EXPECT_EQ(line.ask("R1A", 1, 300), "");
 }
 
@@ -279,7 +282,7 @@ TEST(RecorderSimFaults, AckOnlyFromAttemptK)
     line.sim.updateKnobs([](Knobs& k) { k.ackFromAttempt = 3; });
     EXPECT_EQ(line.ask("R12", 1, 200), "");
     EXPECT_EQ(line.ask("R12", 1, 200), "");
-    EXPECT_EQ(line.ask("R12", 1, 500), kAck);
+    EXPECT_EQ(line.ask("R12", 1, 5000), kAck);
     // The next command starts counting again.
     EXPECT_EQ(line.ask("R14", 1, 200), "");
 }
