@@ -135,6 +135,12 @@ void Cursor::update()
                 binds.push_back(Value(currentRowid()));
                 st.bindAll(binds);
                 st.step();
+                if (sqlite3_changes64(cn.handle()) == 0) {
+                    // Another statement deleted the row since edit(): nothing was stored.
+                    mode = EditMode::None;
+                    afterDelete();
+                    throw DaoError(DaoErrorCode::NoCurrentRecord, "El registro activo fue eliminado; no se guardaron los cambios.");
+                }
             }
             mode = EditMode::None;
             cn.noteWrite(1);

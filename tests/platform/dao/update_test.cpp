@@ -125,6 +125,20 @@ TEST(RecordsetUpdate, EditingAndAddingKeepTheCurrentRowAsTheFormerEngineDid)
     rs["REGLEG"] = "X";
     rs.cancelUpdate();
     EXPECT_EQ(rs["REGLEG"].asText(), "B");
+
+    // A row deleted by another statement between edit() and update() is not reported as updated.
+    for (RecordsetType t : {RecordsetType::Table, RecordsetType::Dynaset}) {
+        Recordset ed = db.openRecordset(t == RecordsetType::Table ? "REG" : "SELECT * FROM REG", t);
+        ed.edit();
+        db.execute("DELETE FROM REG WHERE REGLEG=?", {ed["REGLEG"].value()});
+        ed["REGHOR"] = 99;
+        try {
+            ed.update();
+            ADD_FAILURE() << "updated a deleted row";
+        } catch (const DaoError& e) {
+            EXPECT_EQ(e.code(), DaoErrorCode::NoCurrentRecord);
+        }
+    }
 }
 
 TEST(RecordsetUpdate, AssigningAFieldFromAnotherRecordsetCopiesItsValue)
