@@ -42,6 +42,8 @@ public:
 
     // source: a table name or an SQL SELECT. Table recordsets need a table name; a dynaset over an SQL
     // SELECT is updatable when its columns all come from one table. params fill the "?" of the SQL.
+    // A SELECT of one table's columns that asks for no order (no ORDER BY, GROUP BY, DISTINCT, UNION,
+    // JOIN or LIMIT) gives its rows in stored order.
     Recordset openRecordset(std::string_view source, RecordsetType type = RecordsetType::Table,
                             const std::vector<Value>& params = {});
 
