@@ -32,6 +32,13 @@ struct Line {
         host.send(frame(body));
         return host.read(n, ms);
     }
+    // What the recorder writes next: its first byte may take up to `firstMs` (a loaded machine),
+    // the rest follows within `restMs`. "" when nothing comes.
+    std::string nextReply(int firstMs = 1000, int restMs = 150)
+    {
+        std::string r = host.read(1, firstMs);
+        return r.empty() ? r : r + host.drain(restMs);
+    }
 };
 
 Config model(int m, int records = 0, std::string address = "1")
@@ -386,7 +393,7 @@ TEST(RecorderSimFaults, StopAfterKRecords)
             line.host.send(frame("R10"));
             std::string all;
             for (;;) {
-                std::string part = line.host.drain(150);
+                std::string part = line.nextReply();
                 if (part.empty())
                     break;
                 all += part;
@@ -398,7 +405,8 @@ TEST(RecorderSimFaults, StopAfterKRecords)
             for (int i = 0; i < 5; ++i) {
                 char body[16];
                 std::snprintf(body, sizeof body, "1E10%05d", i);
-                std::string r = line.ask(body, 64, 150);
+                line.host.send(frame(body));
+                std::string r = line.nextReply();
                 got += r.find('\x02') != std::string::npos;
                 line.host.send(kAck);
             }
