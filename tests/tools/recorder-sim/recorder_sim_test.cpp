@@ -441,7 +441,9 @@ TEST(RecorderSimFaults, DelayedAckAndAnswer)
     EXPECT_EQ(line.host.read(18).size(), 18u);
     auto tFrame = std::chrono::steady_clock::now();
     EXPECT_GE(tAck - t0, Ms(290));
-    EXPECT_GE(tFrame - tAck, Ms(190));
+    // The answer's delay follows the ACK's. Timed from the send: a host that reads the ACK late
+    // would shorten an ACK-to-frame measure.
+    EXPECT_GE(tFrame - t0, Ms(490));
     line.host.send(kAck);
 }
 
