@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -517,12 +516,9 @@ TEST(VelkorTRSim, OnlineRecordWhileIdle)
     p.minute = "58";
     p.card = "00042";
 
-    // Every answer frame of the status read acknowledged: on a loaded machine the last ACK can
+    // Both answer frames of the status read acknowledged: on a loaded machine the last ACK can
     // reach the recorder well after the command returned.
-    ASSERT_TRUE(sim->waitUntil([&] {
-        const std::string sent = sim->bytesSent();
-        return sim->acksReceived() == static_cast<int>(std::count(sent.begin(), sent.end(), '\x02'));
-    }, 5000));
+    ASSERT_TRUE(sim->waitUntil([&] { return sim->acksReceived() == 2; }, 5000)) << sim->acksReceived();
     const int acksBefore = sim->acksReceived(); // those of the status read
     sim->sendUnasked(p); // OnlineMode False: nothing raised, nothing acknowledged
     serve(200);
