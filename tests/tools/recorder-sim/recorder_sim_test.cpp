@@ -203,7 +203,8 @@ TEST(RecorderSim, EraseClearsTheStoreAndTheCountFollows)
         Line line(model(m, 5));
         EXPECT_EQ(line.ask(erase, 1), kAck);
         EXPECT_TRUE(line.sim.waitUntil([&] { return line.sim.punches().empty(); }, 500));
-        std::string r = line.ask(status, 64, 300);
+        // ACK, then STX, the echoed address (model 7), 15 characters, ETX and the check byte.
+        std::string r = line.ask(status, 1 + 3 + (m == 7 ? 1 : 0) + 15, 3000);
         EXPECT_NE(r.find("00000\x03"), std::string::npos) << m;
         line.host.send(kAck);
     }
