@@ -216,27 +216,30 @@ bool cProtocol::Download()
     m_QueueIndex = 0;
     m_RecordsError = 0;
     RecordQueue.clear();
+    // The host takes exactly m_Records records: a download that sends nothing or fails queues
+    // none and leaves no stale count for the host to act on.
     if (m_ToDownload <= 0) {
-        // Nothing to fetch: nothing is sent, and no stale count is left for the host to act on.
         m_Records = 0;
-        return false;
+        return false; // nothing to fetch: nothing is sent
     }
     const std::string A = m_TRNumber;
     const bool m7 = m_TRType == 7;
     if (!m7) {
         const bool ok = m_TRType == 2 ? SendFrame(1, "10") : SendFrame(2, A + "0");
-        if (!ok)
+        if (!ok) {
+            m_Records = 0;
             return false;
+        }
     }
     const int total = m_ToDownload;
     RecordQueue.reserve(static_cast<size_t>(total));
     bool cutShort = false;
     for (int i = 1; i <= total; ++i) {
         if (m7 && !SendFrame(3, A + "E10" + fiveDigits(i - 1))) {
-            if (m_refusedFraming)
-                return false;
-            cutShort = true;
-            break;
+            // A request the recorder does not take fails the download: nothing to deliver.
+            RecordQueue.clear();
+            m_Records = 0;
+            return false;
         }
         if (!ReceivePacket()) {
             cutShort = true;

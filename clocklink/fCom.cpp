@@ -4,6 +4,7 @@
 #include "platform/comm/posix_serial_port.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 
 namespace rexalx {
 
@@ -88,8 +89,10 @@ void fCom::WaitForInput(int ms) const
     }
     pollfd p{fd, POLLIN, 0};
     int n = ::poll(&p, 1, ms);
-    // A hung-up peer makes poll return at once; do not let that turn the wait into a spin.
-    if (n > 0 && !(p.revents & POLLIN))
+    // A hung-up peer (a closed TCP connection, a vanished terminal) makes poll return at once
+    // with nothing to read; do not let that turn the wait into a spin.
+    int waiting = 0;
+    if (n > 0 && (!(p.revents & POLLIN) || ::ioctl(fd, FIONREAD, &waiting) != 0 || waiting <= 0))
         q47::comm::sleepMs(ms);
 }
 

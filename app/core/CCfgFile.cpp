@@ -313,12 +313,15 @@ bool CCfgFile::writeKeys(const QString& file)
         {kCommon, "ELDUP", n(EliminarDuplicados)},
         {kCommon, "DIFDUP", n(DiferenciaDuplicado)},
     };
+    // Every key is written even when one fails, so that one bad value loses no other setting; the
+    // first failing key is the one reported.
     const std::string path = file.toStdString();
+    bool ok = true;
     for (const Key& k : keys) {
-        if (ini_.INIWrite(k.section, k.key, k.value.toStdString(), path)) {   // true = failed
+        if (ini_.INIWrite(k.section, k.key, k.value.toStdString(), path) && ok) {   // true = failed
             lastError_ = QStringLiteral("Error: no se pudo guardar %1.").arg(describeKey(k.section, k.key, file));
-            return false;
+            ok = false;
         }
     }
-    return true;
+    return ok;
 }

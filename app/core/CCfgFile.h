@@ -12,8 +12,8 @@
 //            names the file and the key) or when the old binary form cannot be read, set aside or
 //            replaced by its converted profile. Properties read before the failing key keep their new
 //            values.
-//   SaveCfg  returns false when a key cannot be written (or the file cannot be created); lastError()
-//            then says which file and key, in Spanish, for the caller to show or log.
+//   SaveCfg  returns false when a key cannot be written (every other key is still written) or the
+//            file cannot be created; lastError() then says which file and key, in Spanish.
 
 #include <QDate>
 #include <QString>

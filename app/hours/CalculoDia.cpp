@@ -263,6 +263,15 @@ TablaDias PrepararProceso(const QDate& desde, const QDate& hasta, const ConfigPr
 void CalcularEmpleado(const TablaDias& tabla, const EmpleadoProceso& emp, const ConfigProceso& cfg,
                       const ConsultaFeriado& isFeriado, const std::function<void(const FilaAUREG&)>& grabar)
 {
+    if (tabla.usados == 0)
+        return;
+    const std::string tarjeta = TextoTarjeta(emp.EMPTRJ, cfg);
+    if (tarjeta.size() > kLargoTAR)
+        throw std::length_error("el texto de tarjeta " + tarjeta + " del legajo " + emp.EMPLEG + " tiene " +
+                                std::to_string(tarjeta.size()) + " caracteres, más de los " +
+                                std::to_string(kLargoTAR) + " que se guardan: revise los dígitos de " +
+                                (cfg.ModoTouch == 1 ? "touch (TOUCHDIGIT)" : "tarjeta (CARDDIGIT)") +
+                                " de la configuración");
     const Horario horario = CargarHorario(emp);
     for (int k = 0; k < tabla.usados; ++k)
         grabar(CalcularDia(tabla.dias[k], emp, horario, cfg, isFeriado));

@@ -95,6 +95,7 @@ struct FilaAUREG {
 
 // The card text of AUREG.TAR.
 std::string TextoTarjeta(std::int32_t tarjeta, const ConfigProceso& cfg);
+constexpr std::size_t kLargoTAR = 15;   // characters AUREG.TAR holds
 
 // Holiday test of a day number YYYYMMDD; asked only for days that are computed.
 using ConsultaFeriado = std::function<bool(std::int32_t fecha)>;
@@ -108,7 +109,8 @@ FilaAUREG CalcularDia(const DiaProceso& dia, const EmpleadoProceso& emp, const H
 TablaDias PrepararProceso(const QDate& desde, const QDate& hasta, const ConfigProceso& cfg);
 
 // Computes every day of the period for one employee whose punches are in the table, handing each
-// row to `grabar` in day order.
+// row to `grabar` in day order. A card text longer than AUREG.TAR holds (the card digits of the
+// configuration pad it beyond 15 characters) throws std::length_error naming the legajo and the key.
 void CalcularEmpleado(const TablaDias& tabla, const EmpleadoProceso& emp, const ConfigProceso& cfg,
                       const ConsultaFeriado& isFeriado, const std::function<void(const FilaAUREG&)>& grabar);
 

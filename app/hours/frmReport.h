@@ -38,6 +38,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // Escape does not close the window: it closes with its close box only.
+    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

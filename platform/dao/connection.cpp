@@ -100,7 +100,7 @@ Value wholeInRange(const ColumnInfo& col, const Value& original, long long w, lo
 {
     if (w < lo || w > hi) {
         if (!forWrite)
-            conversionError(col, original, false);
+            return Value(w); // a search value no row can hold simply finds nothing
         throw DaoError(DaoErrorCode::NumericOverflow,
                        "Desbordamiento del campo numérico: el valor " + original.asText() + " no cabe en el campo '" +
                            col.name + "' (de " + std::to_string(lo) + " a " + std::to_string(hi) + ").");

@@ -8,6 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace q47::profile {
 namespace {
 
@@ -102,6 +105,16 @@ Place locate(const std::vector<Line>& lines, std::string_view section, std::stri
     return place;
 }
 
+// An existing file that may not be written: no write permission for this user, or marked
+// read-only (no write bit at all, which holds even for the superuser).
+bool readOnly(const std::filesystem::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return false;
+    return (st.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0;
+}
+
 bool storable(std::string_view s)
 {
     return s.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
@@ -148,6 +161,8 @@ bool writeString(const std::filesystem::path& file, std::string_view section, st
         lines = splitLines(*bytes);
     else if (error != std::errc::no_such_file_or_directory)
         return false;                                 // never overwrite what could not be read
+    if (readOnly(file))
+        return false;                                 // the rename would replace it all the same
 
     const Place place = locate(lines, sec, k);
     if (place.key) {

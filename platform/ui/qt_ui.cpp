@@ -66,16 +66,18 @@ Answer QtUi::showMessage(const Message& m)
 
 std::optional<std::string> QtUi::showFileDialog(const FileDialog& d)
 {
-    QString start = QString::fromStdString(d.folder);
+    // Qt's own dialog, the same on every desktop, found by its object name in tests.
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(d.title.empty() ? std::string(kProgramTitle) : d.title),
+                       QString::fromStdString(d.folder), QString::fromStdString(d.filter));
+    dialog.setObjectName("FileDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(d.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(d.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!d.fileName.empty())
-        start = start.isEmpty() ? QString::fromStdString(d.fileName) : start + "/" + QString::fromStdString(d.fileName);
-    const QString title = QString::fromStdString(d.title.empty() ? std::string(kProgramTitle) : d.title);
-    const QString filter = QString::fromStdString(d.filter);
-    const QString chosen = d.save ? QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter)
-                                  : QFileDialog::getOpenFileName(QApplication::activeWindow(), title, start, filter);
-    if (chosen.isEmpty())
+        dialog.selectFile(QString::fromStdString(d.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return chosen.toStdString();
+    return dialog.selectedFiles().first().toStdString();
 }
 
 void QtUi::busyChanged(bool busy)

@@ -137,3 +137,36 @@ TEST(Link, TcpClearDrainsWhatIsPendingOnce)
     ::close(peer);
     ::close(lfd);
 }
+
+TEST(Link, WaitForInputStillSleepsAfterTheTcpPeerClosed)
+{
+    int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::listen(lfd, 1);
+    socklen_t len = sizeof a;
+    ::getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+
+    fCom link;
+    link.setPL_PhysicalInterface(kLinkTcp);
+    ASSERT_TRUE(link.Tcp().connect("127.0.0.1", ntohs(a.sin_port)));
+    int peer = ::accept(lfd, nullptr, nullptr);
+    auto start = q47::comm::nowMs();
+    while (link.Tcp().state() != q47::comm::TcpState::Connected && q47::comm::nowMs() - start < 1000)
+        q47::comm::sleepMs(1);
+    ::close(peer);
+    ::close(lfd);
+
+    // The closed connection reads as "readable" with nothing to read: the wait of an exchange
+    // must still pause between its turns instead of spinning until its time-out.
+    int turns = 0;
+    start = q47::comm::nowMs();
+    while (q47::comm::nowMs() - start < 100) {
+        EXPECT_EQ(link.PL_IsData(), 0);
+        link.WaitForInput(1);
+        ++turns;
+    }
+    EXPECT_LT(turns, 400);
+}

@@ -226,6 +226,32 @@ TEST(ProtocolSim, ModelSevenCutShortAtItsRequestKeepsWhatArrived)
     EXPECT_EQ(rig.takeAll().size(), 3u);
 }
 
+TEST(ProtocolSim, DownloadFrameNotAcknowledgedFailsTheDownload)
+{
+    // A download frame the recorder does not take (the start frame, or a model 7 record request)
+    // fails the download as a whole: nothing is left to deliver and InitRecords says so (unlike a
+    // record that does not come after its acknowledged request, which cuts the download short).
+    struct Row { int model; int silentAfter; };
+    for (Row r : {Row{7, 1}, Row{7, 0}, Row{0, 0}, Row{2, 0}}) {
+        SCOPED_TRACE("model " + std::to_string(r.model) + " silent after " + std::to_string(r.silentAfter));
+        Rig rig(r.model, 4);
+        ASSERT_TRUE(rig.run(1));
+        ASSERT_EQ(rig.engine.m_Records, 4);
+        auto silence = [&] { rig.sim->updateKnobs([](recsim::Knobs& k) { k.silent = true; }); };
+        if (r.silentAfter == 0)
+            silence();
+        rig.engine.EvDownload = [&](int, int current) {
+            if (current == r.silentAfter)
+                silence();
+        };
+        EXPECT_FALSE(rig.run(10));
+        EXPECT_EQ(rig.engine.ErrorInfo(), 1);
+        EXPECT_EQ(rig.engine.m_Records, 0);
+        EXPECT_FALSE(rig.engine.GetPacket());
+        EXPECT_EQ(rig.engine.ErrorInfo(), 3); // the last command that ended well is the status read
+    }
+}
+
 TEST(ProtocolSim, RecordCountThatIsNotNumeric)
 {
     struct Row { const char* count; int downloaded; };

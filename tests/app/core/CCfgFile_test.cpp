@@ -467,8 +467,18 @@ TEST_F(CfgTest, SaveCfgReportsAFailedWrite)
     CCfgFile cfg = make();
     cfg.LoadCfg();
     cfg.Direccion = "Calle 1\nPiso 2";
+    cfg.Telefono = "4555-0000";
+    cfg.EXHCCH = "C01";
+    cfg.DiferenciaDuplicado = 12;
     EXPECT_FALSE(cfg.SaveCfg());
     EXPECT_EQ(cfg.lastError(), QString::fromStdString(
         "Error: no se pudo guardar la clave ADDRESS (sección COMMON) del archivo de configuración \""
         + file().string() + "\"."));
+    // Every other key is still written: one bad value loses no other setting.
+    CCfgFile back = make();
+    back.LoadCfg();
+    EXPECT_EQ(back.Direccion, "");
+    EXPECT_EQ(back.Telefono, "4555-0000");
+    EXPECT_EQ(back.EXHCCH, "C01");
+    EXPECT_EQ(back.DiferenciaDuplicado, 12);
 }

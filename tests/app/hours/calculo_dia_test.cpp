@@ -207,7 +207,6 @@ TEST_P(TablaDorada, CadaFilaDelDia)
         EXPECT_EQ(e.what(), c.falla);
         return;
     }
-    ASSERT_TRUE(c.falla.empty()) << "se esperaba el rechazo: " << c.falla;
 
     tabla.LimpiarFichadas();
     for (auto [dia, hora] : c.fichadas)
@@ -215,12 +214,18 @@ TEST_P(TablaDorada, CadaFilaDelDia)
 
     std::vector<FilaAUREG> filas;
     std::set<std::int32_t> consultados;
-    CalcularEmpleado(tabla, c.emp, c.cfg,
-                     [&](std::int32_t dia) {
-                         consultados.insert(dia);
-                         return c.feriados.count(dia) > 0;
-                     },
-                     [&](const FilaAUREG& f) { filas.push_back(f); });
+    try {
+        CalcularEmpleado(tabla, c.emp, c.cfg,
+                         [&](std::int32_t dia) {
+                             consultados.insert(dia);
+                             return c.feriados.count(dia) > 0;
+                         },
+                         [&](const FilaAUREG& f) { filas.push_back(f); });
+    } catch (const std::exception& e) {
+        EXPECT_EQ(e.what(), c.falla);
+        return;
+    }
+    ASSERT_TRUE(c.falla.empty()) << "se esperaba el rechazo: " << c.falla;
 
     if (c.cantidadFilas >= 0)
         EXPECT_EQ(static_cast<int>(filas.size()), c.cantidadFilas);

@@ -145,6 +145,25 @@ TEST_F(FrmReportTest, PageBoxGoesToTheTypedPage)
     }
 }
 
+// Keys other than Enter in the page box change nothing: typing goes into the box, and Escape does
+// not close the window (it closes with its close box only).
+TEST_F(FrmReportTest, OtherKeysInThePageBoxChangeNothing)
+{
+    auto w = open();
+    auto* box = w->findChild<QLineEdit*>(QStringLiteral("TxtPage"));
+    type(box, QStringLiteral("2"));
+    ASSERT_EQ(w->viewer()->currentPage(), 2);
+    box->setFocus();
+    for (int key : {int(Qt::Key_Escape), int(Qt::Key_3), int(Qt::Key_Tab), int(Qt::Key_Escape)}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_3 ? QStringLiteral("3") : QString());
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : box, &press);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->isVisible()) << key;
+        EXPECT_EQ(w->viewer()->currentPage(), 2) << key;
+    }
+    EXPECT_EQ(w->result(), 0);
+}
+
 TEST_F(FrmReportTest, ToolbarMovesThroughThePages)
 {
     auto w = open();

@@ -96,12 +96,15 @@ TEST_F(ProcesarTest, UnaFilaPorEmpleadoYDiaConSusTextos)
     Fichada("100", 20240304, "12:00");
     Fichada("100", 20240304, "13:00");
     Fichada("XX", 20240304, "09:00");
+    Fichada("XX", 20240304, "18:00");
+    Empleado("XX", 3);   // even an employee keyed "XX" never gets the unassigned punches
 
     std::string error;
     ASSERT_EQ(Correr(kLunes, kDomingo, error), 0) << error;
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 21);
-    for (const char* leg : {"100", "200", "300"})
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 28);
+    for (const char* leg : {"100", "200", "300", "XX"})
         EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG WHERE LINK=?", {leg}), 7) << leg;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG WHERE LINK='XX' AND ES=''"), 7);
 
     dao::Recordset rs = db_.openRecordset("SELECT * FROM AUREG WHERE LINK='100' AND XFEC=20240304",
                                           dao::RecordsetType::Snapshot);
@@ -122,7 +125,7 @@ TEST_F(ProcesarTest, UnaFilaPorEmpleadoYDiaConSusTextos)
     rs.close();
 
     // Employees in card order, one beep each plus the one of the start, progress to 100.
-    EXPECT_EQ(sink_.beeps, 4);
+    EXPECT_EQ(sink_.beeps, 5);
     EXPECT_EQ(sink_.mensajes.front(), "Procesando");
     EXPECT_EQ(sink_.mensajes.back(), "Proceso Finalizado");
     ASSERT_FALSE(sink_.progreso.empty());
@@ -172,6 +175,28 @@ TEST_F(ProcesarTest, UnaFallaAMitadConservaElPeriodoAnterior)
     sink_ = SinkPrueba{};
     ASSERT_EQ(Correr(kLunes, kDomingo, error), 0) << error;
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 140);
+}
+
+TEST_F(ProcesarTest, UnaTarjetaQueNoCabeEnTARRechazaLaCorridaYConservaElPeriodo)
+{
+    // With CARDDIGIT 20 a one-digit card pads to 15 characters and fits; a two-digit card would
+    // need 16, more than AUREG.TAR holds.
+    Empleado("100", 7);
+    Empleado("200", 42);
+    FilaVieja("200", 20240305, "09:99");
+    cfg_.LongTarjeta = 20;
+    std::string error;
+    EXPECT_EQ(Correr(kLunes, kDomingo, error), kProcesoFallido);
+    EXPECT_EQ(error, "Error: el texto de tarjeta 0000000000000042 del legajo 200 tiene 16 caracteres, más de los 15"
+                     " que se guardan: revise los dígitos de tarjeta (CARDDIGIT) de la configuración");
+    ASSERT_TRUE(db_.isOpen());
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG WHERE LINK='200' AND TOHN='09:99'"), 1);
+
+    cfg_.LongTarjeta = 15;
+    ASSERT_EQ(Correr(kLunes, kDomingo, error), 0) << error;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG WHERE TAR='000000000000042'"), 7);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG WHERE TAR='000000000000007'"), 7);
 }
 
 TEST_F(ProcesarTest, UnTemporalViejoNoImpideLaCompactacion)

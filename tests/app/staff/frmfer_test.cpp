@@ -9,6 +9,7 @@
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -87,6 +88,9 @@ TEST_F(FrmFerTest, AlAbrirCaptionsYEstadoDeNavegacion)
     EXPECT_EQ(ventana->Lst()->headerItem()->text(0), "Fecha");
     EXPECT_EQ(ventana->Lst()->headerItem()->text(1), "Descripción");
     EXPECT_EQ(Control<QLineEdit>("TxtFERDES")->maxLength(), 30);
+    EXPECT_EQ(Control<QLabel>("LBLFERFEC")->text(), "Fecha");
+    EXPECT_EQ(Control<QLabel>("LBLFERDES")->text(), "Descripción");
+    EXPECT_TRUE(ventana->TXTFERFEC()->calendarPopup());
     EsperarEstado(0);
 
     // An empty calendar: modify and delete do nothing.
@@ -101,6 +105,7 @@ TEST_F(FrmFerTest, AgregarYFechaRepetida)
     Clic("CmdNuevo");
     EsperarEstado(2);
     EXPECT_TRUE(ventana->TXTFERFEC()->isEnabled());
+    EXPECT_EQ(ventana->focusWidget(), ventana->TXTFERFEC());
     ventana->TXTFERFEC()->setDateTime(QDateTime(QDate(2024, 5, 25), QTime(10, 15)));
     QTest::keyClicks(ventana->TxtFERDES(), "REVOLUCION DE MAYO");
     Clic("CmdEditar");

@@ -71,6 +71,7 @@ TEST_F(RecordsetTest, SeekFindsTheFirstRowInIndexOrderThenWalksOn)
         {{10, 20240101, 481, "01", "20"}, false, {}},
         {{10, 20240101, 480, "01", Value()}, false, {}},                  // null never matches
         {{99}, false, {}},
+        {{3000000000LL}, false, {}},                                       // beyond a Long: no row holds it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key[0].asText() + " " + std::to_string(c.key.size()));

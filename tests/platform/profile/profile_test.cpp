@@ -215,6 +215,17 @@ TEST_F(Profile, UnwritableFolderFailsAndKeepsTheOldFile)
     EXPECT_EQ(get(file()), "[A]\r\nK=1\r\n");
 }
 
+TEST_F(Profile, ReadOnlyFileIsNeverReplaced)
+{
+    // A file marked read-only cannot be written, even by a rename in a folder that can be.
+    put(file(), "[A]\r\nK=1\r\n");
+    ::chmod(file().c_str(), 0444);
+    EXPECT_FALSE(writeString(file(), "A", "K", "2"));
+    EXPECT_FALSE(writeString(file(), "B", "N", "1"));
+    EXPECT_EQ(get(file()), "[A]\r\nK=1\r\n");
+    EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms(0444));
+}
+
 TEST_F(Profile, UnreadableFileIsNeverOverwritten)
 {
     // A folder in place of the file: it cannot be read, so it must not be replaced.

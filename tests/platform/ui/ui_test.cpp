@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QAbstractButton>
 #include <QPushButton>
@@ -141,23 +144,36 @@ TEST(QtUi, OpenFileDialogGivesTheChosenFileOrNothing)
     for (bool accept : {true, false}) {
         QTimer poll;
         poll.setInterval(20);
+        QElapsedTimer waited;
+        waited.start();
         QObject::connect(&poll, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
-                    // Repeated on every tick until the dialog closes: the dialog may still be
-                    // reading the folder the first time.
+                    EXPECT_EQ(d->objectName(), "FileDialog");
+                    EXPECT_EQ(d->windowTitle(), "Importar");
                     if (accept) {
-                        d->selectFile(file);
-                        QMetaObject::invokeMethod(d, "accept");
+                        // Answer once the dialog has read its folder, as a person would.
+                        auto* model = d->findChild<QFileSystemModel*>();
+                        if (!model || model->rowCount(model->index(dir.path())) == 0) {
+                            if (waited.elapsed() > 15000) { // never read: fail instead of hanging
+                                ADD_FAILURE() << "the dialog did not read its folder";
+                                static_cast<QDialog*>(d)->done(QDialog::Rejected);
+                            }
+                            continue;
+                        }
+                        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+                        ASSERT_NE(name, nullptr);
+                        name->setText("BF240105.vlk"); // typed, as a person would
+                        static_cast<QDialog*>(d)->done(QDialog::Accepted);
                     } else {
-                        QMetaObject::invokeMethod(d, "reject");
+                        static_cast<QDialog*>(d)->done(QDialog::Rejected);
                     }
                 }
         });
         poll.start();
         const auto got = ui.openFile({"Importar", dir.path().toStdString(), "", "Registros (*.vlk)"});
         if (accept)
-            EXPECT_EQ(got, std::optional<std::string>(file.toStdString()));
+            EXPECT_EQ(got.value_or("<nada>"), file.toStdString());
         else
             EXPECT_EQ(got, std::nullopt);
     }
