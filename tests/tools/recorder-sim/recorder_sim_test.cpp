@@ -318,8 +318,9 @@ TEST(RecorderSimFaults, SplitBytesWithGaps)
         k.splitBytes = true;
         k.splitGapMs = 5;
     });
-    line.host.send(frame("R1A"));
+    // Timed from before the send: the first bytes may leave before this thread runs again.
     auto t0 = std::chrono::steady_clock::now();
+    line.host.send(frame("R1A"));
     std::string got;
     int reads = 0;
     while (got.size() < 19 && std::chrono::steady_clock::now() - t0 < Ms(1000)) {
