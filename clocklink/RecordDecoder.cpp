@@ -1,5 +1,7 @@
 #include "clocklink/RecordDecoder.h"
 
+#include "platform/text/trim.h"
+
 #include <climits>
 
 namespace rexalx {
@@ -10,15 +12,6 @@ std::string_view field(std::string_view body, size_t pos1, size_t len)
     if (pos1 - 1 >= body.size())
         return {};
     return body.substr(pos1 - 1, len);
-}
-
-std::string_view trimBlanks(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
 }
 
 bool inRange(std::string_view s, int lo, int hi)
@@ -78,7 +71,7 @@ bool dateTimeFails(std::string_view month, std::string_view day, std::string_vie
 
 bool IsNumericText(std::string_view s)
 {
-    s = trimBlanks(s);
+    s = q47::text::trimmed(s);
     if (s.empty())
         return false;
     for (char c : s)
@@ -118,7 +111,7 @@ DecodedRecord ProcessRecord(std::string_view packet, int packetLen, std::string_
     bool flagged = dateTimeFails(month, day, hour, minute, year);
     std::string card(cardText);
     if (IsNumericText(cardText)) {
-        std::string_view digits = trimBlanks(cardText);
+        std::string_view digits = q47::text::trimmed(cardText);
         while (digits.size() > 1 && digits.front() == '0')
             digits.remove_prefix(1);
         // A value beyond a signed 32-bit card number is kept as received and flagged.
@@ -150,7 +143,7 @@ DecodedRecord MRKC_ProcessRecord(std::string_view packet, int packetLen, Today t
     const std::string_view minute = field(body, 12, 2);
     // The card runs from its position to the end of the body; ETX and the check byte are not part
     // of it, whatever value the check byte has.
-    const std::string_view cardText = trimBlanks(field(body, 15, std::string_view::npos));
+    const std::string_view cardText = q47::text::trimmed(field(body, 15, std::string_view::npos));
     const std::string card = cardText.empty() ? std::string(64, '*') : std::string(cardText);
 
     const int year = inferYear(month, today);

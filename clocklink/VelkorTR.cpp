@@ -1,20 +1,12 @@
 #include "clocklink/VelkorTR.h"
 
 #include "platform/text/cp1252.h"
+#include "platform/text/trim.h"
 
 #include <algorithm>
 
 namespace rexalx {
 namespace {
-
-std::string trimBlanks(const std::string& s)
-{
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
 
 // Keeps the control busy for the length of one host call and refuses calls nested inside it.
 class BusyScope {
@@ -236,8 +228,8 @@ VelkorTR::LinkKey VelkorTR::WantedLink() const
         k.host = m_TCPHostAddress;
         k.tcpPort = m_TCPRemotePort;
     } else if (m_CnxType == kLinkSerial) {
-        k.phone = trimBlanks(m_Phone);
-        k.speed = trimBlanks(m_SerialSpeed);
+        k.phone = std::string(q47::text::trimmed(m_Phone));
+        k.speed = std::string(q47::text::trimmed(m_SerialSpeed));
         if (k.phone.empty())
             k.port = m_SerialPort;
         else
@@ -306,7 +298,7 @@ void VelkorTR::ConnectOpen()
     m_ErrorInfo = kTrOk;
     if (m_CnxType == kLinkTcp)
         ConnectTcp();
-    else if (m_CnxType == kLinkSerial && !trimBlanks(m_Phone).empty())
+    else if (m_CnxType == kLinkSerial && !q47::text::trimmed(m_Phone).empty())
         ConnectModem();
     else if (m_CnxType == kLinkSerial)
         ConnectSerial();
@@ -320,7 +312,7 @@ void VelkorTR::ConnectTcp()
 {
     auto& tcp = m_link.Tcp();
     if (tcp.state() == q47::comm::TcpState::Connected
-        && (trimBlanks(m_TCPHostAddress).empty()
+        && (q47::text::trimmed(m_TCPHostAddress).empty()
             || (tcp.remoteHost() == m_TCPHostAddress && tcp.remotePort() == m_TCPRemotePort))) {
         m_connected = true;
         return;
@@ -358,7 +350,7 @@ void VelkorTR::ConnectSerial()
     auto& serial = m_link.Serial();
     const std::string settings = m_SerialSpeed + ",n,8,1";
     if (serial.isOpen()) {
-        if (serial.portNumber() == m_SerialPort && trimBlanks(serial.settings()) == trimBlanks(settings)) {
+        if (serial.portNumber() == m_SerialPort && q47::text::trimmed(serial.settings()) == q47::text::trimmed(settings)) {
             m_connected = true;
             return;
         }
@@ -410,7 +402,7 @@ void VelkorTR::ConnectClose()
     }
     auto& serial = m_link.Serial();
     // A modem call is hung up before its port closes (the dialer's hang-up sequence).
-    if (serial.isOpen() && !trimBlanks(m_openedWith.phone).empty()) {
+    if (serial.isOpen() && !q47::text::trimmed(m_openedWith.phone).empty()) {
         if (!m_modem.Execute("21", "", 0, true))
             m_ErrorInfo = m_modem.ErrorInfo();
     }

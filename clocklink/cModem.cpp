@@ -1,6 +1,7 @@
 #include "clocklink/cModem.h"
 
 #include "platform/modeminf/modem_list.h"
+#include "platform/text/trim.h"
 
 #include <cctype>
 #include <filesystem>
@@ -15,12 +16,7 @@ constexpr char ACK = 0x06;
 
 std::string trimBlanks(std::string_view s)
 {
-    const char* blanks = " \t\r\n";
-    auto b = s.find_first_not_of(blanks);
-    if (b == std::string_view::npos)
-        return {};
-    auto e = s.find_last_not_of(blanks);
-    return std::string(s.substr(b, e - b + 1));
+    return std::string(q47::text::trimmed(s, " \t\r\n"));
 }
 
 std::string upper(std::string s)

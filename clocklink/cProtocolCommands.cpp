@@ -4,20 +4,13 @@
 // address then code).
 #include "clocklink/cProtocol.h"
 
+#include "platform/text/trim.h"
+
 #include <cctype>
 #include <cstdio>
 
 namespace rexalx {
 namespace {
-
-std::string trimmedBlanks(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return std::string(s);
-}
 
 // Numeric value of a text as a host language's Val() reads it: blanks, an optional sign, digits.
 long long valueOf(std::string_view s)
@@ -114,7 +107,7 @@ bool cProtocol::RunCommand(int pCmd, std::string_view d, std::string_view pData,
         return SendFrame(2, A + mode);
     }
     case 5: {
-        const std::string n = valueOf(pData) >= 100 ? std::string("99") : trimmedBlanks(pData);
+        const std::string n = valueOf(pData) >= 100 ? std::string("99") : std::string(q47::text::trimmed(pData));
         return SendFrame(2, A + "7" + n);
     }
     case 6:

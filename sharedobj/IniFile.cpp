@@ -1,6 +1,7 @@
 #include "sharedobj/IniFile.h"
 
 #include "platform/profile/profile.h"
+#include "platform/text/trim.h"
 
 namespace TalvoCommon {
 namespace {
@@ -9,14 +10,6 @@ using q47::component::Variant;
 
 constexpr std::string_view kNoSuchKey = "NO_SUCH_KEY";
 constexpr std::size_t kBufferSize = 255;
-
-std::string trimBlanks(const std::string& s)
-{
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 } // namespace
 
@@ -52,7 +45,7 @@ std::string IniFile::INIRead(const std::string& Section, const std::string& KeyN
 bool IniFile::INIWrite(const std::string& Section, const std::string& KeyName,
                        const std::string& KeyValue, const std::string& FileName) const
 {
-    return !q47::profile::writeString(FileName, Section, KeyName, trimBlanks(KeyValue));
+    return !q47::profile::writeString(FileName, Section, KeyName, q47::text::trimmed(KeyValue));
 }
 
 } // namespace TalvoCommon

@@ -2,19 +2,10 @@
 
 #include "sharedobj/IniFile.h"
 #include "sharedobj/Registry.h"
-#include "platform/text/names.h"
 
 namespace TalvoCommon {
-namespace {
 
-bool names(const q47::component::Identity& id, std::string_view wanted)
-{
-    if (wanted.size() > 2 && wanted.front() == '{' && wanted.back() == '}')
-        wanted = wanted.substr(1, wanted.size() - 2);
-    return q47::text::sameAsciiName(id.progId, wanted) || q47::text::sameAsciiName(id.classId, wanted);
-}
-
-} // namespace
+using q47::component::namesClass;
 
 std::vector<const q47::component::Identity*> Classes()
 {
@@ -23,9 +14,9 @@ std::vector<const q47::component::Identity*> Classes()
 
 std::unique_ptr<q47::component::Dispatch> CreateObject(std::string_view progIdOrClassId)
 {
-    if (names(IniFile::classIdentity(), progIdOrClassId))
+    if (namesClass(IniFile::classIdentity(), progIdOrClassId))
         return std::make_unique<IniFile>();
-    if (names(Registry::classIdentity(), progIdOrClassId))
+    if (namesClass(Registry::classIdentity(), progIdOrClassId))
         return std::make_unique<Registry>();
     return nullptr;
 }

@@ -34,15 +34,7 @@ std::int16_t CompactarBase(dao::Database& db, const std::string& temporal, std::
     db.close();
     try {
         dao::compactDatabase(archivo.string(), copia.string());
-    } catch (const dao::DaoError& e) {
-        error = e.description();
-        fs::remove(copia, ec);
-        reabrir();
-        return 1;
-    }
-
-    // The copy takes the file's name in one step: there is always a complete database file.
-    try {
+        // The copy takes the file's name in one step: there is always a complete database file.
         dao::replaceFile(copia.string(), archivo.string());
     } catch (const dao::DaoError& e) {
         error = e.description();

@@ -1,5 +1,7 @@
 #include "platform/comm/line_settings.h"
 
+#include "platform/text/trim.h"
+
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -8,15 +10,6 @@
 
 namespace q47::comm {
 namespace {
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
 
 std::optional<int> toInt(std::string_view s)
 {
@@ -37,7 +30,9 @@ std::optional<LineSettings> parseLineSettings(std::string_view text)
     size_t start = 0;
     for (;;) {
         size_t comma = text.find(',', start);
-        fields.push_back(trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+        const std::string_view field =
+            text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        fields.push_back(q47::text::trimmed(field, q47::text::kWhiteSpace));
         if (comma == std::string_view::npos)
             break;
         start = comma + 1;

@@ -4,6 +4,13 @@
 
 namespace q47::component {
 
+bool namesClass(const Identity& id, std::string_view wanted)
+{
+    if (wanted.size() > 2 && wanted.front() == '{' && wanted.back() == '}')
+        wanted = wanted.substr(1, wanted.size() - 2);
+    return text::sameAsciiName(id.progId, wanted) || text::sameAsciiName(id.classId, wanted);
+}
+
 std::optional<DispId> Dispatch::dispIdOf(std::string_view name) const
 {
     for (const Member& m : members_)

@@ -48,6 +48,10 @@ struct Identity {
     std::string_view eventId;
 };
 
+// Whether `wanted` names the class of `id`: its ProgID, or its class id with or without braces,
+// letter case aside (how a caller asks a library for an object).
+bool namesClass(const Identity& id, std::string_view wanted);
+
 
 class Dispatch {
 public:

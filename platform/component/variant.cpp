@@ -1,5 +1,8 @@
 #include "platform/component/variant.h"
 
+#include "platform/text/names.h"
+#include "platform/text/trim.h"
+
 #include <charconv>
 #include <limits>
 
@@ -9,14 +12,6 @@ namespace {
 [[noreturn]] void mismatch()
 {
     throw Error(ErrTypeMismatch, "Variant", "No coinciden los tipos");
-}
-
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 0x20);
-    return s;
 }
 
 using Raw = std::variant<std::monostate, bool, std::int16_t, std::int32_t, std::string, TextList, TextTable>;
@@ -32,11 +27,7 @@ std::int64_t wide(const Raw& raw)
     if (const auto* i = std::get_if<std::int32_t>(&raw))
         return *i;
     if (const auto* s = std::get_if<std::string>(&raw)) {
-        std::string_view t = *s;
-        while (!t.empty() && t.front() == ' ')
-            t.remove_prefix(1);
-        while (!t.empty() && t.back() == ' ')
-            t.remove_suffix(1);
+        std::string_view t = text::trimmed(*s);
         if (!t.empty() && t.front() == '+')
             t.remove_prefix(1);
         std::int64_t n = 0;
@@ -91,7 +82,7 @@ std::int32_t Variant::toInt32() const
 bool Variant::toBool() const
 {
     if (kind() == Kind::Text) {
-        const std::string t = lower(std::get<std::string>(v_));
+        const std::string t = text::asciiLower(std::get<std::string>(v_));
         if (t == "true")
             return true;
         if (t == "false")

@@ -2,6 +2,7 @@
 
 #include "platform/profile/profile.h"
 #include "platform/text/names.h"
+#include "platform/text/trim.h"
 
 #include <cctype>
 #include <mutex>
@@ -17,22 +18,12 @@ bool g_fileSet = false;
 // A value no key can hold (a NUL byte), to tell an absent key from an empty one.
 const std::string kAbsent(1, '\0');
 
-std::string trim(std::string s)
-{
-    const char* blanks = " \t";
-    auto b = s.find_first_not_of(blanks);
-    if (b == std::string::npos)
-        return {};
-    auto e = s.find_last_not_of(blanks);
-    return s.substr(b, e - b + 1);
-}
-
 std::optional<std::string> read(std::string_view section, std::string_view key)
 {
     std::string v = q47::profile::readString(modemListFile(), section, key, kAbsent);
     if (v == kAbsent)
         return std::nullopt;
-    v = trim(v);
+    v = std::string(q47::text::trimmed(v, q47::text::kSpacesAndTabs));
     if (v.empty())
         return std::nullopt;
     return v;
@@ -41,7 +32,7 @@ std::optional<std::string> read(std::string_view section, std::string_view key)
 // The section of `driver`: the name as listed in [MODEMS] when it is listed there.
 std::optional<std::string> sectionOf(std::string_view driver)
 {
-    std::string wanted = trim(std::string(driver));
+    std::string wanted(q47::text::trimmed(driver, q47::text::kSpacesAndTabs));
     if (wanted.empty())
         return std::nullopt;
     int n = GetModemCount();

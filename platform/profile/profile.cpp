@@ -3,6 +3,7 @@
 #include "platform/profile/atomicfile.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/names.h"
+#include "platform/text/trim.h"
 
 #include <optional>
 #include <vector>
@@ -13,14 +14,10 @@
 namespace q47::profile {
 namespace {
 
+// Blanks around names and values: spaces and tabs.
 std::string_view trim(std::string_view s)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
+    return text::trimmed(s, text::kSpacesAndTabs);
 }
 
 // One line of the file: its text without the line end, and the line end as found.

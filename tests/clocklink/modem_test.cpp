@@ -134,7 +134,9 @@ TEST(ModemDtr, CancelDuringTheHangUpStopsTheWritesButStillDropsDtr)
     Rig rig;
     const auto start = nowMs();
     rig.modem.setPump([&] {
-        if (nowMs() - start > 700)
+        // In the wait after the first ATH0 (a clock-based moment could slip past it on a
+        // loaded machine and let ATH1 out).
+        if (rig.port->events.size() == 2)
             rig.modem.CancelModem();
     });
     EXPECT_TRUE(rig.modem.Execute("21", "", 0, true));

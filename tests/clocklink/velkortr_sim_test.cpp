@@ -5,6 +5,7 @@
 #include "tests/clocklink/sim_rig.h"
 
 #include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -515,7 +516,9 @@ TEST(VelkorTRSim, OnlineRecordWhileIdle)
     p.minute = "58";
     p.card = "00042";
 
-    idle(50);
+    // Both answer frames of the status read acknowledged: on a loaded machine the last ACK can
+    // reach the recorder well after the command returned.
+    ASSERT_TRUE(sim->waitUntil([&] { return sim->acksReceived() == 2; }, 5000)) << sim->acksReceived();
     const int acksBefore = sim->acksReceived(); // those of the status read
     sim->sendUnasked(p); // OnlineMode False: nothing raised, nothing acknowledged
     serve(200);
@@ -527,6 +530,14 @@ TEST(VelkorTRSim, OnlineRecordWhileIdle)
     serve(400); // the recorder repeats what it was not answered, or sends it again
     sim->sendUnasked(p);
     serve(400);
+    // On a loaded machine the record, or its ACK to the recorder, may still be on the way.
+    for (const auto start = nowMs(); nowMs() - start < 5000;) {
+        const auto results = sim->unaskedResults();
+        if (!raised.empty() && !results.empty() && results.back().acked
+            && sim->acksReceived() - acksBefore == static_cast<int>(raised.size()))
+            break;
+        serve(1);
+    }
     ASSERT_FALSE(raised.empty());
     EXPECT_EQ(raised.back(), "0202603040758012042");
     EXPECT_EQ(host.tr.LastOnlineEvent(), raised.back());

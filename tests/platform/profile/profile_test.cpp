@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace q47::profile;
@@ -184,12 +186,32 @@ TEST_F(Profile, ReplaceIsAtomicAndKeepsPermissions)
 
 TEST_F(Profile, UnwritableFolderFailsAndKeepsTheOldFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     put(file(), "[A]\r\nK=1\r\n");
-    ::chmod(dir().c_str(), 0500);
-    EXPECT_FALSE(writeString(file(), "A", "K", "2"));
+    ::chmod(dir().c_str(), 0555);
+    bool wrote = false;
+    if (::geteuid() != 0) {
+        wrote = writeString(file(), "A", "K", "2");
+    } else {
+        // Root writes into read-only folders: the writer runs as an unprivileged user instead,
+        // who can read the file (so only the folder stands in the way).
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            if (readString(file(), "A", "K", "") != "1")
+                ::_exit(3);
+            ::_exit(writeString(file(), "A", "K", "2") ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 2) << "no unprivileged user to write as";
+        ASSERT_NE(WEXITSTATUS(status), 3) << "the unprivileged user cannot read the file";
+        wrote = WEXITSTATUS(status) == 1;
+    }
     ::chmod(dir().c_str(), 0700);
+    EXPECT_FALSE(wrote);
     EXPECT_EQ(get(file()), "[A]\r\nK=1\r\n");
 }
 

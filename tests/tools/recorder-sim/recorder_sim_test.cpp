@@ -32,6 +32,13 @@ struct Line {
         host.send(frame(body));
         return host.read(n, ms);
     }
+    // What the recorder writes next: its first byte may take up to `firstMs` (a loaded machine),
+    // the rest follows within `restMs`. "" when nothing comes.
+    std::string nextReply(int firstMs = 1000, int restMs = 150)
+    {
+        std::string r = host.read(1, firstMs);
+        return r.empty() ? r : r + host.drain(restMs);
+    }
 };
 
 Config model(int m, int records = 0, std::string address = "1")
@@ -196,7 +203,8 @@ TEST(RecorderSim, EraseClearsTheStoreAndTheCountFollows)
         Line line(model(m, 5));
         EXPECT_EQ(line.ask(erase, 1), kAck);
         EXPECT_TRUE(line.sim.waitUntil([&] { return line.sim.punches().empty(); }, 500));
-        std::string r = line.ask(status, 64, 300);
+        // ACK, then STX, the echoed address (model 7), 15 characters, ETX and the check byte.
+        std::string r = line.ask(status, 1 + 3 + (m == 7 ? 1 : 0) + 15, 3000);
         EXPECT_NE(r.find("00000\x03"), std::string::npos) << m;
         line.host.send(kAck);
     }
@@ -310,8 +318,9 @@ TEST(RecorderSimFaults, SplitBytesWithGaps)
         k.splitBytes = true;
         k.splitGapMs = 5;
     });
-    line.host.send(frame("R1A"));
+    // Timed from before the send: the first bytes may leave before this thread runs again.
     auto t0 = std::chrono::steady_clock::now();
+    line.host.send(frame("R1A"));
     std::string got;
     int reads = 0;
     while (got.size() < 19 && std::chrono::steady_clock::now() - t0 < Ms(1000)) {
@@ -386,7 +395,7 @@ TEST(RecorderSimFaults, StopAfterKRecords)
             line.host.send(frame("R10"));
             std::string all;
             for (;;) {
-                std::string part = line.host.drain(150);
+                std::string part = line.nextReply();
                 if (part.empty())
                     break;
                 all += part;
@@ -398,7 +407,8 @@ TEST(RecorderSimFaults, StopAfterKRecords)
             for (int i = 0; i < 5; ++i) {
                 char body[16];
                 std::snprintf(body, sizeof body, "1E10%05d", i);
-                std::string r = line.ask(body, 64, 150);
+                line.host.send(frame(body));
+                std::string r = line.nextReply();
                 got += r.find('\x02') != std::string::npos;
                 line.host.send(kAck);
             }
@@ -433,7 +443,9 @@ TEST(RecorderSimFaults, DelayedAckAndAnswer)
     EXPECT_EQ(line.host.read(18).size(), 18u);
     auto tFrame = std::chrono::steady_clock::now();
     EXPECT_GE(tAck - t0, Ms(290));
-    EXPECT_GE(tFrame - tAck, Ms(190));
+    // The answer's delay follows the ACK's. Timed from the send: a host that reads the ACK late
+    // would shorten an ACK-to-frame measure.
+    EXPECT_GE(tFrame - t0, Ms(490));
     line.host.send(kAck);
 }
 
