@@ -1,9 +1,9 @@
 #include "app/core/AppFiles.h"
 
 #include "app/core/Globals.h"
+#include "platform/text/names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,21 +15,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool sameIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (std::tolower(x) != std::tolower(y))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 std::string AppPathFromCurrentDir()
 {
@@ -55,7 +40,7 @@ std::string FileInFolder(const std::string& folder, const std::string& name)
     std::vector<std::string> matches;
     for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string n = it->path().filename().string();
-        if (sameIgnoringCase(n, name))
+        if (q47::text::sameAsciiName(n, name))
             matches.push_back(n);
     }
     if (matches.empty())

@@ -1,8 +1,8 @@
 #include "app/core/DbSchema.h"
+#include "platform/text/names.h"
 
 #include "platform/dao/dao.h"
 
-#include <cctype>
 #include <filesystem>
 
 namespace q47db {
@@ -108,15 +108,9 @@ const std::vector<TableDef>& WorkDbTables()
 
 const TableDef* FindTable(const std::vector<TableDef>& tables, const std::string& name)
 {
-    for (const auto& t : tables) {
-        if (t.name.size() != name.size())
-            continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i)
-            same = std::toupper(static_cast<unsigned char>(t.name[i])) == std::toupper(static_cast<unsigned char>(name[i]));
-        if (same)
+    for (const auto& t : tables)
+        if (q47::text::sameAsciiName(t.name, name))
             return &t;
-    }
     return nullptr;
 }
 
