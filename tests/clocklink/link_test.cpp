@@ -1,5 +1,6 @@
 #include "clocklink/fCom.h"
 #include "platform/comm/mono_clock.h"
+#include "tests/platform/comm/loopback_listener.h"
 #include "tests/platform/comm/pty_pair.h"
 
 #include <gtest/gtest.h>
@@ -103,20 +104,14 @@ TEST(Link, ReceiveNotificationsFollowTheSwitchAndTheHold)
 
 TEST(Link, TcpClearDrainsWhatIsPendingOnce)
 {
-    int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ::listen(lfd, 1);
-    socklen_t len = sizeof a;
-    ::getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+    q47::testing::LoopbackListener listener;
+    ASSERT_GT(listener.port, 0);
 
     fCom link;
     link.setPL_PhysicalInterface(kLinkTcp);
     EXPECT_FALSE(link.PL_SendBuffer("x")); // not connected
-    ASSERT_TRUE(link.Tcp().connect("127.0.0.1", ntohs(a.sin_port)));
-    int peer = ::accept(lfd, nullptr, nullptr);
+    ASSERT_TRUE(link.Tcp().connect("127.0.0.1", listener.port));
+    int peer = listener.accept();
     auto start = q47::comm::nowMs();
     while (link.Tcp().state() != q47::comm::TcpState::Connected && q47::comm::nowMs() - start < 1000)
         q47::comm::sleepMs(1);
@@ -135,29 +130,23 @@ TEST(Link, TcpClearDrainsWhatIsPendingOnce)
     ASSERT_EQ(::read(peer, &c, 1), 1);
     EXPECT_EQ(c, '\x06');
     ::close(peer);
-    ::close(lfd);
+    listener.close();
 }
 
 TEST(Link, WaitForInputStillSleepsAfterTheTcpPeerClosed)
 {
-    int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ::listen(lfd, 1);
-    socklen_t len = sizeof a;
-    ::getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+    q47::testing::LoopbackListener listener;
+    ASSERT_GT(listener.port, 0);
 
     fCom link;
     link.setPL_PhysicalInterface(kLinkTcp);
-    ASSERT_TRUE(link.Tcp().connect("127.0.0.1", ntohs(a.sin_port)));
-    int peer = ::accept(lfd, nullptr, nullptr);
+    ASSERT_TRUE(link.Tcp().connect("127.0.0.1", listener.port));
+    int peer = listener.accept();
     auto start = q47::comm::nowMs();
     while (link.Tcp().state() != q47::comm::TcpState::Connected && q47::comm::nowMs() - start < 1000)
         q47::comm::sleepMs(1);
     ::close(peer);
-    ::close(lfd);
+    listener.close();
 
     // The closed connection reads as "readable" with nothing to read: the wait of an exchange
     // must still pause between its turns instead of spinning until its time-out.

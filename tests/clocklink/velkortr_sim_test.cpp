@@ -3,6 +3,7 @@
 #include "clocklink/VelkorTR.h"
 #include "platform/comm/posix_serial_port.h"
 #include "tests/clocklink/sim_rig.h"
+#include "tests/platform/comm/loopback_listener.h"
 
 #include <gtest/gtest.h>
 
@@ -433,18 +434,7 @@ TEST(VelkorTRSim, TcpPeerThatWentAwayIsReachedAgain)
 
 TEST(VelkorTRSim, TcpClosedPortFailsPromptly)
 {
-    int port = 0;
-    {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-        ::close(fd);
-    }
+    const int port = q47::testing::closedLoopbackPort();
     Host host;
     host.tr.setCnxType(1);
     host.tr.setTCPHostAddress("127.0.0.1");
@@ -458,14 +448,9 @@ TEST(VelkorTRSim, TcpClosedPortFailsPromptly)
 TEST(VelkorTRSim, TcpConnectWaitEndsOnCancel)
 {
     // A listener whose queue is full: a further connection attempt stays unanswered.
-    int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(lfd, 0), 0);
-    socklen_t len = sizeof a;
-    ::getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+    q47::testing::LoopbackListener listener(0);
+    ASSERT_GT(listener.port, 0);
+    sockaddr_in a = q47::testing::LoopbackListener::address(listener.port);
     std::vector<int> fillers;
     for (int i = 0; i < 3; ++i) {
         int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
@@ -477,7 +462,7 @@ TEST(VelkorTRSim, TcpConnectWaitEndsOnCancel)
     Host host;
     host.tr.setCnxType(1);
     host.tr.setTCPHostAddress("127.0.0.1");
-    host.tr.setTCPRemotePort(ntohs(a.sin_port));
+    host.tr.setTCPRemotePort(listener.port);
     host.tr.setConnectTimeOut(30);
     const auto start = nowMs();
     host.onPump = [&] {
@@ -489,7 +474,6 @@ TEST(VelkorTRSim, TcpConnectWaitEndsOnCancel)
     EXPECT_LT(nowMs() - start, 1000);
     for (int f : fillers)
         ::close(f);
-    ::close(lfd);
 }
 
 TEST(VelkorTRSim, OnlineRecordWhileIdle)

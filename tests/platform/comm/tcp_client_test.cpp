@@ -1,5 +1,6 @@
 #include "platform/comm/mono_clock.h"
 #include "platform/comm/tcp_client.h"
+#include "tests/platform/comm/loopback_listener.h"
 
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
@@ -10,33 +11,9 @@
 
 using q47::comm::TcpClient;
 using q47::comm::TcpState;
+using Listener = q47::testing::LoopbackListener;
 
 namespace {
-
-// A loopback listener on a free port.
-struct Listener {
-    int fd = -1;
-    int port = 0;
-    Listener()
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~Listener() { ::close(fd); }
-    int accept()
-    {
-        pollfd p{fd, POLLIN, 0};
-        ::poll(&p, 1, 1000);
-        return ::accept(fd, nullptr, nullptr);
-    }
-};
 
 TcpState waitState(TcpClient& c, int ms = 1000)
 {
