@@ -1,10 +1,14 @@
-# q47_add_area(TARGET name LIBS lib ...)
-# A program area (app/core, app/staff, app/hours) is one static library of every .cpp in its folder.
+# q47_add_area(TARGET name LIBS lib ... [EXCLUDE file ...])
+# A program area (app/core, app/staff, app/hours, app/main) is one static library of every .cpp in its
+# folder but the files named in EXCLUDE.
 # Libraries named in LIBS that are not part of the build yet are skipped, so areas can grow in any order.
 function(q47_add_area)
-  cmake_parse_arguments(A "" "TARGET" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "TARGET" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  foreach(file IN LISTS A_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -1,0 +1,27 @@
+#pragma once
+// The program's one error type. Code of the program layer throws AppError (or lets an engine's own
+// error pass) with a Spanish text the operator can read; only the edges turn it into something else:
+// a window shows it in a message box (MostrarErrores), an engine returns a status code with the text,
+// a command-line tool prints it and exits 1.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace q47::core {
+
+class AppError : public std::runtime_error {
+public:
+    explicit AppError(const std::string& message) : std::runtime_error(message) {}
+    explicit AppError(const char* message) : std::runtime_error(message) {}
+};
+
+// The operator's text of any error that reached an edge (AppError, a database error, a configuration
+// error, ...): its own description, or a generic Spanish sentence when it has none.
+std::string DescripcionError(const std::exception& e);
+
+// Runs `accion` and shows any error it raises in a critical message box, so an event handler never lets
+// one escape. True when the action ended without error.
+bool MostrarErrores(const std::function<void()>& accion);
+
+} // namespace q47::core

@@ -1,0 +1,69 @@
+#include "app/core/ProgramLock.h"
+
+#include <QSysInfo>
+
+namespace q47::core {
+
+std::string ProgramLock::Archivo(const std::string& folder)
+{
+    std::string path = folder.empty() ? std::string("./") : folder;
+    if (path.back() != '/')
+        path += '/';
+    return path + "Q47WIN.LCK";
+}
+
+ProgramLock::ProgramLock(const std::string& folder) : archivo_(Archivo(folder))
+{
+    lock_ = std::make_unique<QLockFile>(QString::fromStdString(archivo_));
+    // Age never makes a lock stale: the program holds it for the whole run. QLockFile still takes
+    // over a lock whose process of this machine is gone.
+    lock_->setStaleLockTime(0);
+}
+
+ProgramLock::~ProgramLock() = default;
+
+bool ProgramLock::Tomar()
+{
+    if (estado_ == Estado::Tomado)
+        return true;
+    equipo_.clear();
+    mensaje_.clear();
+    if (lock_->tryLock(0)) {
+        estado_ = Estado::Tomado;
+        return true;
+    }
+    switch (lock_->error()) {
+    case QLockFile::LockFailedError: {
+        qint64 pid = 0;
+        QString host, app;
+        lock_->getLockInfo(&pid, &host, &app);
+        if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
+            estado_ = Estado::OtroEquipo;
+            equipo_ = host.toStdString();
+            mensaje_ = "La carpeta del programa está en uso desde el equipo \"" + equipo_ + "\".";
+        } else {
+            estado_ = Estado::OtraCopia;
+            mensaje_ = "La aplicación ya está abierta";
+        }
+        break;
+    }
+    case QLockFile::PermissionError:
+        estado_ = Estado::Error;
+        mensaje_ = "No se puede crear el archivo de bloqueo \"" + archivo_ + "\": permiso denegado.";
+        break;
+    default:
+        estado_ = Estado::Error;
+        mensaje_ = "No se puede crear el archivo de bloqueo \"" + archivo_ + "\".";
+        break;
+    }
+    return false;
+}
+
+void ProgramLock::Liberar()
+{
+    if (estado_ == Estado::Tomado)
+        lock_->unlock();
+    estado_ = Estado::Libre;
+}
+
+} // namespace q47::core

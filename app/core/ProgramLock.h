@@ -1,0 +1,52 @@
+#pragma once
+// One copy of the program per program folder. The program and the command-line tools take a lock file
+// ("Q47WIN.LCK") in the folder before they touch its database; a second taker is refused while the
+// first lives. A lock left by a process of this machine that is gone is taken over; a lock is never
+// taken over because of its age, and one held from another machine is refused, naming that machine.
+// Another folder is another installation and has its own lock.
+
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+namespace q47::core {
+
+class ProgramLock {
+public:
+    enum class Estado {
+        Libre,       // not tried yet, or released
+        Tomado,      // this object holds the lock
+        OtraCopia,   // a live process of this machine holds it
+        OtroEquipo,  // a process of another machine holds it (Equipo() names it)
+        Error        // the lock file cannot be created (Mensaje() says why)
+    };
+
+    // `folder` is the program folder (with or without the trailing "/").
+    explicit ProgramLock(const std::string& folder);
+    ~ProgramLock();
+    ProgramLock(const ProgramLock&) = delete;
+    ProgramLock& operator=(const ProgramLock&) = delete;
+
+    // Takes the lock without waiting. True when held.
+    bool Tomar();
+    void Liberar();
+
+    Estado estado() const { return estado_; }
+    // The machine named by a lock held elsewhere.
+    const std::string& Equipo() const { return equipo_; }
+    // A Spanish sentence for a refused or failed Tomar ("" while held or free).
+    const std::string& Mensaje() const { return mensaje_; }
+    // Path of the lock file.
+    static std::string Archivo(const std::string& folder);
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+    std::string archivo_;
+    Estado estado_ = Estado::Libre;
+    std::string equipo_;
+    std::string mensaje_;
+};
+
+} // namespace q47::core
