@@ -1,44 +1,49 @@
 # q47_add_area(TARGET name LIBS lib ... [EXCLUDE file ...])
-# A program area (app/core, app/staff, app/hours, app/main) is one static library of every .cpp in its
-# folder but the files named in EXCLUDE.
-# Libraries named in LIBS that are not part of the build yet are skipped, so areas can grow in any order.
+# A program area (app/core, app/staff, app/hours, app/main) is one static library of every .cpp, .h and
+# .qrc in its folder and its subfolders (an area that grows gets folders by feature), but the files named
+# in EXCLUDE (relative to the folder). Every name in LIBS must be a target: a missing library stops the
+# configuration instead of leaving a half-linked program.
 function(q47_add_area)
   cmake_parse_arguments(A "" "TARGET" "LIBS;EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   foreach(file IN LISTS A_EXCLUDE)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+      message(FATAL_ERROR "${A_TARGET}: the excluded file ${file} does not exist")
+    endif()
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
   if(NOT sources)
-    return()
+    message(FATAL_ERROR "${A_TARGET}: no sources in ${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
   add_library(${A_TARGET} STATIC ${sources})
   target_include_directories(${A_TARGET} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${A_TARGET} PUBLIC Qt6::Widgets Qt6::PrintSupport)
   foreach(lib IN LISTS A_LIBS)
-    if(TARGET ${lib})
-      target_link_libraries(${A_TARGET} PUBLIC ${lib})
+    if(NOT TARGET ${lib})
+      message(FATAL_ERROR "${A_TARGET}: ${lib} is not a target of this build")
     endif()
+    target_link_libraries(${A_TARGET} PUBLIC ${lib})
   endforeach()
 endfunction()
 
 # q47_add_area_tests(PREFIX p LIBS lib ...)
-# Every *_test.cpp of the current folder becomes its own test program p_<name>.
+# Every *_test.cpp of the current folder and its subfolders becomes its own test program p_<name>.
+# Every name in LIBS must be a target.
 function(q47_add_area_tests)
   cmake_parse_arguments(A "" "PREFIX;TIMEOUT" "LIBS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  set(libs)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(lib IN LISTS A_LIBS)
-    if(TARGET ${lib})
-      list(APPEND libs ${lib})
+    if(NOT TARGET ${lib})
+      message(FATAL_ERROR "${A_PREFIX}: ${lib} is not a target of this build")
     endif()
   endforeach()
   foreach(src IN LISTS tests)
     get_filename_component(name ${src} NAME_WE)
     if(A_TIMEOUT)
-      q47_add_test(NAME ${A_PREFIX}_${name} SOURCES ${src} LIBS ${libs} TIMEOUT ${A_TIMEOUT})
+      q47_add_test(NAME ${A_PREFIX}_${name} SOURCES ${src} LIBS ${A_LIBS} TIMEOUT ${A_TIMEOUT})
     else()
-      q47_add_test(NAME ${A_PREFIX}_${name} SOURCES ${src} LIBS ${libs})
+      q47_add_test(NAME ${A_PREFIX}_${name} SOURCES ${src} LIBS ${A_LIBS})
     endif()
   endforeach()
 endfunction()
