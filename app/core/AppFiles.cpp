@@ -1,7 +1,9 @@
 #include "app/core/AppFiles.h"
 
 #include "app/core/Globals.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/text/names.h"
+#include "platform/text/syserror.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -51,14 +53,21 @@ std::string FileInFolder(const std::string& folder, const std::string& name)
 
 std::string AppFile(const std::string& name) { return FileInFolder(AppPath, name); }
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes)
+void WriteFileAtomically(const std::string& name, const std::string& bytes)
 {
+    // Through a symbolic link the file it leads to is written; the link stays.
+    const std::string path = q47::profile::followLinks(name).string();
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        throw std::runtime_error("No se pudo grabar el archivo '" + name + "': es una carpeta, no un archivo.");
+    if (q47::profile::isReadOnlyFile(path))
+        throw std::runtime_error("No se pudo grabar el archivo '" + name + "': es de sólo lectura.");
     const std::string tmp = path + ".tmp";
     auto fail = [&](const std::string& what) {
-        const std::string reason = std::strerror(errno);
-        std::error_code ec;
-        fs::remove(tmp, ec);
-        throw std::runtime_error("No se pudo grabar el archivo '" + path + "' (" + what + ": " + reason + ").");
+        const std::string reason = q47::text::systemErrorText(errno);
+        std::error_code ignored;
+        fs::remove(tmp, ignored);
+        throw std::runtime_error("No se pudo grabar el archivo '" + name + "' (" + what + ": " + reason + ").");
     };
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -69,13 +78,17 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            const int e = errno;
             ::close(fd);
+            errno = e;
             fail("escribir");
         }
         done += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0) {
+        const int e = errno;
         ::close(fd);
+        errno = e;
         fail("escribir en el disco");
     }
     if (::close(fd) != 0)

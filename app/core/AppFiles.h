@@ -16,5 +16,6 @@ std::string FileInFolder(const std::string& folder, const std::string& name);
 
 // Writes a whole file so that a failure at any point leaves the former content untouched: the bytes go
 // to a temporary file of the same folder, are flushed to disk, and the temporary file then takes the
-// name. Throws std::runtime_error with a Spanish description.
+// name. A file marked read-only (or that this user may not write) is refused, not replaced; through a
+// symbolic link the file it leads to is written. Throws std::runtime_error with a Spanish description.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
