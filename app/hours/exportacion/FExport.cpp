@@ -52,16 +52,18 @@ FExport::FExport(dao::Database& db, CCfgFile& cfg, QWidget* parent) : QDialog(pa
     chkDetallado_->setObjectName("ChkDetallado");
     chkDetallado_->setToolTip(QStringLiteral("Tipo de archivo a generar (Resumen/Detallado)"));
 
+    cmdFile_->setFixedWidth(36);
+
     auto* grid = new QGridLayout(frm_);
     grid->addWidget(lblPrg_[0], 0, 0);
     grid->addWidget(dt_[0], 0, 1);
     grid->addWidget(lblPrg_[1], 1, 0);
     grid->addWidget(dt_[1], 1, 1);
-    grid->addWidget(lblPrg_[2], 2, 0, 1, 3);
-    grid->addWidget(archivo_, 3, 0, 1, 2);
-    grid->addWidget(cmdFile_, 3, 2);
-    grid->addWidget(chkDetallado_, 4, 0, 1, 3);
-    grid->setColumnStretch(1, 1);
+    grid->addWidget(lblPrg_[2], 2, 0, 1, 4);
+    grid->addWidget(archivo_, 3, 0, 1, 3);
+    grid->addWidget(cmdFile_, 3, 3);
+    grid->addWidget(chkDetallado_, 4, 0, 1, 4);
+    grid->setColumnStretch(2, 1);
 
     confLeer_ = new QPushButton(this);
     confLeer_->setObjectName("ConfLeer");
