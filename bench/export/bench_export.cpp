@@ -7,6 +7,7 @@
 #include "app/core/DbSchema.h"
 #include "app/hours/exportacion/ArchivoExportacion.h"
 #include "app/hours/exportacion/Exportacion.h"
+#include "bench/proc/generar.h"
 
 #include <sqlite3.h>
 
@@ -30,23 +31,13 @@ using namespace q47;
 
 namespace {
 
-void Ejecutar(sqlite3* db, const char* sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string e = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error(e);
-    }
-}
-
 void Generar(const fs::path& base, int empleados)
 {
     fs::copy_file(fs::path(Q47_BIN_DIR) / q47db::kMainTemplate, base, fs::copy_options::overwrite_existing);
     sqlite3* db = nullptr;
     if (sqlite3_open(base.c_str(), &db) != SQLITE_OK)
         throw std::runtime_error("no se puede abrir la base generada");
-    Ejecutar(db, "BEGIN");
+    bench::Ejecutar(db, "BEGIN");
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO AUREG (LINK, FEC, XFEC, ORDEN, TOHN, XTOHN, TOHE, XTOHE, HOEX2, xHOEX2, HOFE, xHOFE,"
@@ -75,7 +66,7 @@ void Generar(const fs::path& base, int empleados)
         }
     }
     sqlite3_finalize(st);
-    Ejecutar(db, "COMMIT");
+    bench::Ejecutar(db, "COMMIT");
     sqlite3_close(db);
 }
 

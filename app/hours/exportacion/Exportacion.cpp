@@ -58,15 +58,23 @@ private:
 
 } // namespace
 
-void BajarRegistrosDetallado(dao::Database& db, const CodigosExportacion& codigos, const QDate& desde,
-                             const QDate& hasta, const std::string& archivo, const ui::Regional& regional)
+namespace {
+
+// Both layouts: one query, then per row (detailed) or legajo (summary) the minutes of the five kinds,
+// starting at column `primera`, summed into the concept slots and written one line per slot.
+void Volcar(dao::Database& db, const CodigosExportacion& codigos, const QDate& desde, const QDate& hasta,
+            const std::string& archivo, const ui::Regional& regional, bool detallado)
 {
     TablaConceptos tabla(codigos);
     const SeparadoresExportacion sep = SeparadoresDe(regional);
     Textos textos(tabla);
-    dao::Recordset rs = db.openRecordset(
-        "SELECT LINK, FEC, XTOHN, XTOHE, xHOEX2, xHOFE, XCCH FROM AUREG WHERE XFEC>=? AND XFEC<=? ORDER BY LINK,FEC",
-        dao::RecordsetType::Snapshot, Periodo(desde, hasta));
+    const char* sql =
+        detallado ? "SELECT LINK, FEC, XTOHN, XTOHE, xHOEX2, xHOFE, XCCH FROM AUREG WHERE XFEC>=? AND XFEC<=?"
+                    " ORDER BY LINK,FEC"
+                  : "SELECT LINK, SUM(XTOHN) AS C1, SUM(XTOHE) AS C2, SUM(xHOEX2) AS C3, SUM(xHOFE) AS C4,"
+                    " SUM(XCCH) AS C5 FROM AUREG WHERE XFEC>=? AND XFEC<=? GROUP BY LINK ORDER BY LINK";
+    const int primera = detallado ? 2 : 1;
+    dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, Periodo(desde, hasta));
     AtomicFileWriter file(archivo);
     std::string lineas;
     for (; !rs.eof(); rs.moveNext()) {
@@ -74,50 +82,40 @@ void BajarRegistrosDetallado(dao::Database& db, const CodigosExportacion& codigo
         if (link.empty())
             continue;
         int anio = 0, mes = 0, dia = 0, h = 0, m = 0, s = 0;
-        if (!dao::parseIsoDate(rs.get(1).asText(), anio, mes, dia, h, m, s))
+        if (detallado && !dao::parseIsoDate(rs.get(1).asText(), anio, mes, dia, h, m, s))
             throw core::AppError("El legajo '" + link + "' tiene un día sin fecha válida.");
         tabla.LimpiarTotales();
         for (int k = 0; k < kTiposHoras; ++k)
-            tabla.SumarHoras(kTipos[k], rs.get(2 + k).asInt());
+            tabla.SumarHoras(kTipos[k], rs.get(primera + k).asInt());
         const std::string& legajo = textos.Legajo(link);
         lineas.clear();
-        for (int slot = 0; slot < tabla.Cantidad(); ++slot)
-            if (tabla.Total(slot) != 0)
-                AgregarLineaDetallada(lineas, legajo, textos.Codigo(tabla, slot), anio, mes, dia, tabla.Total(slot), sep);
+        for (int slot = 0; slot < tabla.Cantidad(); ++slot) {
+            if (tabla.Total(slot) == 0)
+                continue;
+            const std::string& codigo = textos.Codigo(tabla, slot);
+            if (detallado)
+                AgregarLineaDetallada(lineas, legajo, codigo, anio, mes, dia, tabla.Total(slot), sep);
+            else
+                AgregarLineaResumen(lineas, legajo, codigo, tabla.Total(slot), sep);
+        }
         file.Write(lineas);
     }
     rs.close();
     file.Commit();
 }
 
+} // namespace
+
+void BajarRegistrosDetallado(dao::Database& db, const CodigosExportacion& codigos, const QDate& desde,
+                             const QDate& hasta, const std::string& archivo, const ui::Regional& regional)
+{
+    Volcar(db, codigos, desde, hasta, archivo, regional, true);
+}
+
 void BajarRegistrosResumen(dao::Database& db, const CodigosExportacion& codigos, const QDate& desde,
                            const QDate& hasta, const std::string& archivo, const ui::Regional& regional)
 {
-    TablaConceptos tabla(codigos);
-    const SeparadoresExportacion sep = SeparadoresDe(regional);
-    Textos textos(tabla);
-    dao::Recordset rs = db.openRecordset(
-        "SELECT LINK, SUM(XTOHN) AS C1, SUM(XTOHE) AS C2, SUM(xHOEX2) AS C3, SUM(xHOFE) AS C4, SUM(XCCH) AS C5"
-        " FROM AUREG WHERE XFEC>=? AND XFEC<=? GROUP BY LINK ORDER BY LINK",
-        dao::RecordsetType::Snapshot, Periodo(desde, hasta));
-    AtomicFileWriter file(archivo);
-    std::string lineas;
-    for (; !rs.eof(); rs.moveNext()) {
-        const std::string link = rs.get(0).asText();
-        if (link.empty())
-            continue;
-        tabla.LimpiarTotales();
-        for (int k = 0; k < kTiposHoras; ++k)
-            tabla.SumarHoras(kTipos[k], rs.get(1 + k).asInt());
-        const std::string& legajo = textos.Legajo(link);
-        lineas.clear();
-        for (int slot = 0; slot < tabla.Cantidad(); ++slot)
-            if (tabla.Total(slot) != 0)
-                AgregarLineaResumen(lineas, legajo, textos.Codigo(tabla, slot), tabla.Total(slot), sep);
-        file.Write(lineas);
-    }
-    rs.close();
-    file.Commit();
+    Volcar(db, codigos, desde, hasta, archivo, regional, false);
 }
 
 std::int16_t Exportar(dao::Database& db, const CodigosExportacion& codigos, const PedidoExportacion& pedido,
