@@ -132,16 +132,29 @@ TEST(TReloj, WriteAllHundredRecordsAndReadBackByteForByte)
     EXPECT_EQ(readAll(path), foreign);
 }
 
+// A saved list of one clock, and a second clock to save over it.
+struct ListaGuardada {
+    QTemporaryDir dir;
+    std::string path = dir.filePath("Q47WIN.REL").toStdString();
+    TRelojes rel{};
+    std::string before;
+    ListaGuardada()
+    {
+        rel[1] = RelojPorDefecto();
+        GuardarRelojes(path, rel);
+        before = readAll(path);
+        rel[2] = rel[1];
+        rel[2].Programa = 2;
+    }
+};
+
 TEST(TReloj, AFailedWriteLeavesTheFormerListWhole)
 {
-    QTemporaryDir dir;
-    const std::string path = dir.filePath("Q47WIN.REL").toStdString();
-    TRelojes rel{};
-    rel[1] = RelojPorDefecto();
-    GuardarRelojes(path, rel);
-    const std::string before = readAll(path);
-    rel[2] = rel[1];
-    rel[2].Programa = 2;
+    ListaGuardada lista;
+    const std::string& path = lista.path;
+    auto& rel = lista.rel;
+    const std::string& before = lista.before;
+    auto& dir = lista.dir;
     // Writes beyond 100 bytes fail (EFBIG) half-way through the list.
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -158,22 +171,16 @@ TEST(TReloj, AFailedWriteLeavesTheFormerListWhole)
 
 TEST(TReloj, ReadOnlyListIsNotReplaced)
 {
-    QTemporaryDir dir;
-    const std::string path = dir.filePath("Q47WIN.REL").toStdString();
-    TRelojes rel{};
-    rel[1] = RelojPorDefecto();
-    GuardarRelojes(path, rel);
-    const std::string before = readAll(path);
+    ListaGuardada lista;
+    const std::string& path = lista.path;
     ::chmod(path.c_str(), 0444);
-    rel[2] = rel[1];
-    rel[2].Programa = 2;
     try {
-        GuardarRelojes(path, rel);
+        GuardarRelojes(path, lista.rel);
         ADD_FAILURE();
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("sólo lectura"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(readAll(path), lista.before);
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, std::filesystem::perms(0444));
 }
 
