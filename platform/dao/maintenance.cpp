@@ -224,8 +224,13 @@ bool fileIsSound(const std::string& path)
             while (st.step())
                 lines.push_back(st.column(0).asText());
             sound = lines.size() == 1 && lines[0] == "ok";
-        } catch (const DaoError&) {
-            // the check itself could not get through the damage
+        } catch (const DaoError& e) {
+            // The check itself could not get through the damage; a file another process holds is
+            // not damaged and must not be rebuilt under it.
+            if (e.code() == DaoErrorCode::Locked) {
+                src->close();
+                throw;
+            }
         }
         src->close();
         return sound;
