@@ -121,7 +121,10 @@ void CCfgFile::LoadCfg()
     const auto text = [&](const char* section, const char* key, const char* def) {
         return QString::fromStdString(ini_.INIRead(section, key, file, def));
     };
-    const auto number = [&](auto& property, const char* section, const char* key, const char* def, Form form) {
+    // A value outside lo..hi (by default the property's own range) stops the load.
+    const auto number = [&](auto& property, const char* section, const char* key, const char* def, Form form,
+                            double lo = std::numeric_limits<std::remove_reference_t<decltype(property)>>::min(),
+                            double hi = std::numeric_limits<std::remove_reference_t<decltype(property)>>::max()) {
         using T = std::remove_reference_t<decltype(property)>;
         const std::string value = ini_.INIRead(section, key, file, def);
         const std::optional<double> v = parse(value, form);
@@ -130,11 +133,11 @@ void CCfgFile::LoadCfg()
                                .arg(QString::fromStdString(value), describeKey(section, key, file_))
                                .toStdString());
         const double rounded = std::nearbyint(*v);   // halves to even
-        if (!(rounded >= std::numeric_limits<T>::min() && rounded <= std::numeric_limits<T>::max()))
+        if (!(rounded >= lo && rounded <= hi))
             throw CfgError(QStringLiteral("Error: el valor \"%1\" de %2 está fuera del rango admitido (%3 a %4).")
                                .arg(QString::fromStdString(value), describeKey(section, key, file_))
-                               .arg(std::numeric_limits<T>::min())
-                               .arg(std::numeric_limits<T>::max())
+                               .arg(static_cast<qint64>(lo))
+                               .arg(static_cast<qint64>(hi))
                                .toStdString());
         property = static_cast<T>(rounded);
     };
@@ -149,7 +152,7 @@ void CCfgFile::LoadCfg()
     number(LongTouch, kCommon, "TOUCHDIGIT", "4", Form::Number);
     number(TimeOut, kCommon, "TIMEOUT", "5", Form::Number);
     number(TimeOutModem, kCommon, "TIMEOUTMDM", "45", Form::Number);
-    number(Redondeo, kCommon, "ROUND", "15", Form::Number);
+    number(Redondeo, kCommon, "ROUND", "15", Form::Number, 1, 60);   // minutes of an hour
     number(ModoTouch, kCommon, "TOUCHMODE", "0", Form::Number);
     number(continuo, kCommon, "BLOCKMODE", "0", Form::Number);
     Empresa = text(kCommon, "COMPANY", "SU EMPRESA SRL");

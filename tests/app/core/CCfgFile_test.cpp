@@ -296,7 +296,7 @@ TEST_F(CfgTest, NumberForms)
         const char* key;
         const char* value;
         bool fails;
-        std::int32_t expected;   // of CARDDIGIT or UL
+        std::int32_t expected;   // of CARDDIGIT, UL or ROUND
     };
     const Case cases[] = {
         {"CARDDIGIT", "7x", false, 7},     {"CARDDIGIT", "x", false, 0},
@@ -309,6 +309,11 @@ TEST_F(CfgTest, NumberForms)
         {"UL", "2147483647", false, 2147483647},
         {"UL", "2147483648", true, 0},     {"UL", "1e3", true, 0},
         {"UL", "99999999999999999999999999999", true, 0},
+        // the rounding unit is minutes of an hour
+        {"ROUND", "1", false, 1},          {"ROUND", "60", false, 60},
+        {"ROUND", "60.4", false, 60},      {"ROUND", "61", true, 0},
+        {"ROUND", "0", true, 0},           {"ROUND", "x", true, 0},
+        {"ROUND", "-15", true, 0},
     };
     for (const Case& c : cases) {
         put(file(), std::string("[COMMON]\r\nVERSION=3\r\n") + c.key + "=" + c.value + "\r\n");
@@ -325,7 +330,9 @@ TEST_F(CfgTest, NumberForms)
             }
         } else {
             cfg.LoadCfg();
-            EXPECT_EQ(std::string(c.key) == "UL" ? cfg.UL : cfg.LongTarjeta, c.expected) << c.key << "=" << c.value;
+            const std::string key = c.key;
+            EXPECT_EQ(key == "UL" ? cfg.UL : key == "ROUND" ? cfg.Redondeo : cfg.LongTarjeta, c.expected)
+                << c.key << "=" << c.value;
         }
     }
 }
