@@ -2,11 +2,12 @@
 //
 // Processes the period DESDE..HASTA (dates as YYYY-MM-DD) of the program folder FOLDER: its
 // configuration "Q47WIN.CFG" and its main database "VORDAT.MDB". Prints the status texts as the
-// processing window shows them; exits 0 when the run is done, 1 with the error text when it fails,
-// 2 when the command line is wrong.
+// processing window shows them; exits 0 when the run is done, 1 with the error text when it fails
+// (the program or another driver running on the folder included), 2 when the command line is wrong.
 #include "app/core/CCfgFile.h"
 #include "app/core/DbSchema.h"
 #include "app/core/Globals.h"
+#include "app/core/ProgramLock.h"
 #include "app/hours/Procesar.h"
 #include "platform/dao/dao_error.h"
 #include "sharedobj/IniFile.h"
@@ -59,6 +60,13 @@ int main(int argc, char** argv)
     AppPath = carpeta.string();
     if (AppPath.empty() || AppPath.back() != '/')
         AppPath += '/';
+
+    // Never beside a running program (or another driver) on the same folder.
+    q47::core::ProgramLock lock(AppPath);
+    if (!lock.Tomar()) {
+        std::fprintf(stderr, "%s\n", lock.Mensaje().c_str());
+        return 1;
+    }
 
     TalvoCommon::IniFile ini;
     CCfgFile cfg(ini);
