@@ -1,9 +1,9 @@
 // q47win: the program. Runs start-up in the current directory (the program folder) and then lives in
 // the main window's event loop.
-#include "app/main/Espanol.h"
 #include "app/main/FormP.h"
-#include "app/main/Main.h"
-#include "app/main/PantallasQt.h"
+#include "app/main/arranque/Espanol.h"
+#include "app/main/arranque/Main.h"
+#include "app/main/arranque/PantallasQt.h"
 
 #include <QApplication>
 #include <QStringList>

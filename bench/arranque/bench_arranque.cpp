@@ -3,13 +3,11 @@
 // database. Start-up must not read whole tables: the goal is a ratio of at most 1.2.
 //
 //   bench_arranque [PUNCHES [REPETITIONS]]     (default 1,000,000 punches, 9 repetitions; median times)
-#include "app/core/CCfgFile.h"
-#include "app/core/CLogger.h"
 #include "app/core/DbSchema.h"
 #include "app/core/Globals.h"
 #include "app/core/Instalacion.h"
-#include "app/main/FClave.h"
-#include "app/main/Main.h"
+#include "app/main/arranque/FClave.h"
+#include "app/main/arranque/Main.h"
 #include "platform/ui/scripted_ui.h"
 
 #include <QApplication>
@@ -95,13 +93,7 @@ double Arranque(const fs::path& carpeta)
         }
         s = std::chrono::duration<double>(Reloj::now() - t0).count();
     }
-    gRs.close();
-    gDb.close();
-    gDb = {};
-    delete gCfg;
-    gCfg = nullptr;
-    delete gLog;
-    gLog = nullptr;
+    q47::app::DescartarEstadoArranque();
     return s;
 }
 

@@ -9,8 +9,8 @@
 #include "app/core/Frc.h"
 #include "app/core/Globals.h"
 #include "app/core/Instalacion.h"
-#include "app/main/FClave.h"
-#include "app/main/Main.h"
+#include "app/main/arranque/FClave.h"
+#include "app/main/arranque/Main.h"
 #include "platform/dao/dao.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/trim.h"
@@ -88,18 +88,7 @@ protected:
     }
 
     // What an ended run leaves behind, released the way the next run of the process needs it.
-    static void Descartar()
-    {
-        gRs.close();
-        gDb.close();
-        gDb = {};
-        delete gCfg;
-        gCfg = nullptr;
-        delete gLog;
-        gLog = nullptr;
-        gUser.clear();
-        gPassword.clear();
-    }
+    static void Descartar() { q47::app::DescartarEstadoArranque(); }
 
     q47::app::FinArranque Correr(const std::string& linea = "")
     {

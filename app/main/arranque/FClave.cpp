@@ -1,4 +1,4 @@
-#include "app/main/FClave.h"
+#include "app/main/arranque/FClave.h"
 
 #include "app/core/Frc.h"
 #include "app/core/Globals.h"

@@ -1,4 +1,4 @@
-#include "app/main/Main.h"
+#include "app/main/arranque/Main.h"
 
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
@@ -54,6 +54,19 @@ std::string UsuarioParaLog(const std::string& usuario)
     if (!core::EsPalabraInicial(usuario))
         return usuario;
     return std::string(static_cast<std::size_t>(QString::fromStdString(usuario).size()), '*');
+}
+
+void DescartarEstadoArranque()
+{
+    gRs.close();
+    gDb.close();
+    gDb = {};
+    delete gCfg;
+    gCfg = nullptr;
+    delete gLog;
+    gLog = nullptr;
+    gUser.clear();
+    gPassword.clear();
 }
 
 Main::Main(PantallasArranque& pantallas, OpcionesArranque opciones) : pantallas_(pantallas), opciones_(std::move(opciones)) {}

@@ -1,4 +1,4 @@
-#include "app/main/Escritorio.h"
+#include "app/main/acerca/Escritorio.h"
 
 #include <QDesktopServices>
 #include <QProcess>

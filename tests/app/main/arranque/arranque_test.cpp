@@ -1,5 +1,5 @@
 // Start-up scenarios on temporary program folders, through the windows' and message boxes' seams.
-#include "tests/app/main/arranque_guion.h"
+#include "tests/app/main/arranque/arranque_guion.h"
 
 #include "app/core/Password.h"
 #include "app/core/ProgramLock.h"

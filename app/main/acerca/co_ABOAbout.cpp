@@ -1,9 +1,10 @@
-#include "app/main/co_ABOAbout.h"
+#include "app/main/acerca/co_ABOAbout.h"
 
 #include "app/core/Frc.h"
-#include "app/main/Escritorio.h"
-#include "app/main/Version.h"
-#include "app/main/frmSplash.h"
+#include "app/main/acerca/Escritorio.h"
+#include "app/main/acerca/Rotulo.h"
+#include "app/main/acerca/Version.h"
+#include "app/main/acerca/frmSplash.h"
 #include "platform/ui/ui.h"
 
 #include <QEvent>
@@ -13,27 +14,6 @@
 #include <QPushButton>
 
 namespace q47::app {
-
-namespace {
-
-QLabel* Rotulo(QWidget* padre, const char* nombre, const QString& texto, const QRect& lugar, Qt::Alignment alineacion,
-               const QColor& color, int puntos, bool negrita = false)
-{
-    auto* l = new QLabel(texto, padre);
-    l->setObjectName(nombre);
-    l->setGeometry(lugar);
-    l->setAlignment(alineacion);
-    QFont f = l->font();
-    f.setPointSize(puntos);
-    f.setBold(negrita);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    return l;
-}
-
-} // namespace
 
 co_ABOAbout::co_ABOAbout(QWidget* parent) : QDialog(parent), fondo_(frmSplash::Imagen())
 {

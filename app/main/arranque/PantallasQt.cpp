@@ -1,7 +1,7 @@
-#include "app/main/PantallasQt.h"
+#include "app/main/arranque/PantallasQt.h"
 
-#include "app/main/FClave.h"
-#include "app/main/frmSplash.h"
+#include "app/main/arranque/FClave.h"
+#include "app/main/acerca/frmSplash.h"
 
 #include <QCoreApplication>
 

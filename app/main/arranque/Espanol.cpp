@@ -1,4 +1,4 @@
-#include "app/main/Espanol.h"
+#include "app/main/arranque/Espanol.h"
 
 #include "platform/ui/regional.h"
 

@@ -2,7 +2,7 @@
 // The windows start-up shows on the screen: the splash window, the login dialog and the main window,
 // which the caller hands in as a factory (so start-up does not depend on what the main window holds).
 
-#include "app/main/Main.h"
+#include "app/main/arranque/Main.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,5 +1,5 @@
 // The program speaks Spanish whatever the machine's locale.
-#include "app/main/Espanol.h"
+#include "app/main/arranque/Espanol.h"
 
 #include <gtest/gtest.h>
 

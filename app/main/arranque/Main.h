@@ -81,6 +81,11 @@ private:
     int codigo_ = 1;
 };
 
+// Releases what start-up created in this process (the database handle, the configuration and log
+// objects, the login texts) without saving anything, so that start-up can run again in the same
+// process (tests, benchmarks). Releasing the log writes its closing line.
+void DescartarEstadoArranque();
+
 // The text the log shows for a user name: the name as the 30-character text it is, unless it is the
 // bootstrap word, which never reaches the log (a row of asterisks of the same width instead).
 std::string UsuarioParaLog(const std::string& usuario);

@@ -1,4 +1,4 @@
-#include "app/main/Version.h"
+#include "app/main/acerca/Version.h"
 
 #include <QStringList>
 
