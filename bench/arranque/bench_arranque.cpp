@@ -1,6 +1,7 @@
 // Start-up benchmark: the whole start-up (splash pauses left out, login as the bootstrap account) on a
 // program folder whose database holds a large number of punches, against a folder with an empty
-// database. Start-up must not read whole tables: the goal is a ratio of at most 1.2.
+// database. Start-up must not read whole tables: the goal is a ratio of at most 1.2. Last, the time of
+// a start-up that upgrades the large database (an older schema version).
 //
 //   bench_arranque [PUNCHES [REPETITIONS]]     (default 1,000,000 punches, 9 repetitions; median times)
 #include "app/core/DbSchema.h"
@@ -8,6 +9,7 @@
 #include "app/core/Instalacion.h"
 #include "app/main/arranque/FClave.h"
 #include "app/main/arranque/Main.h"
+#include "bench/proc/generar.h"
 #include "platform/ui/scripted_ui.h"
 
 #include <QApplication>
@@ -41,15 +43,6 @@ public:
     void MostrarPrincipal() override {}
 };
 
-void Sql(sqlite3* db, const std::string& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", error ? error : "error de SQLite");
-        std::exit(1);
-    }
-}
-
 // A program folder from the templates; `fichadas` punches spread over 1,000 employees and a year,
 // with a processed day per employee and day of the year when there are punches.
 void Preparar(const fs::path& carpeta, long fichadas)
@@ -62,19 +55,21 @@ void Preparar(const fs::path& carpeta, long fichadas)
         return;
     sqlite3* db = nullptr;
     sqlite3_open((carpeta / q47db::kMainDb).c_str(), &db);
-    Sql(db, "BEGIN");
-    Sql(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<999) "
+    bench::Ejecutar(db, "BEGIN");
+    bench::Ejecutar(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<999) "
             "INSERT INTO EMP (EMPTRJ,EMPNOM,EMPSEC,EMPLEG,EMPHOR,EMPFIC,EMPEXT,EMPPAR,EMPCAL) "
             "SELECT 1000+i,'EMPLEADO '||i,'PLANTA',CAST(1000+i AS TEXT),480,2,1,0,1 FROM n");
-    Sql(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(fichadas - 1) +
+    const std::string fichadasSql = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(fichadas - 1) +
                 ") INSERT INTO REG (REGTAR,REGHOR,REGFEC,REGREL,REGLEC,REGDWN,REGLEG,REGMNL) "
                 "SELECT 1000+i%1000, 420+(i/1000)%4*180, CAST(strftime('%Y%m%d', '2024-01-01', '+'||((i/4000)%365)||' days') AS INTEGER),"
-                "'01','20',1,CAST(1000+i%1000 AS TEXT),2 FROM n");
-    Sql(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(fichadas / 4 - 1) +
+                "'01','20',1,CAST(1000+i%1000 AS TEXT),2 FROM n";
+    bench::Ejecutar(db, fichadasSql.c_str());
+    const std::string diasSql = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(fichadas / 4 - 1) +
                 ") INSERT INTO AUREG (TOHN,LINK,XFEC,FEC,XTOHN,ES,FERIADO,AUS) "
                 "SELECT '08:00',CAST(1000+i%1000 AS TEXT),CAST(strftime('%Y%m%d', '2024-01-01', '+'||((i/1000)%365)||' days') AS INTEGER),"
-                "date('2024-01-01', '+'||((i/1000)%365)||' days'),480,' 07:00-10:00 13:00-16:00',0,0 FROM n");
-    Sql(db, "COMMIT");
+                "date('2024-01-01', '+'||((i/1000)%365)||' days'),480,' 07:00-10:00 13:00-16:00',0,0 FROM n";
+    bench::Ejecutar(db, diasSql.c_str());
+    bench::Ejecutar(db, "COMMIT");
     sqlite3_close(db);
 }
 
@@ -133,6 +128,17 @@ int main(int argc, char** argv)
     std::printf("arranque con la base vacía:          %8.2f ms (mediana de %d)\n", mv * 1000, repeticiones);
     std::printf("arranque con %8ld fichadas:       %8.2f ms\n", fichadas, mg * 1000);
     std::printf("razón: %.2f (meta: 1.20 o menos)\n", mg / mv);
+
+    // The same start-up on the large database of an older release: the upgrade copies every row.
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open((grande / q47db::kMainDb).c_str(), &db);
+        bench::Ejecutar(db, "UPDATE SYSTEM SET DBV=3");
+        sqlite3_close(db);
+    }
+    const double ta = Arranque(grande);
+    std::printf("arranque con actualización de la base grande (%ld fichadas y %ld días procesados): %.2f s\n", fichadas,
+                fichadas / 4, ta);
     QDir::setCurrent(QString::fromStdString(fs::temp_directory_path().string()));
     fs::remove_all(base);
     return 0;

@@ -312,6 +312,9 @@ void ActualizarBase(dao::Database& viejo, int nivel, const OpcionesActualizacion
 
     dao::copyDatabaseFile(op.plantilla, auxi);
     {
+        // The old file is read under one read transaction: one lock for the whole copy, and its pages
+        // stay cached from row to row.
+        dao::Transaction lectura(viejo);
         dao::Database nueva = dao::Database::open(auxi);
         dao::Transaction tx(nueva);
         CopiarAUREG(viejo, nueva, nivel, op);
