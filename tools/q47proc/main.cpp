@@ -3,13 +3,14 @@
 // Processes the period DESDE..HASTA (dates as YYYY-MM-DD) of the program folder FOLDER: its
 // configuration "Q47WIN.CFG" and its main database "VORDAT.MDB" (names found whatever their letter
 // case). Prints the status texts as the processing window shows them; exits 0 when the run is done,
-// 1 with the error text when it fails (the period's previous time cards are kept), 3 with the error
-// text when the period was processed and stored but the compaction failed, 2 when the command line
-// is wrong.
+// 1 with the error text when it fails (the period's previous time cards are kept; also while the
+// program or another driver runs on the folder), 3 with the error text when the period was processed
+// and stored but the compaction failed, 2 when the command line is wrong.
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/DbSchema.h"
 #include "app/core/Globals.h"
+#include "app/core/ProgramLock.h"
 #include "app/hours/Procesar.h"
 #include "platform/dao/dao_error.h"
 #include "sharedobj/IniFile.h"
@@ -66,6 +67,13 @@ int main(int argc, char** argv)
     AppPath = carpeta.string();
     if (AppPath.empty() || AppPath.back() != '/')
         AppPath += '/';
+
+    // Never beside a running program (or another driver) on the same folder.
+    q47::core::ProgramLock lock(AppPath);
+    if (!lock.Tomar()) {
+        std::fprintf(stderr, "%s\n", lock.Mensaje().c_str());
+        return 1;
+    }
 
     TalvoCommon::IniFile ini;
     CCfgFile cfg(ini);

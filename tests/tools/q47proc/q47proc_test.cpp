@@ -1,5 +1,6 @@
 // The command-line driver on a folder made from the template.
 #include "app/core/DbSchema.h"
+#include "app/core/ProgramLock.h"
 #include "platform/dao/dao.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,30 @@ TEST_F(Q47procTest, NombresEnOtraCajaYCarpetaVacia)
     s = Correr({"", "2024-03-04", "2024-03-04"});
     EXPECT_EQ(s.codigo, 2);
     EXPECT_TRUE(s.err.contains("carpeta")) << s.err.toStdString();
+}
+
+TEST_F(Q47procTest, NoCorreMientrasElProgramaTieneLaCarpeta)
+{
+    {
+        auto db = Abrir();
+        db.execute("INSERT INTO REG (REGTAR, REGHOR, REGFEC, REGLEG) VALUES (42, 480, 20240304, '100')");
+        db.close();
+    }
+    q47::core::ProgramLock programa(carpeta_.string());
+    ASSERT_TRUE(programa.Tomar());
+    const QStringList args{QString::fromStdString(carpeta_.string()), "2024-03-04", "2024-03-08"};
+    Salida s = Correr(args);
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("La aplicación ya está abierta"))) << s.err.toStdString();
+    EXPECT_TRUE(s.out.isEmpty());
+    {
+        auto db = Abrir();
+        auto rs = db.openRecordset("SELECT COUNT(*) FROM AUREG", q47::dao::RecordsetType::Snapshot);
+        EXPECT_EQ(rs.get(0).asInt(), 0);
+    }
+    programa.Liberar();
+    s = Correr(args);
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
 }
 
 } // namespace
