@@ -144,8 +144,8 @@ void FormP::ArmarVentana()
         "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4f79a8, stop:1 #2a4d78); }"
         "QPushButton[comando=\"true\"]:pressed { border-style: inset; background: #23446b; }"
         "QPushButton[comando=\"true\"][sobre=\"true\"] { color: #ff3b3b; text-decoration: underline; }"
-        "QPushButton[comando=\"true\"]:disabled { color: #dde3ea; border: 2px solid #a3afbd;"
-        "  background: #9aa7b6; }"));
+        "QPushButton[comando=\"true\"]:disabled { color: #56616d; border: 2px solid #aab5c1;"
+        "  background: #c5ced8; }"));
     h->addWidget(p1_, 1);
     setCentralWidget(central);
 

@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -97,7 +98,9 @@ Fconfig::Fconfig(std::function<void()> cargarProgramas, QWidget* parent)
     lst_->setRootIsDecorated(false);
     lst_->setAllColumnsShowFocus(true);
     lst_->setToolTip(QStringLiteral("Relojes que utilizará con el programa"));
-    lst_->setMinimumSize(330, 150);
+    lst_->setMinimumSize(460, 150);
+    lst_->header()->setStretchLastSection(false);
+    lst_->viewport()->installEventFilter(this);
     auto* cmdAgregar = boton("Cmd0", "A&gregar", frmRelojes);
     auto* cmdDetalle = boton("Cmd1", "Detalle", frmRelojes);
     auto* cmdBorrar = boton("Cmd2", "&Borrar", frmRelojes);
@@ -234,13 +237,16 @@ void Fconfig::Cargar()
     }
 }
 
-void Fconfig::showEvent(QShowEvent* e)
+bool Fconfig::eventFilter(QObject* o, QEvent* e)
 {
-    QDialog::showEvent(e);
-    const int ancho = lst_->viewport()->width();
-    const int veinticuatroavos[] = {4, 3, 6, 4, 5};
-    for (int c = 0; c < 5; ++c)
-        lst_->setColumnWidth(c, ancho * veinticuatroavos[c] / 24);
+    // Column widths are fractions of the list's width: 4, 3, 6, 4 and 5 twenty-fourths.
+    if (o == lst_->viewport() && e->type() == QEvent::Resize) {
+        const int ancho = lst_->viewport()->width();
+        const int veinticuatroavos[] = {4, 3, 6, 4, 5};
+        for (int c = 0; c < 5; ++c)
+            lst_->setColumnWidth(c, ancho * veinticuatroavos[c] / 24);
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void Fconfig::CargarRelojes()

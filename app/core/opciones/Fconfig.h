@@ -39,7 +39,7 @@ public:
     void Cancelar_Click();
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void Cargar();
