@@ -6,6 +6,7 @@
 #include "app/core/Frc.h"
 #include "app/core/Globals.h"
 #include "app/core/opciones/Fconfig.h"
+#include "app/hours/exportacion/FExport.h"
 #include "app/main/ButtnBar.h"
 #include "app/main/SeleccionReloj.h"
 #include "app/staff/FRMFER.h"
@@ -59,6 +60,15 @@ constexpr std::array<DatosComando, kNumComandos> kComandos = {{
 }};
 
 using Ventana = std::unique_ptr<QDialog>;
+
+// The configuration object the windows are given; start-up creates it before this window.
+CCfgFile& cfg()
+{
+    if (!gCfg)
+        throw core::AppError("No hay configuración cargada.");
+    return *gCfg;
+}
+
 using Fabrica = Ventana (*)(FormP&);
 
 // The window each command opens: shown modal without an owner, discarded when it closes, so the next
@@ -77,7 +87,7 @@ const std::array<Fabrica, kNumComandos> kVentanas = {
     /* kSalir         (no window) */ nullptr,
     /* kAcercaDe      co_ABOAbout */ nullptr,
     /* kFeriados */ [](FormP&) -> Ventana { return std::make_unique<staff::FRMFER>(gDb); },
-    /* kExportar      FExport    */ nullptr,
+    /* kExportar */ [](FormP&) -> Ventana { return std::make_unique<hours::FExport>(gDb, cfg()); },
     /* kModificar     FrmMMD     */ nullptr,
     /* kProcesar      FProceso   */ nullptr,
 };

@@ -3,6 +3,7 @@
 #include "app/core/opciones/Fconfig.h"
 #include "app/main/ButtnBar.h"
 #include "app/main/FormP.h"
+#include "app/hours/exportacion/FExport.h"
 #include "app/staff/FRMFER.h"
 #include "clocklink/VelkorTR.h"
 #include "tests/app/core/opciones/dialogo_modal.h"
@@ -148,7 +149,7 @@ TEST_F(FormPTest, LoadShowsCompanyCaptionCommandsAndTheClockBar)
         EXPECT_EQ(ventana->btnMnu(i)->toolTip(), QString::fromUtf8(comandos[i].second)) << i;
     }
     // Commands whose window is part of the program, the erase command and "&Salir".
-    EXPECT_EQ(Habilitados(), (std::vector<int>{kConfiguracion, kBorrarReloj, kSalir, kFeriados}));
+    EXPECT_EQ(Habilitados(), (std::vector<int>{kConfiguracion, kBorrarReloj, kSalir, kFeriados, kExportar}));
 
     EXPECT_EQ(ventana->BBar()->CurrentCaption(), "Reloj");
     EXPECT_EQ(Items(), (QStringList{"1", "3", "7"}));
@@ -392,6 +393,18 @@ TEST_F(FormPTest, HolidaysCommandOpensAFreshHolidayWindowEachTime)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_NE(w->objectName(), "FRMFER");
+}
+
+TEST_F(FormPTest, ExportCommandOpensTheExportWindow)
+{
+    Abrir();
+    pruebas::AlAbrirse<hours::FExport> operador([](hours::FExport* d) {
+        EXPECT_TRUE(d->isModal());
+        QTest::mouseClick(d->findChild<QPushButton*>("CancLeer"), Qt::LeftButton);
+    });
+    ClicComando(kExportar);
+    EXPECT_TRUE(operador.Abierto());
+    EXPECT_FALSE(ventana->ComandoEnCurso());
 }
 
 TEST_F(FormPTest, DescargarFormulariosClosesTheListedWindowsOnly)
