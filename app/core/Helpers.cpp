@@ -10,10 +10,6 @@
 #include <limits>
 #include <thread>
 
-namespace {
-
-// The number at the start of a text as the former runtime read it: blanks anywhere ignored, optional
-// sign, digits, optional decimal point; 0 when there are no digits.
 double numberAtStart(std::string_view s)
 {
     std::string t;
@@ -45,6 +41,8 @@ double numberAtStart(std::string_view s)
     }
     return sign * v;
 }
+
+namespace {
 
 // A whole text as a number: digits with an optional sign and one decimal separator, blanks around.
 bool isNumber(const QString& s)

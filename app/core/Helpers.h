@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// The number at the start of a text as the former runtime read it: blanks anywhere ignored, optional
+// sign, digits, optional decimal point; 0 when there are no digits ("12ab" -> 12, "x" -> 0).
+double numberAtStart(std::string_view text);
+
 // Whole hours formatted with hoursFormat (its "0"s set the least number of digits), ":", then the
 // remaining minutes as two digits. A negative value keeps its sign in both parts (-90, "00" -> "-01:-30").
 std::string MinutosAHora(std::int32_t minutes, std::string_view hoursFormat);
