@@ -5,6 +5,7 @@
 // A window derived from it states its fields, its checks and its record class through the hooks.
 
 #include <QDialog>
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -53,7 +54,7 @@ protected:
     // Called by the derived window's constructor: captions, list columns (width fractions of the
     // list), fill and FinalizarEdicion.
     void Abrir(const QString& caption, const QString& tituloLista, const QStringList& columnas,
-               const std::vector<double>& anchos);
+               const std::vector<double>& anchos, const QSize& tamano = QSize(520, 360));
     // Adds a button to the right of the standard row (the employee window's "Imprimir").
     void AgregarBoton(QPushButton* boton);
 
@@ -68,9 +69,12 @@ protected:
     virtual void ValoresPorDefecto() {}                   // fields for "A&gregar"
     virtual void LimpiarDetalle() {}                      // detail reset of FinalizarEdicion
     virtual QWidget* CampoClave() const = 0;
+    // The field that receives the focus on "A&gregar"; the key field unless the window names another.
+    virtual QWidget* CampoFoco() const { return CampoClave(); }
     // The key of a list row: the trimmed text of its first column unless the window keeps it otherwise.
     virtual QString ClaveDeFila(const QTreeWidgetItem* item) const;
     virtual void EntrarEdicion() {}                       // extra steps of IniciarEdicion
+    virtual void DespuesDeActualizar() {}                 // after a save has refilled the list
 
     // "¿Confirma la Operación?" with Yes/No, Yes the default, exclamation icon.
     virtual bool Confirmar();

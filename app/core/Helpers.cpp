@@ -73,6 +73,11 @@ std::string withDigits(long long v, int minDigits)
 
 } // namespace
 
+double Val(std::string_view text)
+{
+    return numberAtStart(text);
+}
+
 std::string MinutosAHora(std::int32_t minutes, std::string_view hoursFormat)
 {
     int zeros = 0;

@@ -15,6 +15,10 @@ std::string MinutosAHora(std::int32_t minutes, std::string_view hoursFormat);
 // read as the number at its start, blanks ignored; a "-" in the hours part makes the result negative.
 std::int32_t HoraAMinutos(std::string_view text);
 
+// The number at the start of a text as the former runtime read it ("8:" gives 8, "" and "ab" give 0):
+// blanks anywhere ignored, an optional sign, digits, an optional decimal point.
+double Val(std::string_view text);
+
 // Minutes / 60 and minutes % 60, truncated toward zero.
 std::int16_t ParteHoras(std::int32_t minutes);
 std::int16_t ParteMinutos(std::int32_t minutes);
