@@ -74,9 +74,15 @@ bool FrmUsu::SaveFields()
     form.TxtNom = txtNom_->text();
     form.TxtPsw[0] = txtPsw_[0]->text();
     form.TxtPsw[1] = txtPsw_[1]->text();
-    const bool ok = usu_->SaveFields(form);
-    txtNom_->setText(form.TxtNom);
-    return ok;
+    // The box shows the name as it is stored, also after a refusal or a failure.
+    try {
+        const bool ok = usu_->SaveFields(form);
+        txtNom_->setText(form.TxtNom);
+        return ok;
+    } catch (...) {
+        txtNom_->setText(form.TxtNom);
+        throw;
+    }
 }
 
 void FrmUsu::Borrar(const QString& clave)

@@ -229,13 +229,21 @@ FormEmp FrmEmp::LeerFormulario() const
 bool FrmEmp::SaveFields()
 {
     FormEmp form = LeerFormulario();
-    const bool ok = emp_->SaveFields(form);
-    // The boxes show the texts as they are stored, also after a refusal.
-    txtLeg_->setText(form.TxtLeg);
-    txtCui_->setText(form.TxtCUI);
-    txtNom_->setText(form.TxtNom);
-    txtSec_->setText(form.TxtSec);
-    return ok;
+    // The boxes show the texts as they are stored, also after a refusal or a failure.
+    auto normalizadas = [&] {
+        txtLeg_->setText(form.TxtLeg);
+        txtCui_->setText(form.TxtCUI);
+        txtNom_->setText(form.TxtNom);
+        txtSec_->setText(form.TxtSec);
+    };
+    try {
+        const bool ok = emp_->SaveFields(form);
+        normalizadas();
+        return ok;
+    } catch (...) {
+        normalizadas();
+        throw;
+    }
 }
 
 void FrmEmp::Borrar(const QString& clave)
