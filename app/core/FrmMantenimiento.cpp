@@ -14,6 +14,13 @@
 
 namespace q47::core {
 
+QVariant FilaLista::data(int columna, int rol) const
+{
+    if ((rol == Qt::DisplayRole || rol == Qt::EditRole) && columna >= 0 && columna < textos_.size())
+        return textos_.at(columna);
+    return QTreeWidgetItem::data(columna, rol);
+}
+
 EstadoVentana EstadoDeEdicion(int editando)
 {
     EstadoVentana e;

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QSize>
 #include <QStringList>
+#include <QTreeWidgetItem>
 
 #include <functional>
 #include <vector>
@@ -15,10 +16,20 @@ class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
 class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 
 namespace q47::core {
+
+// A list row whose texts are fixed when it is made. It keeps them as they are, without the general
+// item's per-cell storage, so a long list fills several times faster; other roles work as usual.
+class FilaLista : public QTreeWidgetItem {
+public:
+    explicit FilaLista(QStringList textos) : textos_(std::move(textos)) {}
+    QVariant data(int columna, int rol) const override;
+
+private:
+    QStringList textos_;
+};
 
 // What the buttons and frames show in one edit state.
 struct EstadoVentana {

@@ -4,7 +4,7 @@
 #include "platform/text/trim.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 namespace q47::core {
 
@@ -85,11 +85,13 @@ std::optional<std::int32_t> LeerTarjeta(std::string_view texto, bool touch)
 std::string TextoTarjeta(std::int32_t valor, bool touch)
 {
     char buf[16];
+    const auto r = touch ? std::to_chars(buf, buf + sizeof buf, static_cast<std::uint32_t>(valor), 16)
+                         : std::to_chars(buf, buf + sizeof buf, valor);
+    std::string texto(buf, r.ptr);
     if (touch)
-        std::snprintf(buf, sizeof buf, "%X", static_cast<std::uint32_t>(valor));
-    else
-        std::snprintf(buf, sizeof buf, "%d", valor);
-    return buf;
+        for (char& c : texto)
+            c = (c >= 'a' && c <= 'f') ? static_cast<char>(c - 'a' + 'A') : c;
+    return texto;
 }
 
 std::string TextoTarjetaLista(std::int32_t valor, bool touch, int digitos)

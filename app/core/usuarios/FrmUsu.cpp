@@ -51,8 +51,10 @@ void FrmUsu::GuardarEditando(int estado)
 void FrmUsu::CargarLista()
 {
     Lst()->clear();
+    QList<QTreeWidgetItem*> items;
     for (const QString& nombre : usu_->CargarUsuarios())
-        new QTreeWidgetItem(Lst(), QStringList{nombre});
+        items.append(new FilaLista({nombre}));
+    Lst()->addTopLevelItems(items);
     if (Lst()->topLevelItemCount() > 0)
         Lst()->setCurrentItem(Lst()->topLevelItem(0));
 }

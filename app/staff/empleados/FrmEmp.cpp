@@ -165,7 +165,7 @@ void FrmEmp::CargarLista()
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(filas.size()));
     for (const FilaEmp& f : filas)
-        items.append(new QTreeWidgetItem(QStringList{f.legajo, f.nombre, f.tarjeta}));
+        items.append(new core::FilaLista({f.legajo, f.nombre, f.tarjeta}));
     Lst()->clear();
     Lst()->addTopLevelItems(items);
     if (!items.isEmpty())

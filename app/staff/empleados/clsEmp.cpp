@@ -21,6 +21,8 @@ dao::Value Texto(const QString& s)
 
 QString Leer(const dao::Value& v)
 {
+    if (const auto* texto = std::get_if<std::string>(&v.raw()))
+        return QString::fromUtf8(texto->data(), static_cast<qsizetype>(texto->size()));
     return QString::fromStdString(v.asText());
 }
 
@@ -59,12 +61,15 @@ int Minutos(const QTime& t)
 
 std::vector<FilaEmp> clsEmp::CargarLista() const
 {
+    // One read-only query in the order of the legajo index (the legajo ignoring letter case, then the
+    // stored order): a table cursor walked row by row costs a statement per row.
     std::vector<FilaEmp> filas;
-    dao::Recordset rs = db_.openRecordset("EMP", dao::RecordsetType::Table);
-    rs.setIndex("LEG");
+    dao::Recordset rs = db_.openRecordset("SELECT EMPLEG, EMPNOM, EMPTRJ FROM EMP ORDER BY EMPLEG, rowid",
+                                          dao::RecordsetType::Snapshot);
+    filas.reserve(static_cast<std::size_t>(rs.recordCount()));
     for (; !rs.eof(); rs.moveNext()) {
-        const auto tarjeta = static_cast<std::int32_t>(rs.get("EMPTRJ").asInt());
-        filas.push_back({Leer(rs.get("EMPLEG")), Leer(rs.get("EMPNOM")),
+        const auto tarjeta = static_cast<std::int32_t>(rs.get(2).asInt());
+        filas.push_back({Leer(rs.get(0)), Leer(rs.get(1)),
                          QString::fromStdString(core::TextoTarjetaLista(tarjeta, modo_))});
     }
     rs.close();

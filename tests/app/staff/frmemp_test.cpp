@@ -342,6 +342,30 @@ TEST_F(FrmEmpTest, UnaFallaDeLaBaseSeMuestraYLaVentanaSigue)
     EXPECT_EQ(Columna(0), QStringList{"B-2"});
 }
 
+TEST_F(FrmEmpTest, OrdenPorColumnas)
+{
+    InsertarEmpleado(base, {.leg = "2", .nom = "CARLOS", .trj = 7});
+    InsertarEmpleado(base, {.leg = "1", .nom = "BETO", .trj = 30});
+    InsertarEmpleado(base, {.leg = "3", .nom = "ANA", .trj = 200});
+    Abrir();
+    auto* header = ventana->Lst()->header();
+    auto clic = [&](int c) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(c) + 5, header->height() / 2));
+    };
+    clic(0);   // the first column counts as sorted ascending: reversed
+    EXPECT_EQ(Columna(0), (QStringList{"3", "2", "1"}));
+    clic(1);
+    EXPECT_EQ(Columna(1), (QStringList{"ANA", "BETO", "CARLOS"}));
+    clic(2);
+    EXPECT_EQ(Columna(2), (QStringList{"00007", "00030", "00200"}));
+    clic(2);
+    EXPECT_EQ(Columna(2), (QStringList{"00200", "00030", "00007"}));
+    // "Mo&dificar" opens the selected row whatever the order.
+    Modificar(0);
+    EXPECT_EQ(ventana->TxtLeg()->text(), "3");
+}
+
 TEST_F(FrmEmpTest, Captura)
 {
     const char* nombres[] = {"ALVAREZ MARIA", "BENITEZ JUAN CARLOS", "CORREA ANA", "DOMÍNGUEZ PEÑA LUCÍA",
