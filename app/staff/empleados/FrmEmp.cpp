@@ -34,6 +34,12 @@ const Picker kPickers[FrmEmp::kHoras] = {
     {"Label8", "EMPDOEX2", "Dom. Ext. B"},
 };
 
+// The card box limit: the configured digits; none when the setting is 0 or less.
+int LimiteTarjeta(const core::ModoTarjeta& modo)
+{
+    return modo.Digitos() > 0 ? modo.Digitos() : 32767;
+}
+
 // The form's pickers in the window's order.
 std::array<QTime*, FrmEmp::kHoras> HorasDe(FormEmp& f)
 {
@@ -57,7 +63,7 @@ FrmEmp::FrmEmp(dao::Database& db, const core::ModoTarjeta& modo, QWidget* parent
 
     // Form_Load.
     lblTrj_->setText(modo.touch ? QStringLiteral("Touch") : QStringLiteral("Tarjeta"));
-    txtTrj_->setMaxLength(std::max(1, modo.Digitos()));
+    txtTrj_->setMaxLength(LimiteTarjeta(modo));
     horas_[0]->setTime(QTime(8, 0));
     txtFichadas_->setText(QStringLiteral("2"));
     txtCui_->setText(kCuilVacio);
@@ -186,7 +192,7 @@ bool FrmEmp::LoadFields(const QString& clave)
 void FrmEmp::MostrarFormulario(const FormEmp& form)
 {
     // A stored card longer than the configured digits is shown whole, so saving keeps it.
-    txtTrj_->setMaxLength(std::max({1, emp_->Modo().Digitos(), static_cast<int>(form.TxtTrj.size())}));
+    txtTrj_->setMaxLength(std::max(LimiteTarjeta(emp_->Modo()), static_cast<int>(form.TxtTrj.size())));
     txtTrj_->setText(form.TxtTrj);
     txtLeg_->setText(form.TxtLeg);
     txtCui_->setText(form.TxtCUI);
@@ -275,7 +281,7 @@ void FrmEmp::LimpiarDetalle()
     txtTrj_->clear();
     txtSec_->clear();
     txtLeg_->clear();
-    txtTrj_->setMaxLength(std::max(1, emp_->Modo().Digitos()));
+    txtTrj_->setMaxLength(LimiteTarjeta(emp_->Modo()));
     empHorGuardado_.reset();
     horas_[0]->setToolTip({});
 }

@@ -52,6 +52,17 @@ QString TextoCuota(std::int32_t empHor)
     return (empHor < 0 ? QStringLiteral("-") : QString()) + QString::fromStdString(texto);
 }
 
+// True when the table holds a row of that key, sought through the index.
+bool HayFila(dao::Database& db, const char* tabla, const char* indice, const dao::Value& clave)
+{
+    dao::Recordset rs = db.openRecordset(tabla, dao::RecordsetType::Table);
+    rs.setIndex(indice);
+    rs.seek({clave});
+    const bool hay = !rs.noMatch();
+    rs.close();
+    return hay;
+}
+
 int Minutos(const QTime& t)
 {
     return t.hour() * 60 + t.minute();
@@ -81,27 +92,13 @@ bool clsEmp::Borrar(const QString& pCode)
     if (editando_ != 0)
         return false;
     const dao::Value legajo = Texto(pCode);
-    {
-        dao::Recordset rs = db_.openRecordset("REG", dao::RecordsetType::Table);
-        rs.setIndex("LEG");
-        rs.seek({legajo});
-        const bool hay = !rs.noMatch();
-        rs.close();
-        if (hay) {
-            Error("ERROR: Existen registros para este legajo");
-            return false;
-        }
+    if (HayFila(db_, "REG", "LEG", legajo)) {
+        Error("ERROR: Existen registros para este legajo");
+        return false;
     }
-    {
-        dao::Recordset rs = db_.openRecordset("AUREG", dao::RecordsetType::Table);
-        rs.setIndex("LINK");
-        rs.seek({legajo});
-        const bool hay = !rs.noMatch();
-        rs.close();
-        if (hay) {
-            Error("ERROR: Existen tarjetas para este legajo");
-            return false;
-        }
+    if (HayFila(db_, "AUREG", "LINK", legajo)) {
+        Error("ERROR: Existen tarjetas para este legajo");
+        return false;
     }
     dao::Recordset rs = db_.openRecordset("EMP", dao::RecordsetType::Table);
     rs.setIndex("LEG");

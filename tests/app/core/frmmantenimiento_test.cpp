@@ -2,7 +2,7 @@
 // (refilling the list) leaves the window browsing, not half-way in edit, and is shown to the operator.
 #include "app/core/FrmMantenimiento.h"
 #include "platform/ui/scripted_ui.h"
-#include "tests/app/core/estado_mantenimiento.h"
+#include "tests/app/core/ventana_mantenimiento.h"
 
 #include <gtest/gtest.h>
 

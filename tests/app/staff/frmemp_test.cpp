@@ -1,7 +1,6 @@
 // The employee window under offscreen Qt, driven as an operator would, with scripted message boxes.
 #include "app/staff/empleados/FrmEmp.h"
-#include "platform/ui/scripted_ui.h"
-#include "tests/app/core/estado_mantenimiento.h"
+#include "tests/app/core/ventana_mantenimiento.h"
 #include "tests/app/staff/empleados_base.h"
 
 #include <gtest/gtest.h>
@@ -24,31 +23,10 @@ namespace {
 
 constexpr core::ModoTarjeta kTarjeta{.touch = false, .longTarjeta = 5, .longTouch = 4};
 
-class FrmEmpTest : public ::testing::Test {
+class FrmEmpTest : public pruebas::PruebaDeVentana<staff::FrmEmp> {
 protected:
-    void Abrir(const core::ModoTarjeta& modo = kTarjeta)
-    {
-        ventana = std::make_unique<staff::FrmEmp>(base.db, modo);
-        ventana->show();
-        QCoreApplication::processEvents();
-    }
+    void Abrir(const core::ModoTarjeta& modo = kTarjeta) { Mostrar(modo); }
 
-    QPushButton* Boton(const char* nombre) { return ventana->findChild<QPushButton*>(nombre); }
-    void Clic(const char* nombre) { QTest::mouseClick(Boton(nombre), Qt::LeftButton); }
-    void Tipear(QLineEdit* caja, const QString& texto)
-    {
-        caja->clear();
-        QTest::keyClicks(caja, texto);
-    }
-    QStringList Columna(int c)
-    {
-        QStringList r;
-        for (int i = 0; i < ventana->Lst()->topLevelItemCount(); ++i)
-            r << ventana->Lst()->topLevelItem(i)->text(c);
-        return r;
-    }
-    int FilaActual() { return ventana->Lst()->indexOfTopLevelItem(ventana->Lst()->currentItem()); }
-    void Seleccionar(int fila) { ventana->Lst()->setCurrentItem(ventana->Lst()->topLevelItem(fila)); }
     void Modificar(int fila)
     {
         Seleccionar(fila);
@@ -69,11 +47,6 @@ protected:
                                                   dao::RecordsetType::Snapshot, {dao::Value(leg)});
         return rs.eof() ? "<sin fila>" : rs.get(0).asText();
     }
-
-    pruebas::BaseTemporal base;
-    ui::ScriptedUi operador;
-    ui::ScopedUi instalado{operador};
-    std::unique_ptr<staff::FrmEmp> ventana;
 };
 
 TEST_F(FrmEmpTest, AlAbrir)

@@ -1,9 +1,7 @@
 // The user window under offscreen Qt, driven as an operator would, with scripted message boxes.
 #include "app/core/Password.h"
 #include "app/core/usuarios/FrmUsu.h"
-#include "platform/ui/scripted_ui.h"
-#include "tests/app/core/estado_mantenimiento.h"
-#include "tests/app/staff/base_feriados.h"
+#include "tests/app/core/ventana_mantenimiento.h"
 
 #include <gtest/gtest.h>
 
@@ -19,31 +17,11 @@ using pruebas::EsperarEstado;
 
 namespace {
 
-class FrmUsuTest : public ::testing::Test {
+class FrmUsuTest : public pruebas::PruebaDeVentana<core::FrmUsu> {
 protected:
-    void SetUp() override { Abrir(); }
-    void Abrir()
-    {
-        ventana = std::make_unique<core::FrmUsu>(base.db);
-        ventana->show();
-        QCoreApplication::processEvents();
-    }
+    void SetUp() override { Mostrar(); }
 
-    QPushButton* Boton(const char* nombre) { return ventana->findChild<QPushButton*>(nombre); }
-    void Clic(const char* nombre) { QTest::mouseClick(Boton(nombre), Qt::LeftButton); }
-    void Tipear(QLineEdit* caja, const QString& texto)
-    {
-        caja->clear();
-        QTest::keyClicks(caja, texto);
-    }
-    QStringList Nombres()
-    {
-        QStringList r;
-        for (int i = 0; i < ventana->Lst()->topLevelItemCount(); ++i)
-            r << ventana->Lst()->topLevelItem(i)->text(0);
-        return r;
-    }
-    void Seleccionar(int fila) { ventana->Lst()->setCurrentItem(ventana->Lst()->topLevelItem(fila)); }
+    QStringList Nombres() const { return Columna(0); }
     void Agregar(const QString& nom, const QString& clave)
     {
         Clic("CmdNuevo");
@@ -58,11 +36,6 @@ protected:
                                                   {dao::Value(nom)});
         return rs.eof() ? "<sin fila>" : rs.get(0).asText();
     }
-
-    pruebas::BaseTemporal base;
-    ui::ScriptedUi operador;
-    ui::ScopedUi instalado{operador};
-    std::unique_ptr<core::FrmUsu> ventana;
 };
 
 TEST_F(FrmUsuTest, AlAbrir)
