@@ -67,7 +67,21 @@ bool FrmUsu::LoadFields(const QString& clave)
     txtNom_->setText(form.TxtNom);
     txtPsw_[0]->clear();
     txtPsw_[1]->clear();
+    abierto_ = form.TxtNom;
     return true;
+}
+
+void FrmUsu::DespuesDeActualizar()
+{
+    // A modification leaves the list as it was: its row stays the selected one.
+    if (Editando() != 1)
+        return;
+    for (int i = 0; i < Lst()->topLevelItemCount(); ++i) {
+        if (Lst()->topLevelItem(i)->text(0) == abierto_) {
+            Lst()->setCurrentItem(Lst()->topLevelItem(i));
+            return;
+        }
+    }
 }
 
 bool FrmUsu::SaveFields()

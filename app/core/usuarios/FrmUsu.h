@@ -29,9 +29,11 @@ protected:
     void Borrar(const QString& clave) override;
     void LimpiarDetalle() override;
     QWidget* CampoClave() const override;
+    void DespuesDeActualizar() override;
 
 private:
     std::unique_ptr<Usuarios> usu_;
+    QString abierto_;   // user opened by the last modification
     QLabel* lblNom_ = nullptr;
     QLineEdit* txtNom_ = nullptr;
     QLabel* lblPsw_[2] = {nullptr, nullptr};

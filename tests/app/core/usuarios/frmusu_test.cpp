@@ -132,18 +132,19 @@ TEST_F(FrmUsuTest, AgregarModificarYBorrar)
     Clic("CmdCancelar");
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM USU WHERE USUNOM='ANA'"), 1);
 
-    // Modify by double click without typing a password: the password stays.
-    const std::string clave = Clave("ANA");
+    // Modify by double click without typing a password: the password stays, the row stays selected.
+    const std::string clave = Clave("BETO");
     auto* lst = ventana->Lst();
-    const QRect r = lst->visualItemRect(lst->topLevelItem(0));
+    const QRect r = lst->visualItemRect(lst->topLevelItem(1));
     QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(lst->viewport(), Qt::LeftButton, {}, r.center());
     EsperarEstado(*ventana, 1);
-    EXPECT_EQ(ventana->TxtNom()->text(), "ANA");
+    EXPECT_EQ(ventana->TxtNom()->text(), "BETO");
     EXPECT_TRUE(ventana->TxtPsw(0)->text().isEmpty());
     Clic("CmdEditar");
     EsperarEstado(*ventana, 0);
-    EXPECT_EQ(Clave("ANA"), clave);
+    EXPECT_EQ(Clave("BETO"), clave);
+    EXPECT_EQ(FilaActual(), 1);
 
     // Delete: confirmation first; "No" keeps the user, "Yes" deletes the selected one.
     operador.clear();
