@@ -10,7 +10,7 @@
 #include <limits>
 #include <thread>
 
-double numberAtStart(std::string_view s)
+double Val(std::string_view s)
 {
     std::string t;
     for (char c : s)
@@ -88,8 +88,8 @@ std::int32_t HoraAMinutos(std::string_view text)
         return -1;
     const QString hoursPart = t.left(t.size() - 3);
     const QString minutesPart = t.right(2);
-    const double h = numberAtStart(hoursPart.toStdString());
-    const double m = numberAtStart(minutesPart.toStdString());
+    const double h = Val(hoursPart.toStdString());
+    const double m = Val(minutesPart.toStdString());
     const double r = std::nearbyint(hoursPart.contains('-') ? -(std::fabs(h) * 60 + m) : h * 60 + m);
     if (!(r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max()))
         throw q47::core::AppError("Desbordamiento: el tiempo \"" + std::string(text) +

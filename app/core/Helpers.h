@@ -6,10 +6,6 @@
 #include <string>
 #include <string_view>
 
-// The number at the start of a text as the former runtime read it: blanks anywhere ignored, optional
-// sign, digits, optional decimal point; 0 when there are no digits ("12ab" -> 12, "x" -> 0).
-double numberAtStart(std::string_view text);
-
 // Whole hours formatted with hoursFormat (its "0"s set the least number of digits), ":", then the
 // remaining minutes as two digits. A negative value keeps its sign in both parts (-90, "00" -> "-01:-30").
 std::string MinutosAHora(std::int32_t minutes, std::string_view hoursFormat);
@@ -19,6 +15,10 @@ std::string MinutosAHora(std::int32_t minutes, std::string_view hoursFormat);
 // read as the number at its start, blanks ignored; a "-" in the hours part makes the result negative.
 // A result beyond the 32-bit range is an overflow: q47::core::AppError.
 std::int32_t HoraAMinutos(std::string_view text);
+
+// The number at the start of a text as the former runtime read it ("8:" gives 8, "" and "ab" give 0):
+// blanks anywhere ignored, an optional sign, digits, an optional decimal point.
+double Val(std::string_view text);
 
 // Minutes / 60 and minutes % 60, truncated toward zero. Hours beyond the 16-bit range are an
 // overflow: q47::core::AppError.

@@ -2,6 +2,7 @@
 
 #include "app/hours/Lapso.h"
 #include "app/core/Helpers.h"
+#include "app/core/Tarjeta.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -129,20 +130,8 @@ void TablaDias::AsignarFichada(const EmpleadoProceso& emp, std::int32_t regfec, 
 
 std::string TextoTarjeta(std::int32_t tarjeta, const ConfigProceso& cfg)
 {
-    char buf[16];
-    int digitos;
-    if (cfg.ModoTouch == 1) {
-        std::snprintf(buf, sizeof buf, "%X", static_cast<std::uint32_t>(tarjeta));
-        digitos = cfg.LongTouch;
-    } else {
-        std::snprintf(buf, sizeof buf, "%d", tarjeta);
-        digitos = cfg.LongTarjeta;
-    }
-    std::string texto = buf;
-    const int faltan = digitos - static_cast<int>(texto.size());
-    if (faltan > 0)
-        texto.insert(0, static_cast<std::size_t>(std::min(faltan, 14)), '0');
-    return texto;
+    const bool touch = cfg.ModoTouch == 1;
+    return core::TextoTarjetaLista(tarjeta, touch, touch ? cfg.LongTouch : cfg.LongTarjeta);
 }
 
 FilaAUREG CalcularDia(const DiaProceso& dia, const EmpleadoProceso& emp, const Horario& horario,

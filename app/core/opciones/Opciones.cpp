@@ -16,7 +16,7 @@ QString dosCifras(long v)
     return v < 0 ? QStringLiteral("-") + cifras : cifras;
 }
 
-double valor(const QString& texto) { return numberAtStart(texto.toStdString()); }
+double valor(const QString& texto) { return Val(texto.toStdString()); }
 
 long redondeado(const QString& texto) { return std::lrint(valor(texto)); }
 
