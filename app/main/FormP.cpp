@@ -5,11 +5,15 @@
 #include "app/core/CLogger.h"
 #include "app/core/Frc.h"
 #include "app/core/Globals.h"
+#include "app/core/Tarjeta.h"
 #include "app/core/opciones/Fconfig.h"
+#include "app/core/usuarios/FrmUsu.h"
 #include "app/hours/exportacion/FExport.h"
 #include "app/main/ButtnBar.h"
 #include "app/main/SeleccionReloj.h"
+#include "app/main/acerca/co_ABOAbout.h"
 #include "app/staff/FRMFER.h"
+#include "app/staff/empleados/FrmEmp.h"
 #include "clocklink/VelkorTR.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/ui.h"
@@ -76,8 +80,8 @@ using Fabrica = Ventana (*)(FormP&);
 // stays disabled.
 const std::array<Fabrica, kNumComandos> kVentanas = {
     /* kConfiguracion */ [](FormP& f) -> Ventana { return std::make_unique<core::Fconfig>([&f] { f.CargarProgramas(); }); },
-    /* kUsuarios      FrmUsu     */ nullptr,
-    /* kEmpleados     FrmEmp     */ nullptr,
+    /* kUsuarios  */ [](FormP&) -> Ventana { return std::make_unique<core::FrmUsu>(gDb); },
+    /* kEmpleados */ [](FormP&) -> Ventana { return std::make_unique<staff::FrmEmp>(gDb, core::ModoTarjeta::De(cfg())); },
     /* kRegistros     FrmName    */ nullptr,
     /* kVerTarjetas   FrmTarjeta */ nullptr,
     /* kDepurar       FrmDepura  */ nullptr,
@@ -85,7 +89,7 @@ const std::array<Fabrica, kNumComandos> kVentanas = {
     /* kFechaHora     FTime      */ nullptr,
     /* kBorrarReloj   (no window) */ nullptr,
     /* kSalir         (no window) */ nullptr,
-    /* kAcercaDe      co_ABOAbout */ nullptr,
+    /* kAcercaDe  */ [](FormP&) -> Ventana { return std::make_unique<co_ABOAbout>(); },
     /* kFeriados */ [](FormP&) -> Ventana { return std::make_unique<staff::FRMFER>(gDb); },
     /* kExportar */ [](FormP&) -> Ventana { return std::make_unique<hours::FExport>(gDb, cfg()); },
     /* kModificar     FrmMMD     */ nullptr,
