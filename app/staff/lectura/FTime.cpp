@@ -72,20 +72,31 @@ FTime::FTime(rexalx::VelkorTR& tr, QWidget* parent) : QDialog(parent), tr_(tr)
 
 FTime::~FTime() = default;
 
+void FTime::Cancelar()
+{
+    cancelado_ = true;
+    tr_.setCancelActivity(true);
+}
+
 void FTime::ConfTime_Click()
 {
     if (ocupado_) {
-        tr_.setCancelActivity(true);
+        Cancelar();
         return;
     }
     const QDate fecha = dt_->date();
     const QTime hora = tm_->time();
-    bool hecho;
+    bool hecho = false;
     {
         ocupado_ = true;
+        cancelado_ = false;
         ui::BusyPointer ocupado;
         ui::Ui::current().pumpEvents();
-        tr_.setCancelActivity(false);
+        // A cancel while the pending events ran comes before the command: nothing is sent.
+        if (cancelado_) {
+            ocupado_ = false;
+            return;
+        }
         hecho = GrabarFechaHora(tr_, fecha, hora);
         ocupado_ = false;
     }
@@ -99,7 +110,7 @@ void FTime::ConfTime_Click()
 void FTime::CancTime_Click()
 {
     if (ocupado_) {
-        tr_.setCancelActivity(true);
+        Cancelar();
         return;
     }
     QDialog::reject();

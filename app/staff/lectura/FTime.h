@@ -38,9 +38,11 @@ protected:
 private:
     void ConfTime_Click();
     void CancTime_Click();
+    void Cancelar();
 
     rexalx::VelkorTR& tr_;
     bool ocupado_ = false;
+    bool cancelado_ = false;
     QGroupBox* frm_ = nullptr;
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;

@@ -80,7 +80,9 @@ ResultadoLectura Lectura::ConfLeer_Click()
     using q47::ui::Ui;
 
     if (leyendo_) {
-        if (tr_)
+        if (oRdr_)
+            oRdr_->Cancelar();
+        else if (tr_)
             tr_->setCancelActivity(true);
         form.ConfLeer = "&Aceptar";
         Estado();

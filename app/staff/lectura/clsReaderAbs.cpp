@@ -93,6 +93,9 @@ std::int16_t clsReaderAbs::StartDownLoad()
         NumeroConSigno(oTr->InitMinutes()));
     Log(QStringLiteral("Pkt: ") + QString::fromStdString(oTr->PacketData()));
     Esperar(0.5);
+    // A cancel that came during the pause would be lost by the next command, which starts afresh.
+    if (cancelado_)
+        return rexalx::kTrExchange;
 
     oTr->setExecuteLen(0);
     oTr->setExecute(10);
@@ -100,6 +103,13 @@ std::int16_t clsReaderAbs::StartDownLoad()
         return static_cast<std::int16_t>(oTr->ErrorInfo());
     prRecords = oTr->InitRecords();
     return 0;
+}
+
+void clsReaderAbs::Cancelar()
+{
+    cancelado_ = true;
+    if (tr_)
+        tr_->setCancelActivity(true);
 }
 
 bool clsReaderAbs::ReceiveData()

@@ -51,6 +51,10 @@ public:
 
     std::function<void(int total, int actual)> EvDownload;
 
+    // The operator's cancel: the running recorder command fails, and a download between its two
+    // commands does not start the second one.
+    void Cancelar();
+
 private:
     void Log(const QString& linea) const;
     void SoltarReloj();
@@ -61,6 +65,7 @@ private:
     rexalx::VelkorTR* oTr = nullptr;
     std::function<void(int, int)> evDownloadAnterior_;
     std::unique_ptr<ClsReader> oFr;
+    bool cancelado_ = false;
 };
 
 // True for the bare name of the program's own clock backup file: "BF", six digits, ".vlk", any case.
