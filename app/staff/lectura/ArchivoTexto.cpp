@@ -30,8 +30,8 @@ void ArchivoTexto::Abrir(const std::string& path)
 
 void ArchivoTexto::Escribir(const std::string& linea)
 {
-    const std::string bytes = q47::text::utf8ToCp1252(linea) + "\r\n";
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size())
+    const std::string bytes = q47::text::utf8ToCp1252(linea);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size() || std::fwrite("\r\n", 1, 2, f_) != 2)
         Fallo("escribir en", errno);
 }
 

@@ -6,7 +6,6 @@
 
 #include <QFile>
 
-#include <cstdio>
 
 namespace q47::staff {
 
@@ -17,36 +16,31 @@ bool EnBlanco(std::string_view linea)
     return q47::text::trimmed(linea, q47::text::kSpacesAndTabs).empty();
 }
 
+bool EsAscii(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::vector<std::string> LineasDeArchivo(const std::string& bytes)
 {
     std::vector<std::string> lineas;
-    std::string actual;
-    bool hayLinea = false;
-    auto terminar = [&] {
-        if (!EnBlanco(actual))
-            lineas.push_back(q47::text::cp1252ToUtf8(actual));
-        actual.clear();
-        hayLinea = false;
-    };
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\x1A')
+    std::string_view resto(bytes);
+    resto = resto.substr(0, resto.find('\x1A'));
+    while (!resto.empty()) {
+        const std::size_t fin = resto.find_first_of("\r\n");
+        const std::string_view linea = resto.substr(0, fin);
+        if (!EnBlanco(linea))
+            lineas.push_back(EsAscii(linea) ? std::string(linea) : q47::text::cp1252ToUtf8(linea));
+        if (fin == std::string_view::npos)
             break;
-        if (c == '\n') {
-            terminar();
-        } else if (c == '\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            terminar();
-        } else {
-            actual += c;
-            hayLinea = true;
-        }
+        const bool crlf = resto[fin] == '\r' && fin + 1 < resto.size() && resto[fin + 1] == '\n';
+        resto.remove_prefix(fin + (crlf ? 2 : 1));
     }
-    if (hayLinea)
-        terminar();
     return lineas;
 }
 
@@ -74,9 +68,11 @@ bool RegistroDeLinea(const std::string& linea, bool hexadecimal, std::string& re
     valida = tarjeta && dia && minutos && campos.reloj.size() == 2 && campos.lector.size() == 2;
     const std::string tarjetaTexto = tarjeta ? TarjetaCincoDigitos(*tarjeta) : campos.tarjeta;
     if (valida) {
-        char inicio[32];
-        std::snprintf(inicio, sizeof inicio, "0%08d%02d%02d", *dia, *minutos / 60, *minutos % 60);
-        registro = inicio + campos.reloj + campos.lector + tarjetaTexto;
+        registro.assign("0");
+        AgregarDigitos(registro, *dia, 8);
+        AgregarDigitos(registro, *minutos / 60, 2);
+        AgregarDigitos(registro, *minutos % 60, 2);
+        registro.append(campos.reloj).append(campos.lector).append(tarjetaTexto);
     } else {
         registro = "1" + campos.fecha + campos.hora + campos.reloj + campos.lector + tarjetaTexto;
     }

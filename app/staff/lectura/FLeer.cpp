@@ -54,6 +54,7 @@ void FLeer::Construir()
     setObjectName("FLeer");
     setWindowTitle(QStringLiteral("Lectura de Registros"));
     setModal(true);
+    setMinimumWidth(280);
 
     frm_ = new QGroupBox(QStringLiteral("Leer Registros"), this);
     frm_->setObjectName("Frm");

@@ -4,7 +4,6 @@
 
 #include <QDate>
 
-#include <cstdio>
 
 namespace q47::staff {
 
@@ -65,16 +64,28 @@ std::string Unir(std::string_view a, std::string_view b, std::string_view c, std
     return s;
 }
 
-std::string DosDigitos(int v)
+// Card, date as the caller writes it, "HH:MM", clock and reader, joined by blanks.
+std::string LineaDePunch(const Fichada& f, bool fechaComoDia)
 {
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d", v);
-    return b;
-}
-
-std::string HoraTexto(std::int32_t minutos)
-{
-    return DosDigitos(minutos / 60) + ":" + DosDigitos(minutos % 60);
+    std::string s;
+    s.reserve(40);
+    AgregarDigitos(s, f.tarjeta, 5);
+    s += ' ';
+    if (fechaComoDia) {
+        AgregarDigitos(s, f.dia, 8);
+    } else {
+        AgregarDigitos(s, f.dia % 100, 2);
+        s += '/';
+        AgregarDigitos(s, f.dia / 100 % 100, 2);
+        s += '/';
+        AgregarDigitos(s, f.dia / 10000, 4);
+    }
+    s += ' ';
+    AgregarDigitos(s, f.minutos / 60, 2);
+    s += ':';
+    AgregarDigitos(s, f.minutos % 60, 2);
+    s.append(" ").append(f.reloj).append(" ").append(f.lector);
+    return s;
 }
 
 } // namespace
@@ -110,11 +121,25 @@ std::optional<std::int32_t> TarjetaHexadecimal(std::string_view texto)
     return static_cast<std::int32_t>(v);
 }
 
+void AgregarDigitos(std::string& s, std::int64_t valor, int ancho)
+{
+    char b[24];
+    int n = 0;
+    do {
+        b[n++] = static_cast<char>('0' + valor % 10);
+        valor /= 10;
+    } while (valor > 0 && n < 20);
+    for (int i = n; i < ancho; ++i)
+        s += '0';
+    while (n > 0)
+        s += b[--n];
+}
+
 std::string TarjetaCincoDigitos(std::int32_t tarjeta)
 {
-    char b[16];
-    std::snprintf(b, sizeof b, "%05d", tarjeta);
-    return b;
+    std::string s;
+    AgregarDigitos(s, tarjeta, 5);
+    return s;
 }
 
 bool DiaExiste(std::int32_t dia)
@@ -175,7 +200,10 @@ Fichada LeerRegistro(std::string_view texto, OrigenRegistro origen, std::string_
     const std::string lector = modelo7 ? std::string("20") : std::string(Tramo(texto, 16, 2));
 
     const auto dia = Numero(fecha, 8);
-    const auto minutos = MinutosDeHora(std::string(hh) + ":" + std::string(mm));
+    const auto h = Numero(hh, 2), m = Numero(mm, 2);
+    const std::optional<std::int32_t> minutos =
+        h && m && hh.size() == 2 && mm.size() == 2 && *h <= 23 && *m <= 59 ? std::optional<std::int32_t>(*h * 60 + *m)
+                                                                           : std::nullopt;
     const auto valorTarjeta = TarjetaDecimal(tarjeta);
     f.valida = !texto.empty() && texto.front() != '1' && dia && fecha.size() == 8 && DiaExiste(*dia) && minutos &&
                valorTarjeta;
@@ -196,16 +224,12 @@ Fichada LeerRegistro(std::string_view texto, OrigenRegistro origen, std::string_
 
 std::string LineaBackup(const Fichada& f)
 {
-    char fecha[16];
-    std::snprintf(fecha, sizeof fecha, "%02d/%02d/%04d", f.dia % 100, f.dia / 100 % 100, f.dia / 10000);
-    return Unir(TarjetaCincoDigitos(f.tarjeta), fecha, HoraTexto(f.minutos), f.reloj, f.lector);
+    return LineaDePunch(f, false);
 }
 
 std::string LineaErrorAceptada(const Fichada& f)
 {
-    char fecha[16];
-    std::snprintf(fecha, sizeof fecha, "%08d", f.dia);
-    return Unir(TarjetaCincoDigitos(f.tarjeta), fecha, HoraTexto(f.minutos), f.reloj, f.lector);
+    return LineaDePunch(f, true);
 }
 
 } // namespace q47::staff

@@ -21,6 +21,9 @@ std::optional<std::int32_t> TarjetaHexadecimal(std::string_view texto);
 // A card in decimal with at least five digits: 123 -> "00123", 1234567 -> "1234567".
 std::string TarjetaCincoDigitos(std::int32_t tarjeta);
 
+// Appends a number that is not negative in decimal with at least `ancho` digits (zeros in front).
+void AgregarDigitos(std::string& s, std::int64_t valor, int ancho);
+
 // True when YYYYMMDD is a day of the calendar (years 1..9999).
 bool DiaExiste(std::int32_t dia);
 

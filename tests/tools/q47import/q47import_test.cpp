@@ -317,6 +317,28 @@ TEST(Q47import, ImportingACopyAgainStoresNothingTwiceAndBacksUpAgain)
     EXPECT_EQ(Contenido(carpeta.raiz() / "entrada" / kBackup), lineas + lineas);
 }
 
+// Punches REG holds already, by hand or from earlier downloads, whatever the order of the file.
+TEST(Q47import, APunchIsStoredUnlessREGHoldsItsCardDayTimeClockAndReader)
+{
+    Carpeta carpeta;
+    {
+        auto db = carpeta.Abrir();
+        db.execute("INSERT INTO REG (REGTAR, REGHOR, REGFEC, REGREL, REGLEC, REGLEG, REGMNL) VALUES"
+                   " (12345, 600, 20040512, '01', '20', '100', 3), (77, NULL, NULL, '01', '20', 'XX', 3)");
+        db.close();
+    }
+    const Salida s = carpeta.Importar(carpeta.Escribir(
+        "a.txt", L({"12345 12/05/2004 10:00 01 20", "12345 12/05/2004 09:00 01 20", "12345 12/05/2004 10:00 02 20",
+                    "12345 12/05/2004 10:00 01 21", "12345 13/05/2004 00:00 01 20", "12345 13/05/2004 00:00 01 20",
+                    "12345 12/05/2004 10:00 01 20", "00077 01/01/2000 00:00 01 20", "00077 01/01/2000 00:00 01 20"})));
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(s.out, Contadores("9 9 0 5"));
+    EXPECT_EQ(carpeta.Reg(), (std::vector<std::string>{
+                                 "12345|600|20040512|01|20||100|3", "77|||01|20||XX|3", "12345|540|20040512|01|20|1|100|1",
+                                 "12345|600|20040512|02|20|1|100|1", "12345|600|20040512|01|21|1|100|1",
+                                 "12345|0|20040513|01|20|1|100|1", "77|0|20000101|01|20|1|XX|1"}));
+}
+
 TEST(Q47import, ALinkToTheBackupTargetIsRefused)
 {
     Carpeta carpeta;
