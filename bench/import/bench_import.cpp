@@ -6,6 +6,7 @@
 //   bench_import [REPETICIONES]      (best time of each measurement, default 5)
 #include "app/core/CCfgFile.h"
 #include "app/staff/lectura/BajarRegistros.h"
+#include "bench/proc/generar.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/scripted_ui.h"
 #include "sharedobj/IniFile.h"
@@ -147,9 +148,9 @@ double Crudo(const fs::path& carpeta, const std::vector<Fila>& filas)
 {
     sqlite3* db = nullptr;
     sqlite3_open((carpeta / "VORDAT.MDB").c_str(), &db);
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    bench::Ejecutar(db, "PRAGMA synchronous=FULL");
     const double t = Segundos([&] {
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        bench::Ejecutar(db, "BEGIN");
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db,
                            "INSERT INTO REG (REGTAR, REGHOR, REGFEC, REGREL, REGLEC, REGDWN, REGLEG, REGMNL)"
@@ -166,7 +167,7 @@ double Crudo(const fs::path& carpeta, const std::vector<Fila>& filas)
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        bench::Ejecutar(db, "COMMIT");
     });
     sqlite3_close(db);
     return t;
