@@ -5,6 +5,7 @@
 #include "app/core/ProgramLock.h"
 #include "app/staff/lectura/BajarRegistros.h"
 #include "platform/dao/dao.h"
+#include "tests/app/staff/lectura/filas_reg.h"
 
 #include <gtest/gtest.h>
 
@@ -93,20 +94,10 @@ public:
         return p;
     }
 
-    // REG in stored order, one "REGTAR|REGHOR|REGFEC|REGREL|REGLEC|REGDWN|REGLEG|REGMNL" per row.
     std::vector<std::string> Reg() const
     {
-        std::vector<std::string> filas;
         auto db = Abrir();
-        auto rs = db.openRecordset("SELECT REGTAR, REGHOR, REGFEC, REGREL, REGLEC, REGDWN, REGLEG, REGMNL FROM REG",
-                                   q47::dao::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext()) {
-            std::string f;
-            for (int i = 0; i < 8; ++i)
-                f += (i ? "|" : "") + rs.get(i).asText();
-            filas.push_back(f);
-        }
-        return filas;
+        return pruebas::FilasREG(db);
     }
 
     Salida Importar(const fs::path& archivo) const

@@ -8,7 +8,8 @@
 #include "clocklink/VelkorTR.h"
 #include "platform/ui/scripted_ui.h"
 #include "sharedobj/IniFile.h"
-#include "tests/clocklink/sim_rig.h"
+#include "tests/app/staff/lectura/filas_reg.h"
+#include "tests/app/staff/lectura/reloj_simulado.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ std::string Contenido(const fs::path& p)
     return s.str();
 }
 
-class Lectura : public ::testing::Test {
+class Lectura : public ::testing::Test, public pruebas::RelojSimulado {
 protected:
     void SetUp() override
     {
@@ -52,13 +53,6 @@ protected:
         gCfg = &cfg_;
         log_.initLog();
         gLog = &log_;
-        tr_.SetPump([] { q47::ui::Ui::current().pumpEvents(); });
-        tr_.setTodaySource([] { return rexalx::Today{2026, 6}; });
-        ui_.onPump = [this] {
-            QApplication::processEvents();
-            if (alBombear)
-                alBombear();
-        };
     }
 
     void TearDown() override
@@ -71,12 +65,7 @@ protected:
     // The clock bar's selection: recorder 1 of `modelo` on COM1.
     TReloj Reloj(int modelo)
     {
-        sim_ = q47::testing::startSim(modelo, 0);
-        mapa_.map(1, sim_->devicePath());
-        tr_.setTRNumber("1");
-        tr_.setTRType(modelo);
-        tr_.setSerialPort(1);
-        tr_.setSerialSpeed("9600 ");
+        Conectar(modelo);
         TReloj r;
         r.Programa = 1;
         r.Numero = "1";
@@ -86,50 +75,25 @@ protected:
         return r;
     }
 
-    std::vector<std::string> Reg()
-    {
-        std::vector<std::string> filas;
-        auto rs = gDb.openRecordset("SELECT REGTAR, REGHOR, REGFEC, REGREL, REGLEC, REGDWN, REGLEG, REGMNL FROM REG",
-                                    q47::dao::RecordsetType::Snapshot);
-        for (; !rs.eof(); rs.moveNext()) {
-            std::string f;
-            for (int i = 0; i < 8; ++i)
-                f += (i ? "|" : "") + rs.get(i).asText();
-            filas.push_back(f);
-        }
-        return filas;
-    }
+    std::vector<std::string> Reg() { return pruebas::FilasREG(gDb); }
 
     std::string Log() { return Contenido(log_.fileName().toStdString()); }
     fs::path Bf() const { return raiz_ / NombreBackupReloj(QDate::currentDate()); }
     fs::path Er() const { return raiz_ / NombreArchivoErrores(QDate::currentDate()); }
-    std::vector<std::string> Textos() const
-    {
-        std::vector<std::string> t;
-        for (const auto& m : ui_.messages())
-            t.push_back(m.text);
-        return t;
-    }
 
     QTemporaryDir dir_;
     fs::path raiz_;
     TalvoCommon::IniFile ini_;
     CCfgFile cfg_{ini_};
     CLogger log_{QString::fromStdString(dir_.path().toStdString() + "/log")};
-    q47::testing::PortMapFile mapa_;
-    std::unique_ptr<recsim::RecorderSim> sim_;
-    rexalx::VelkorTR tr_;
-    q47::ui::ScriptedUi ui_;
-    q47::ui::ScopedUi usar_{ui_};
-    std::function<void()> alBombear;
 };
 
 TEST_F(Lectura, DownloadsTheRecorderIntoRegAndTheClockBackup)
 {
     const TReloj reloj = Reloj(0);
     std::vector<recsim::Punch> fichadas = recsim::samplePunches(3);
-    sim_->setPunches(fichadas);
-    FLeer w(tr_, reloj);
+    sim->setPunches(fichadas);
+    FLeer w(tr, reloj);
     w.show();
     EXPECT_EQ(w.windowTitle(), "Lectura de Registros");
     EXPECT_EQ(w.ConfLeer()->text(), "&Aceptar");
@@ -145,7 +109,7 @@ TEST_F(Lectura, DownloadsTheRecorderIntoRegAndTheClockBackup)
     };
     w.ConfLeer()->click();
 
-    EXPECT_TRUE(ui_.messages().empty()) << (ui_.messages().empty() ? "" : ui_.messages()[0].text);
+    EXPECT_TRUE(ui.messages().empty()) << (ui.messages().empty() ? "" : ui.messages()[0].text);
     EXPECT_TRUE(salirDeshabilitado);
     EXPECT_FALSE(cerrada) << "the window closed while the recorder was read";
     EXPECT_EQ(Reg(), (std::vector<std::string>{"1|480|20260102|01|20|1|A1|2", "2|481|20260102|01|20|1|XX|2",
@@ -159,7 +123,7 @@ TEST_F(Lectura, DownloadsTheRecorderIntoRegAndTheClockBackup)
     EXPECT_FALSE(w.ConfLeer()->isEnabled()) << "one download per opening";
     EXPECT_TRUE(w.CancLeer()->isEnabled());
     const std::string log = Log();
-    const auto t = sim_->clock();
+    const auto t = sim->clock();
     char fecha[64];
     std::snprintf(fecha, sizeof fecha, "Fecha/Hora Reloj:  %d- %d- %d- %d- ", t.year, t.month, t.day, t.hour);
     EXPECT_NE(log.find(fecha), std::string::npos) << log;
@@ -176,18 +140,18 @@ TEST_F(Lectura, InvalidRecordsOfTheRecorderGoToTheErrorFileAndTheDownloadGoesOn)
     fichadas[1].month = "02";
     fichadas[1].day = "30";
     fichadas[2].card = "2147483648";
-    sim_->setPunches(fichadas);
-    FLeer w(tr_, reloj);
+    sim->setPunches(fichadas);
+    FLeer w(tr, reloj);
     w.ConfLeer()->click();
 
     EXPECT_EQ(Reg(), (std::vector<std::string>{"1|480|20260102|01|20|1|A1|2", "4|483|20260102|01|20|1|XX|2"}));
     EXPECT_EQ(Contenido(Er()), "00002 20260230 08:01 01 20\r\n2147483648 20260102 08:02 01 20\r\n"
                                "00004 20260102 08:03 01 20\r\n");
-    ASSERT_EQ(ui_.messages().size(), 1u);
-    EXPECT_EQ(ui_.messages()[0].text, "Se encontraron 2 fichadas erróneas.\nverifique el archivo " +
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Se encontraron 2 fichadas erróneas.\nverifique el archivo " +
                                           NombreArchivoErrores(QDate::currentDate()) + " para más información");
-    EXPECT_EQ(ui_.messages()[0].title, "Error");
-    EXPECT_EQ(ui_.messages()[0].icon, Icon::Critical);
+    EXPECT_EQ(ui.messages()[0].title, "Error");
+    EXPECT_EQ(ui.messages()[0].icon, Icon::Critical);
     EXPECT_EQ(w.LblC(2)->text(), "00002");
     EXPECT_NE(Log().find(">Registros con errores"), std::string::npos);
 }
@@ -198,22 +162,22 @@ TEST_F(Lectura, Model7RecordersAreReadByTheirOwnLayout)
     std::vector<recsim::Punch> fichadas = recsim::samplePunches(3);
     fichadas[1].card = "";
     fichadas[2].card = "1234567";
-    sim_->setPunches(fichadas);
-    FLeer w(tr_, reloj);
+    sim->setPunches(fichadas);
+    FLeer w(tr, reloj);
     w.ConfLeer()->click();
 
     EXPECT_EQ(Reg(), (std::vector<std::string>{"1|480|20260102|01|20|1|A1|2", "1234567|482|20260102|01|20|1|XX|2"}));
     EXPECT_EQ(Contenido(Bf()), "00001 02/01/2026 08:00 01 20\r\n1234567 02/01/2026 08:02 01 20\r\n");
     EXPECT_EQ(Contenido(Er()), std::string(64, '*') + " 20260102 08:01 01 20\r\n1234567 20260102 08:02 01 20\r\n");
-    EXPECT_EQ(Textos().size(), 1u);
+    EXPECT_EQ(Mensajes().size(), 1u);
 }
 
 TEST_F(Lectura, CancellingTheDownloadStoresNothing)
 {
     const TReloj reloj = Reloj(0);
-    sim_->setPunches(recsim::samplePunches(40));
-    sim_->updateKnobs([](recsim::Knobs& k) { k.answerDelayMs = 30; });
-    FLeer w(tr_, reloj);
+    sim->setPunches(recsim::samplePunches(40));
+    sim->updateKnobs([](recsim::Knobs& k) { k.answerDelayMs = 30; });
+    FLeer w(tr, reloj);
     w.show();
     int pedidos = 0;
     bool cerrada = false;
@@ -233,21 +197,21 @@ TEST_F(Lectura, CancellingTheDownloadStoresNothing)
 
     EXPECT_EQ(pedidos, 1);
     EXPECT_FALSE(cerrada);
-    EXPECT_EQ(Textos(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
-    EXPECT_EQ(ui_.messages()[0].icon, Icon::Critical);
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
+    EXPECT_EQ(ui.messages()[0].icon, Icon::Critical);
     EXPECT_TRUE(Reg().empty());
     EXPECT_FALSE(fs::exists(Bf()));
     EXPECT_FALSE(fs::exists(Er()));
     EXPECT_FALSE(w.ConfLeer()->isEnabled());
     EXPECT_TRUE(w.CancLeer()->isEnabled());
-    EXPECT_LT(sim_->recordsSent(), 40) << "the download went on after the cancel";
+    EXPECT_LT(sim->recordsSent(), 40) << "the download went on after the cancel";
 }
 
 TEST_F(Lectura, ACancelBetweenStatusAndDownloadStartsNoDownload)
 {
     const TReloj reloj = Reloj(0);
-    sim_->setPunches(recsim::samplePunches(5));
-    FLeer w(tr_, reloj);
+    sim->setPunches(recsim::samplePunches(5));
+    FLeer w(tr, reloj);
     w.show();
     bool pedido = false;
     alBombear = [&] {
@@ -259,8 +223,8 @@ TEST_F(Lectura, ACancelBetweenStatusAndDownloadStartsNoDownload)
     w.ConfLeer()->click();
 
     EXPECT_TRUE(pedido);
-    EXPECT_EQ(Textos(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
-    EXPECT_EQ(sim_->recordsSent(), 0);
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
+    EXPECT_EQ(sim->recordsSent(), 0);
     EXPECT_TRUE(Reg().empty());
     EXPECT_FALSE(fs::exists(Bf()));
 }
@@ -268,12 +232,12 @@ TEST_F(Lectura, ACancelBetweenStatusAndDownloadStartsNoDownload)
 TEST_F(Lectura, ASilentRecorderFailsWithoutLogLines)
 {
     const TReloj reloj = Reloj(0);
-    sim_->setPunches(recsim::samplePunches(2));
-    sim_->updateKnobs([](recsim::Knobs& k) { k.silent = true; });
-    FLeer w(tr_, reloj);
+    sim->setPunches(recsim::samplePunches(2));
+    sim->updateKnobs([](recsim::Knobs& k) { k.silent = true; });
+    FLeer w(tr, reloj);
     w.ConfLeer()->click();
 
-    EXPECT_EQ(Textos(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
     EXPECT_TRUE(Reg().empty());
     EXPECT_EQ(Log().find("Fecha/Hora Reloj"), std::string::npos);
     EXPECT_FALSE(fs::exists(Bf()));
@@ -284,11 +248,11 @@ TEST_F(Lectura, ASilentRecorderFailsWithoutLogLines)
 TEST_F(Lectura, ARecorderWithoutRecords)
 {
     const TReloj reloj = Reloj(0);
-    FLeer w(tr_, reloj);
+    FLeer w(tr, reloj);
     w.ConfLeer()->click();
 
-    EXPECT_EQ(Textos(), (std::vector<std::string>{"El reloj NO POSEE Registros"}));
-    EXPECT_EQ(ui_.messages()[0].icon, Icon::Critical);
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"El reloj NO POSEE Registros"}));
+    EXPECT_EQ(ui.messages()[0].icon, Icon::Critical);
     EXPECT_TRUE(Reg().empty());
     EXPECT_FALSE(fs::exists(Bf()));
     EXPECT_FALSE(fs::exists(Er()));
@@ -300,16 +264,16 @@ TEST_F(Lectura, FileImportThroughTheDialog)
 {
     cfg_.EliminarDuplicados = 1;
     cfg_.DiferenciaDuplicado = 5;
-    FLeer w(tr_, TReloj{});
+    FLeer w(tr, TReloj{});
     EXPECT_TRUE(w.ChkEliminarDuplicados()->isChecked());
     w.ChkArchivo()->setChecked(true);
     w.ChkEliminarDuplicados()->setChecked(false);
 
     // Cancelling the dialog leaves the window ready for another try.
-    ui_.queueFile(std::nullopt);
+    ui.queueFile(std::nullopt);
     w.ConfLeer()->click();
-    ASSERT_EQ(ui_.fileDialogs().size(), 1u);
-    EXPECT_EQ(ui_.fileDialogs()[0].filter, kFiltroArchivos);
+    ASSERT_EQ(ui.fileDialogs().size(), 1u);
+    EXPECT_EQ(ui.fileDialogs()[0].filter, kFiltroArchivos);
     EXPECT_TRUE(w.ConfLeer()->isEnabled());
     EXPECT_EQ(w.ConfLeer()->text(), "&Aceptar");
     EXPECT_TRUE(w.CancLeer()->isEnabled());
@@ -318,14 +282,14 @@ TEST_F(Lectura, FileImportThroughTheDialog)
     fs::create_directory(raiz_ / "otra");
     const fs::path bk = raiz_ / "otra" / "Bk000101.vlk";
     std::ofstream(bk) << "1 12/05/2004 08:30 01 20\r\n";
-    ui_.queueFile(bk.string());
+    ui.queueFile(bk.string());
     w.ConfLeer()->click();
-    EXPECT_EQ(Textos(), (std::vector<std::string>{"No se puede leer un archivo de backup"}));
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"No se puede leer un archivo de backup"}));
     EXPECT_TRUE(w.ConfLeer()->isEnabled());
 
     const fs::path archivo = raiz_ / "otra" / "reloj.VLK";
     std::ofstream(archivo) << "1 12/05/2004 08:30 01 20\r\n1 12/05/2004 08:31 01 20\r\n";
-    ui_.queueFile(archivo.string());
+    ui.queueFile(archivo.string());
     w.ConfLeer()->click();
     EXPECT_EQ(cfg_.EliminarDuplicados, 0) << "the check box goes to the configuration";
     EXPECT_EQ(Reg(), (std::vector<std::string>{"1|510|20040512|01|20|1|A1|1", "1|511|20040512|01|20|1|A1|1"}));

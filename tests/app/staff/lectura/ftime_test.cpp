@@ -3,8 +3,7 @@
 #include "app/staff/lectura/FTime.h"
 #include "app/staff/lectura/FechaHoraReloj.h"
 #include "clocklink/VelkorTR.h"
-#include "platform/ui/scripted_ui.h"
-#include "tests/clocklink/sim_rig.h"
+#include "tests/app/staff/lectura/reloj_simulado.h"
 
 #include <gtest/gtest.h>
 
@@ -25,37 +24,14 @@ TEST(FechaHora, CommandData)
     EXPECT_EQ(DatosFechaHora(QDate(2000, 1, 1), QTime(12, 30)), "00010161230");
 }
 
-class Ventana : public ::testing::Test {
+class Ventana : public ::testing::Test, public pruebas::RelojSimulado {
 protected:
-    void SetUp() override
-    {
-        sim_ = q47::testing::startSim(0, 0);
-        mapa_.map(1, sim_->devicePath());
-        tr_.setTimeOut(1);
-        tr_.setRetries(2);
-        tr_.setTRNumber("1");
-        tr_.setTRType(0);
-        tr_.setSerialPort(1);
-        tr_.setSerialSpeed("9600 ");
-        tr_.SetPump([] { q47::ui::Ui::current().pumpEvents(); });
-        ui_.onPump = [this] {
-            QApplication::processEvents();
-            if (alBombear)
-                alBombear();
-        };
-    }
-
-    q47::testing::PortMapFile mapa_;
-    std::unique_ptr<recsim::RecorderSim> sim_;
-    rexalx::VelkorTR tr_;
-    q47::ui::ScriptedUi ui_;
-    q47::ui::ScopedUi usar_{ui_};
-    std::function<void()> alBombear;
+    void SetUp() override { Conectar(0); }
 };
 
 TEST_F(Ventana, SetsTheRecorderClockAndCloses)
 {
-    FTime w(tr_);
+    FTime w(tr);
     w.show();
     EXPECT_EQ(w.windowTitle(), "Cambiar Fecha y Hora");
     EXPECT_EQ(w.DT()->date(), QDate::currentDate());
@@ -73,43 +49,43 @@ TEST_F(Ventana, SetsTheRecorderClockAndCloses)
     w.ConfTime()->click();
 
     EXPECT_FALSE(seCerro) << "the window closed while the command ran";
-    EXPECT_TRUE(ui_.messages().empty());
+    EXPECT_TRUE(ui.messages().empty());
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    const auto log = sim_->setTimeLog();
+    const auto log = sim->setTimeLog();
     ASSERT_FALSE(log.empty());
     EXPECT_NE(log[0].data.find("04071430805"), std::string::npos) << log[0].data;
-    const auto reloj = sim_->clock();
+    const auto reloj = sim->clock();
     EXPECT_EQ(reloj.year, 2004);
     EXPECT_EQ(reloj.month, 7);
     EXPECT_EQ(reloj.day, 14);
     EXPECT_EQ(reloj.hour, 8);
     EXPECT_EQ(reloj.minute, 5);
-    EXPECT_EQ(ui_.busyDepth(), 0);
+    EXPECT_EQ(ui.busyDepth(), 0);
 }
 
 TEST_F(Ventana, ASilentRecorderKeepsTheWindowOpen)
 {
-    sim_->updateKnobs([](recsim::Knobs& k) { k.silent = true; });
-    FTime w(tr_);
+    sim->updateKnobs([](recsim::Knobs& k) { k.silent = true; });
+    FTime w(tr);
     w.show();
     w.ConfTime()->click();
-    ASSERT_EQ(ui_.messages().size(), 1u);
-    EXPECT_EQ(ui_.messages()[0].text, "Error: No se pudo grabar la fecha");
-    EXPECT_EQ(ui_.messages()[0].icon, q47::ui::Icon::Critical);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Error: No se pudo grabar la fecha");
+    EXPECT_EQ(ui.messages()[0].icon, q47::ui::Icon::Critical);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(ui_.busyDepth(), 0);
+    EXPECT_EQ(ui.busyDepth(), 0);
 }
 
 TEST_F(Ventana, ButtonsDuringTheCommandOnlyStopIt)
 {
     // The recorder takes its time to acknowledge: only a cancel makes the command fail.
-    sim_->updateKnobs([](recsim::Knobs& k) { k.ackDelayMs = 700; });
-    FTime w(tr_);
+    sim->updateKnobs([](recsim::Knobs& k) { k.ackDelayMs = 700; });
+    FTime w(tr);
     w.show();
     int clics = 0;
     alBombear = [&] {
-        if (w.Ocupado() && clics == 0 && !sim_->framesReceived().empty()) {
+        if (w.Ocupado() && clics == 0 && !sim->framesReceived().empty()) {
             ++clics;
             w.ConfTime()->click();   // no second command
             w.CancTime()->click();   // no closing
@@ -117,20 +93,20 @@ TEST_F(Ventana, ButtonsDuringTheCommandOnlyStopIt)
     };
     w.ConfTime()->click();
     EXPECT_EQ(clics, 1);
-    EXPECT_EQ(ui_.messages().size(), 1u) << "the cancelled command reports its failure";
+    EXPECT_EQ(ui.messages().size(), 1u) << "the cancelled command reports its failure";
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(sim_->framesReceived().size(), 1u);
+    EXPECT_EQ(sim->framesReceived().size(), 1u);
 }
 
 TEST_F(Ventana, CancelSendsNothing)
 {
-    FTime w(tr_);
+    FTime w(tr);
     w.show();
     w.CancTime()->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Rejected);
-    EXPECT_TRUE(sim_->framesReceived().empty());
-    EXPECT_TRUE(sim_->setTimeLog().empty());
+    EXPECT_TRUE(sim->framesReceived().empty());
+    EXPECT_TRUE(sim->setTimeLog().empty());
 }
 
 } // namespace
