@@ -2,6 +2,7 @@
 
 #include "app/hours/Lapso.h"
 #include "app/core/Helpers.h"
+#include "app/core/Tarjeta.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -45,16 +46,6 @@ std::string ConfigProceso::Validar() const
     if (Tul < -32768 || Tul > 32767)
         return "Error: la tolerancia de liquidación (TUL) está fuera de rango";
     return {};
-}
-
-std::int32_t NumeroDia(const QDate& d)
-{
-    return d.year() * 10000 + d.month() * 100 + d.day();
-}
-
-QDate FechaDeNumero(std::int32_t numero)
-{
-    return QDate(numero / 10000, (numero / 100) % 100, numero % 100);
 }
 
 Horario CargarHorario(const EmpleadoProceso& emp)
@@ -127,20 +118,7 @@ void TablaDias::AsignarFichada(const EmpleadoProceso& emp, std::int32_t regfec, 
 
 std::string TextoTarjeta(std::int32_t tarjeta, const ConfigProceso& cfg)
 {
-    char buf[16];
-    int digitos;
-    if (cfg.ModoTouch == 1) {
-        std::snprintf(buf, sizeof buf, "%X", static_cast<std::uint32_t>(tarjeta));
-        digitos = cfg.LongTouch;
-    } else {
-        std::snprintf(buf, sizeof buf, "%d", tarjeta);
-        digitos = cfg.LongTarjeta;
-    }
-    std::string texto = buf;
-    const int faltan = digitos - static_cast<int>(texto.size());
-    if (faltan > 0)
-        texto.insert(0, static_cast<std::size_t>(std::min(faltan, 14)), '0');
-    return texto;
+    return ::TextoTarjeta(tarjeta, cfg.ModoTouch, cfg.LongTarjeta, cfg.LongTouch);
 }
 
 FilaAUREG CalcularDia(const DiaProceso& dia, const EmpleadoProceso& emp, const Horario& horario,
