@@ -161,7 +161,7 @@ void FrmMMD::Construir()
     d10_->setAlignment(Qt::AlignCenter);
     d10_->setFrameShape(QFrame::StyledPanel);
     d10_->setFrameShadow(QFrame::Raised);
-    d10_->setMinimumWidth(24);
+    d10_->setFixedSize(28, hr_[4]->sizeHint().height());
     d10_->setCursor(Qt::PointingHandCursor);
     d10_->installEventFilter(this);
     auto* banco = new QHBoxLayout(fr_[3]);

@@ -27,9 +27,11 @@ namespace q47::staff {
 
 namespace {
 
-// List columns and their widths in twentieths of the list's width.
+// List columns and their widths in twentieths of the list's width. They add up to 22 twentieths; the
+// columns keep these proportions within the list's width, so no horizontal scrolling is needed.
 const char* const kColumnas[] = {"Fecha", "Hora", "Reloj", "Lector", "Tarjeta", "Tipo"};
 constexpr int kAnchos[] = {4, 3, 2, 2, 6, 5};
+constexpr int kSumaAnchos = 22;
 
 // Keeps the columns at their fractions of the list's width.
 class ListaRegistros : public QTreeWidget {
@@ -42,7 +44,7 @@ protected:
         QTreeWidget::resizeEvent(e);
         const int ancho = viewport()->width();
         for (int i = 0; i < 6; ++i)
-            header()->resizeSection(i, ancho * kAnchos[i] / 20);
+            header()->resizeSection(i, ancho * kAnchos[i] / kSumaAnchos);
     }
 };
 
@@ -152,10 +154,14 @@ void FrmName::Construir()
     txtLec_->setObjectName("TxtLec");
     txtLec_->setToolTip(QStringLiteral("Número de Lector (20=E, 21=S)"));
     txtLec_->setMaxLength(2);
+    txtFec_->setMinimumWidth(120);
+    txtRel_->setMaximumWidth(60);
+    txtLec_->setMaximumWidth(60);
     detalle->addWidget(txtFec_, 1, 0);
     detalle->addWidget(txtHor_, 1, 1);
     detalle->addWidget(txtRel_, 1, 2);
     detalle->addWidget(txtLec_, 1, 3);
+    detalle->setColumnStretch(4, 1);
 
     cmdReasignar_ = Boton("CmdReasignar", QStringLiteral("&Reasignar"), this);
     cmdEditar_ = Boton("CmdEditar", QStringLiteral("A&gregar"), this);

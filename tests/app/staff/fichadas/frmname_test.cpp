@@ -90,9 +90,10 @@ TEST_F(FrmNameTest, AlAbrir)
     for (int i = 0; i < 6; ++i)
         cabeceras << ventana->Lst()->headerItem()->text(i);
     EXPECT_EQ(cabeceras, (QStringList{"Fecha", "Hora", "Reloj", "Lector", "Tarjeta", "Tipo"}));
-    // The columns take their twentieths of the list's width.
+    // The columns keep the proportions 4:3:2:2:6:5 and fit the list's width.
     const int ancho = ventana->Lst()->viewport()->width();
-    EXPECT_EQ(ventana->Lst()->header()->sectionSize(4), ancho * 6 / 20);
+    EXPECT_EQ(ventana->Lst()->header()->sectionSize(4), ancho * 6 / 22);
+    EXPECT_LE(ventana->Lst()->header()->length(), ancho);
     EXPECT_EQ(ventana->Lst()->topLevelItemCount(), 0);
     EXPECT_TRUE(ventana->LblCnt()->text().isEmpty());
     EXPECT_EQ(ventana->TxtRel()->maxLength(), 2);
