@@ -16,7 +16,7 @@ namespace q47::ui {
 
 inline constexpr const char* kProgramTitle = "Q47Win";
 
-enum class Icon { None, Critical, Exclamation, Question };
+enum class Icon { None, Critical, Exclamation, Question, Information };
 enum class Buttons { Ok, OkCancel, YesNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
@@ -36,6 +36,8 @@ struct FileDialog {
     std::string fileName;
     std::string filter;
     bool save = false;
+    // Added to a typed name that has no extension ("txt"); empty adds nothing.
+    std::string defaultSuffix;
 };
 
 class Ui {
