@@ -4,13 +4,13 @@
 #include "app/core/CCfgFile.h"
 #include "app/core/Globals.h"
 #include "app/staff/EntradasEmpleado.h"
+#include "app/staff/FiltroLegajoMes.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/ui.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -85,28 +85,12 @@ void FrmMMD::Construir()
     setWindowTitle(QStringLiteral("Modificación de Datos Procesados"));
     setModal(true);
 
-    lblFlt_[0] = Rotulo(QStringLiteral("Legajo"), this);
-    lblFlt_[1] = Rotulo(QStringLiteral("Mes"), this);
-    lblFlt_[0]->setObjectName("LblFlt0");
-    lblFlt_[1]->setObjectName("LblFlt1");
-    cmbLeg_ = new QComboBox(this);
-    cmbLeg_->setObjectName("CmbLeg");
-    cmbLeg_->setToolTip(QStringLiteral("Seleccione el empleado a visualizar"));
-    cmbLeg_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    cmbLeg_->setMinimumContentsLength(40);
-    fltMes_ = new QDateEdit(this);
-    fltMes_->setObjectName("FltMes");
-    fltMes_->setToolTip(QStringLiteral("Seleccione el mes a editar"));
-    fltMes_->setDisplayFormat(QStringLiteral("MM/yyyy"));
-    fltMes_->setCalendarPopup(true);
-    cmdLeer_ = Boton("CmdLeer", QStringLiteral("&Visualizar"), {}, this);
-    auto* filtro = new QHBoxLayout;
-    filtro->addWidget(lblFlt_[0]);
-    filtro->addWidget(cmbLeg_, 1);
-    filtro->addSpacing(12);
-    filtro->addWidget(lblFlt_[1]);
-    filtro->addWidget(fltMes_);
-    filtro->addWidget(cmdLeer_);
+    const staff::FiltroLegajoMes filtro =
+        staff::CrearFiltroLegajoMes(this, QStringLiteral("Seleccione el empleado a visualizar"),
+                                    QStringLiteral("Seleccione el mes a editar"), QStringLiteral("&Visualizar"));
+    cmbLeg_ = filtro.CmbLeg;
+    fltMes_ = filtro.FltMes;
+    cmdLeer_ = filtro.CmdLeer;
 
     // The day as processing left it.
     fr_[0] = new QGroupBox(QStringLiteral("Datos Resultantes del Proceso"), this);
@@ -204,7 +188,7 @@ void FrmMMD::Construir()
     botones->addWidget(cmdSalir_);
 
     auto* principal = new QVBoxLayout(this);
-    principal->addLayout(filtro);
+    principal->addLayout(filtro.fila);
     principal->addWidget(fr_[0]);
     principal->addLayout(horas);
     principal->addWidget(fr_[1]);
@@ -306,37 +290,18 @@ void FrmMMD::CmdLeer_Click()
     core::MostrarErrores([&] { MostrarDia(); });
 }
 
-void FrmMMD::CmdPrimero_Click()
+void FrmMMD::Mover(void (clsMMD::*paso)())
 {
     if (editando_ || !hayDatos_)
         return;
-    mmd_.Primero();
+    (mmd_.*paso)();
     core::MostrarErrores([&] { MostrarDia(); });
 }
 
-void FrmMMD::CmdAnterior_Click()
-{
-    if (editando_ || !hayDatos_)
-        return;
-    mmd_.Anterior();
-    core::MostrarErrores([&] { MostrarDia(); });
-}
-
-void FrmMMD::CmdSiguiente_Click()
-{
-    if (editando_ || !hayDatos_)
-        return;
-    mmd_.Siguiente();
-    core::MostrarErrores([&] { MostrarDia(); });
-}
-
-void FrmMMD::CmdUltimo_Click()
-{
-    if (editando_ || !hayDatos_)
-        return;
-    mmd_.Ultimo();
-    core::MostrarErrores([&] { MostrarDia(); });
-}
+void FrmMMD::CmdPrimero_Click() { Mover(&clsMMD::Primero); }
+void FrmMMD::CmdAnterior_Click() { Mover(&clsMMD::Anterior); }
+void FrmMMD::CmdSiguiente_Click() { Mover(&clsMMD::Siguiente); }
+void FrmMMD::CmdUltimo_Click() { Mover(&clsMMD::Ultimo); }
 
 void FrmMMD::CmdEditar_Click()
 {

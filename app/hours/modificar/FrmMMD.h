@@ -61,12 +61,13 @@ private:
     void FinalizarEdicion();
     void Navegacion(bool habilitada);
     void Caja(int i, const QString& texto);
+    // A navigation step on the query, then the day shown; nothing while editing.
+    void Mover(void (clsMMD::*paso)());
 
     clsMMD mmd_;
     bool editando_ = false;
     bool hayDatos_ = false;
 
-    QLabel* lblFlt_[2] = {nullptr, nullptr};
     QComboBox* cmbLeg_ = nullptr;
     QDateEdit* fltMes_ = nullptr;
     QPushButton* cmdLeer_ = nullptr;

@@ -4,6 +4,7 @@
 #include "app/core/CCfgFile.h"
 #include "app/core/Globals.h"
 #include "app/staff/EntradasEmpleado.h"
+#include "app/staff/FiltroLegajoMes.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/ui.h"
 
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -83,29 +83,12 @@ void FrmName::Construir()
     setModal(true);
     const QString formatoCorto = ui::Regional::current().shortDateFormat();
 
-    lblFlt_[0] = new QLabel(QStringLiteral("Legajo"), this);
-    lblFlt_[1] = new QLabel(QStringLiteral("Mes"), this);
-    lblFlt_[0]->setObjectName("LblFlt0");
-    lblFlt_[1]->setObjectName("LblFlt1");
-    cmbLeg_ = new QComboBox(this);
-    cmbLeg_->setObjectName("CmbLeg");
-    cmbLeg_->setToolTip(QStringLiteral("Seleccione el empleado a editar"));
-    cmbLeg_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    cmbLeg_->setMinimumContentsLength(40);
-    fltMes_ = new QDateEdit(this);
-    fltMes_->setObjectName("FltMes");
-    fltMes_->setToolTip(QStringLiteral("Selecione el mes a editar"));
-    fltMes_->setDisplayFormat(QStringLiteral("MM/yyyy"));
-    fltMes_->setCalendarPopup(true);
-    cmdLeer_ = Boton("CmdLeer", QStringLiteral("Visualizar"), this);
-
-    auto* filtro = new QHBoxLayout;
-    filtro->addWidget(lblFlt_[0]);
-    filtro->addWidget(cmbLeg_, 1);
-    filtro->addSpacing(12);
-    filtro->addWidget(lblFlt_[1]);
-    filtro->addWidget(fltMes_);
-    filtro->addWidget(cmdLeer_);
+    const FiltroLegajoMes filtro = CrearFiltroLegajoMes(this, QStringLiteral("Seleccione el empleado a editar"),
+                                                        QStringLiteral("Selecione el mes a editar"),
+                                                        QStringLiteral("Visualizar"));
+    cmbLeg_ = filtro.CmbLeg;
+    fltMes_ = filtro.FltMes;
+    cmdLeer_ = filtro.CmdLeer;
 
     frm_[0] = new QGroupBox(QStringLiteral("Registros"), this);
     frm_[0]->setObjectName("Frm1");
@@ -174,7 +157,7 @@ void FrmName::Construir()
         botones->addWidget(b);
 
     auto* principal = new QVBoxLayout(this);
-    principal->addLayout(filtro);
+    principal->addLayout(filtro.fila);
     principal->addWidget(frm_[0], 1);
     principal->addWidget(frm_[1]);
     principal->addLayout(botones);

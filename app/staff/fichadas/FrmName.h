@@ -67,7 +67,6 @@ private:
     std::vector<FilaRegistro> filas_;
     bool agregando_ = false;
 
-    QLabel* lblFlt_[2] = {nullptr, nullptr};
     QComboBox* cmbLeg_ = nullptr;
     QDateEdit* fltMes_ = nullptr;
     QPushButton* cmdLeer_ = nullptr;
