@@ -2,6 +2,7 @@
 
 #include "platform/profile/atomicfile.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/syserror.h"
 #include "sharedobj/IniFile.h"
 
 #include <QFile>
@@ -180,8 +181,8 @@ void CCfgFile::ConvertOldCfg()
         std::error_code error;
         const auto bytes = q47::profile::readFile(path, error);
         if (!bytes)
-            throw CfgError(QStringLiteral("Error: no se pudo leer el archivo de configuración \"%1\": %2")
-                               .arg(file_, QString::fromStdString(error.message()))
+            throw CfgError(QStringLiteral("Error: no se pudo leer el archivo de configuración \"%1\": %2.")
+                               .arg(file_, QString::fromStdString(q47::text::systemErrorText(error)))
                                .toStdString());
         record = *bytes;
     }
@@ -197,8 +198,8 @@ void CCfgFile::ConvertOldCfg()
         Redondeo = le32(record, 12);
         std::string company = record.substr(16, 20);
         for (char& c : company)
-            if (c == '\0')
-                c = ' ';                              // zero padding reads as blanks
+            if (c == '\0' || c == '\r' || c == '\n')
+                c = ' ';   // zero padding reads as blanks; line breaks cannot stand in a profile value
         Empresa = QString::fromStdString(q47::text::cp1252ToUtf8(company));
         ModoTouch = le16(record, 36);
         continuo = le16(record, 38);
@@ -242,10 +243,16 @@ void CCfgFile::ConvertOldCfg()
     // then let the profile take the file's name: whatever happens in between, either the old file
     // or its converted profile is in place.
     const auto fail = [&](const QString& what, const std::error_code& error) {
-        throw CfgError(QStringLiteral("Error: no se pudo %1 \"%2\": %3")
-                           .arg(what, file_, QString::fromStdString(error.message()))
+        throw CfgError(QStringLiteral("Error: no se pudo %1 \"%2\": %3.")
+                           .arg(what, file_, QString::fromStdString(q47::text::systemErrorText(error)))
                            .toStdString());
     };
+    // A file marked read-only is not replaced, here as in every save.
+    if (q47::profile::isReadOnlyFile(path))
+        throw CfgError(QStringLiteral("Error: el archivo de configuración \"%1\" es de sólo lectura: no se puede "
+                                      "convertir a su forma actual. Quítele la marca de sólo lectura.")
+                           .arg(file_)
+                           .toStdString());
     std::error_code error;
     std::filesystem::copy_file(path, path.string() + "O", std::filesystem::copy_options::overwrite_existing, error);
     if (error)
@@ -256,7 +263,7 @@ void CCfgFile::ConvertOldCfg()
         std::filesystem::remove(converted.toStdString(), error);
         throw CfgError(lastError_.toStdString());
     }
-    std::filesystem::rename(converted.toStdString(), path, error);
+    std::filesystem::rename(converted.toStdString(), q47::profile::followLinks(path), error);
     if (error) {
         std::filesystem::remove(converted.toStdString(), error);
         fail(QStringLiteral("reemplazar la configuración anterior"), error);

@@ -70,7 +70,7 @@ struct TablaDias {
     static TablaDias Armar(const QDate& desde, const QDate& hasta);
     void LimpiarFichadas();
     // Puts one REG punch into its slot (night shift moves early punches to the day before; a punch
-    // that finds no slot is dropped).
+    // that finds no slot, or whose minute is outside 0..1439, is dropped).
     void AsignarFichada(const EmpleadoProceso& emp, std::int32_t regfec, std::int32_t reghor, std::int32_t cn);
 };
 
