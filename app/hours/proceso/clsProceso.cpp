@@ -25,10 +25,8 @@ std::int16_t clsProceso::Procesar(const QDate& desde, const QDate& hasta, Proces
     const std::int16_t r = hours::Procesar(db_, LeerConfigProceso(cfg_), desde, hasta, sink, error);
     cfg_.Desde = desde;
     cfg_.Hasta = hasta;
-    if (r == kCompactacionFallida)
-        ui::Ui::current().message("Los registros se procesaron, pero no se pudo compactar la base de datos.\n" + error,
-                                  {}, ui::Icon::Critical);
-    else if (r != 0)
+    // The engine's text says what happened (a failed compaction says the period was stored).
+    if (r != 0)
         ui::Ui::current().message(error, {}, ui::Icon::Critical);
     return r;
 }

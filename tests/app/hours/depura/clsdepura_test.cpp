@@ -223,7 +223,7 @@ TEST_F(ClsDepuraTest, LegajoConComilla)
 TEST_F(ClsDepuraTest, SinFilasQueBorrarIgualCompacta)
 {
     fs::remove(Ruta(q47db::kWorkTemplate));   // and without its template
-    fs::create_directories(carpeta / q47db::kPurgeTemp);   // an empty leftover in the way
+    std::ofstream(carpeta / q47db::kPurgeTemp) << "resto de una compactacion fallida";
     FormDepura form{true, true, "", QDate(2000, 1, 1)};
     ASSERT_TRUE(Depurar(form));
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 9);

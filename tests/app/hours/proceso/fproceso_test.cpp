@@ -226,8 +226,7 @@ TEST_F(FProcesoTest, FalloDeLaCompactacion)
     Abrir();
     Clic("CmdProcesar");
     ASSERT_EQ(operador.messages().size(), 1u);
-    EXPECT_EQ(operador.messages()[0].text.rfind("Los registros se procesaron, pero no se pudo compactar", 0), 0u)
-        << operador.messages()[0].text;
+    EXPECT_NE(operador.messages()[0].text.find("no se pudo compactar"), std::string::npos) << operador.messages()[0].text;
     EXPECT_TRUE(db.isOpen());
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 10);
 }
