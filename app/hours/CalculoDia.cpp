@@ -48,16 +48,6 @@ std::string ConfigProceso::Validar() const
     return {};
 }
 
-std::int32_t NumeroDia(const QDate& d)
-{
-    return d.year() * 10000 + d.month() * 100 + d.day();
-}
-
-QDate FechaDeNumero(std::int32_t numero)
-{
-    return QDate(numero / 10000, (numero / 100) % 100, numero % 100);
-}
-
 Horario CargarHorario(const EmpleadoProceso& emp)
 {
     Horario h{};
