@@ -8,12 +8,18 @@
 #include "app/core/Tarjeta.h"
 #include "app/core/opciones/Fconfig.h"
 #include "app/core/usuarios/FrmUsu.h"
+#include "app/hours/depura/FrmDepura.h"
 #include "app/hours/exportacion/FExport.h"
+#include "app/hours/modificar/FrmMMD.h"
+#include "app/hours/proceso/FProceso.h"
 #include "app/main/ButtnBar.h"
 #include "app/main/SeleccionReloj.h"
 #include "app/main/acerca/co_ABOAbout.h"
 #include "app/staff/FRMFER.h"
 #include "app/staff/empleados/FrmEmp.h"
+#include "app/staff/fichadas/FrmName.h"
+#include "app/staff/lectura/FLeer.h"
+#include "app/staff/lectura/FTime.h"
 #include "clocklink/VelkorTR.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/ui.h"
@@ -82,18 +88,18 @@ const std::array<Fabrica, kNumComandos> kVentanas = {
     /* kConfiguracion */ [](FormP& f) -> Ventana { return std::make_unique<core::Fconfig>([&f] { f.CargarProgramas(); }); },
     /* kUsuarios  */ [](FormP&) -> Ventana { return std::make_unique<core::FrmUsu>(gDb); },
     /* kEmpleados */ [](FormP&) -> Ventana { return std::make_unique<staff::FrmEmp>(gDb, core::ModoTarjeta::De(cfg())); },
-    /* kRegistros     FrmName    */ nullptr,
+    /* kRegistros */ [](FormP&) -> Ventana { return std::make_unique<staff::FrmName>(gDb, cfg()); },
     /* kVerTarjetas   FrmTarjeta */ nullptr,
-    /* kDepurar       FrmDepura  */ nullptr,
-    /* kLeerReloj     FLeer      */ nullptr,
-    /* kFechaHora     FTime      */ nullptr,
+    /* kDepurar   */ [](FormP&) -> Ventana { return std::make_unique<hours::FrmDepura>(gDb, cfg(), AppPath); },
+    /* kLeerReloj */ [](FormP& f) -> Ventana { return std::make_unique<staff::FLeer>(core::Frc::get().Tr(), *f.RelojActual()); },
+    /* kFechaHora */ [](FormP&) -> Ventana { return std::make_unique<staff::FTime>(core::Frc::get().Tr()); },
     /* kBorrarReloj   (no window) */ nullptr,
     /* kSalir         (no window) */ nullptr,
     /* kAcercaDe  */ [](FormP&) -> Ventana { return std::make_unique<co_ABOAbout>(); },
     /* kFeriados */ [](FormP&) -> Ventana { return std::make_unique<staff::FRMFER>(gDb); },
     /* kExportar */ [](FormP&) -> Ventana { return std::make_unique<hours::FExport>(gDb, cfg()); },
-    /* kModificar     FrmMMD     */ nullptr,
-    /* kProcesar      FProceso   */ nullptr,
+    /* kModificar */ [](FormP&) -> Ventana { return std::make_unique<hours::FrmMMD>(gDb, cfg().Hasta); },
+    /* kProcesar  */ [](FormP&) -> Ventana { return std::make_unique<hours::FProceso>(gDb, cfg()); },
 };
 
 // The windows DescargarFormularios closes, in its order.
@@ -297,6 +303,11 @@ void FormP::CargarProgramas()
     if (recordado <= bbar_->NumItems())
         bbar_->setCurrentItem(recordado);
     MostrarRelojActual(false);
+}
+
+const TReloj* FormP::RelojActual() const
+{
+    return RelojDeItem(gRelojes, bbar_->CurrentItem());
 }
 
 void FormP::MostrarRelojActual(bool avisar)

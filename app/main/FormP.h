@@ -5,6 +5,8 @@
 
 #include "app/main/SeleccionReloj.h"
 
+#include "app/core/TReloj.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -45,6 +47,8 @@ public:
     explicit FormP(QWidget* parent = nullptr);
     ~FormP() override;
 
+    // The clock of the current item of the clock bar, the one every recorder command addresses.
+    const TReloj* RelojActual() const;
     // Rebuilds the clock bar from gRelojes and selects the clock of the current item.
     void CargarProgramas();
     // The operator clicked item `iItem` of tab `iTab` of the clock bar.

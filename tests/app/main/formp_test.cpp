@@ -149,7 +149,8 @@ TEST_F(FormPTest, LoadShowsCompanyCaptionCommandsAndTheClockBar)
         EXPECT_EQ(ventana->btnMnu(i)->toolTip(), QString::fromUtf8(comandos[i].second)) << i;
     }
     // Commands whose window is part of the program, the erase command and "&Salir".
-    EXPECT_EQ(Habilitados(), (std::vector<int>{kConfiguracion, kUsuarios, kEmpleados, kBorrarReloj, kSalir, kAcercaDe, kFeriados, kExportar}));
+    EXPECT_EQ(Habilitados(), (std::vector<int>{kConfiguracion, kUsuarios, kEmpleados, kRegistros, kDepurar, kLeerReloj, kFechaHora, kBorrarReloj,
+                                      kSalir, kAcercaDe, kFeriados, kExportar, kModificar, kProcesar}));
 
     EXPECT_EQ(ventana->BBar()->CurrentCaption(), "Reloj");
     EXPECT_EQ(Items(), (QStringList{"1", "3", "7"}));
