@@ -96,11 +96,15 @@ void Section::saveDesign()
     d->newPageAfter = newPageAfter_;
     d->keepWithNext = keepWithNext_;
     for (const auto& o : objects_) {
-        ObjectState s{o->isVisible(), o->rect(), {}, {}};
-        if (o->kind() == ReportObject::Kind::Text)
+        ObjectState s{o->isVisible(), o->rect(), {}, {}, {}};
+        if (o->kind() == ReportObject::Kind::Text) {
             s.text = static_cast<TextObject&>(*o).text();
-        else if (o->kind() == ReportObject::Kind::Picture)
+            s.style = static_cast<TextObject&>(*o).style();
+        } else if (o->kind() == ReportObject::Kind::Field) {
+            s.style = static_cast<FieldObject&>(*o).style();
+        } else if (o->kind() == ReportObject::Kind::Picture) {
             s.picture = static_cast<PictureObject&>(*o).picture();
+        }
         d->objects.push_back(std::move(s));
     }
     design_ = std::move(d);
@@ -121,10 +125,14 @@ void Section::restoreDesign()
         const ObjectState& s = design_->objects[i];
         o.setVisible(s.visible);
         o.setRect(s.rect);
-        if (o.kind() == ReportObject::Kind::Text)
+        if (o.kind() == ReportObject::Kind::Text) {
             static_cast<TextObject&>(o).setText(s.text);
-        else if (o.kind() == ReportObject::Kind::Picture)
+            static_cast<TextObject&>(o).style() = s.style;
+        } else if (o.kind() == ReportObject::Kind::Field) {
+            static_cast<FieldObject&>(o).style() = s.style;
+        } else if (o.kind() == ReportObject::Kind::Picture) {
             static_cast<PictureObject&>(o).setPicture(s.picture);
+        }
     }
 }
 

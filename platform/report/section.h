@@ -1,7 +1,7 @@
 #pragma once
 // A band of the report: page header and footer, group header and footer, detail, report footer.
 // It has a height, an optional background colour, yes/no layout switches, its objects and a format
-// event raised each time it is laid out; changes made in the event apply to that instance.
+// event raised each time it is laid out; changes made in the event apply to that instance only.
 
 #include "platform/report/reportobject.h"
 
@@ -63,6 +63,9 @@ public:
     // Called as a layout pass starts: the first time it keeps the section as designed, later times
     // it puts that design back, so every pass begins alike whatever earlier format events changed.
     void beginPass();
+    // Called before each instance of the section is formatted: the design comes back, so what a
+    // format event changed applies to the one instance it was raised for.
+    void beginInstance() { restoreDesign(); }
 
 private:
     template <class T, class... A> T& add(A&&... a);
@@ -74,6 +77,7 @@ private:
         QRectF rect;
         QString text;
         QImage picture;
+        TextStyle style;
     };
     struct Design {
         qreal height;

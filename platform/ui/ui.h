@@ -36,6 +36,8 @@ struct FileDialog {
     std::string fileName;
     std::string filter;
     bool save = false;
+    // When set, receives the filter the operator had chosen (one of `filter`'s entries).
+    std::string* chosenFilter = nullptr;
 };
 
 class Ui {

@@ -377,7 +377,7 @@ TEST_F(ReportLayouts, TimeCardsOfAPeriod)
         card.setSelectionFormula(processedDays(S("20240101"), S("20240131")));
         setFormulas(card, chooserFormulas(cfg));
         LayoutEngine& layout = card.layout();
-        EXPECT_EQ(column(layout, 0), (QStringList{S("20240130"), S("20240131"), S("20240129"), S("20240131")}));
+        EXPECT_EQ(column(layout, 1), (QStringList{S("20240130"), S("20240131"), S("20240129"), S("20240131")}));
         const QStringList t = texts(layout);
         EXPECT_EQ(layout.pageCount(), 2);  // one employee per page
         EXPECT_EQ(t.count(cfg.empresa), 4);  // header text and {@EMPRESA} on both pages
@@ -468,7 +468,7 @@ TEST_F(ReportLayouts, EmployeeListBySectorOrByLegajo)
         setFormulas(*list, {{S("EMPRESA"), formulaLiteral(cfg.empresa)}, {S("GROUP"), S("{EMP.EMPSEC}")}});
         list->setSelectionFormula(S("{EMP.EMPSEC}=") + formulaLiteral(S("o'brien ").trimmed().toUpper()));
         LayoutEngine& layout = list->layout();
-        EXPECT_EQ(column(layout, 0), QStringList{S("002")});
+        EXPECT_EQ(column(layout, 1), QStringList{S("002")});
         const QStringList t = texts(layout);
         EXPECT_TRUE(t.contains(S("O'BRIEN")));
         EXPECT_TRUE(t.contains(S("00255")));
@@ -487,13 +487,13 @@ TEST_F(ReportLayouts, EmployeeListBySectorOrByLegajo)
     EXPECT_EQ(viewer.windowTitle(), S("Empleados"));
     EXPECT_EQ(viewer.findChild<QLineEdit*>(S("TxtPage"))->text(), S("1"));
     LayoutEngine& layout = q47r0425->layout();
-    EXPECT_EQ(column(layout, 0), (QStringList{S("001"), S("002"), S("003")}));
+    EXPECT_EQ(column(layout, 1), (QStringList{S("001"), S("002"), S("003")}));
     const QStringList t = texts(layout);
     EXPECT_EQ(layout.pageCount(), 1);
     EXPECT_FALSE(t.contains(S("VENTAS")));  // no section headers
-    EXPECT_EQ(column(layout, 6), (QStringList{S("2A"), S("FF"), S("7")}));  // touch mode: hexadecimal
-    EXPECT_EQ(column(layout, 7), (QStringList{S("08:00"), S("07:30"), S("00:00")}));
-    EXPECT_EQ(column(layout, 8), (QStringList{S("S"), S("N"), S("N")}));
+    EXPECT_EQ(column(layout, 3), (QStringList{S("2A"), S("FF"), S("7")}));  // touch mode: hexadecimal
+    EXPECT_EQ(column(layout, 4), (QStringList{S("08:00"), S("07:30"), S("00:00")}));
+    EXPECT_EQ(column(layout, 5), (QStringList{S("S"), S("N"), S("N")}));
 }
 
 // Entry 6: punches of the period grouped by day, the day's date in the short date format, rows

@@ -1,0 +1,105 @@
+#include "platform/report/textfit.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace q47::report {
+
+namespace {
+
+// A device of 72 dots per inch: one point of the page is one dot.
+const QPaintDevice* pointDevice()
+{
+    static const QImage device = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(2835);  // 72 dpi
+        i.setDotsPerMeterY(2835);
+        return i;
+    }();
+    return &device;
+}
+
+const QFontMetricsF& metrics(const QFont& font)
+{
+    static QHash<QString, QFontMetricsF> cache;
+    const QString key = font.key();
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd())
+        it = cache.insert(key, QFontMetricsF(font, pointDevice()));
+    return *it;
+}
+
+struct Lines {
+    QStringList texts;
+    QList<int> starts;
+    qreal height = 0;
+};
+
+Lines breakLines(const QString& text, const QFont& font, qreal width)
+{
+    Lines out;
+    QTextLayout layout(text, font, pointDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max<qreal>(width, 1));
+        out.texts << text.mid(line.textStart(), line.textLength()).trimmed();
+        out.starts << line.textStart();
+        out.height += line.height();
+    }
+    layout.endLayout();
+    return out;
+}
+
+bool fitsOnOneLine(const QString& text, const QFontMetricsF& fm, qreal width)
+{
+    // Short texts (numbers, times, codes) fit without being measured.
+    if (text.size() * fm.maxWidth() <= width)
+        return true;
+    return fm.horizontalAdvance(text) <= width;
+}
+
+} // namespace
+
+qreal wrappedHeight(const QString& text, const QFont& font, qreal width)
+{
+    if (text.isEmpty())
+        return 0;
+    const QFontMetricsF& fm = metrics(font);
+    if (!text.contains(u'\n') && fitsOnOneLine(text, fm, width))
+        return fm.height();
+    return breakLines(text, font, width).height;
+}
+
+QString fitText(const QString& text, const QFont& font, QSizeF box, bool wrap)
+{
+    if (text.isEmpty())
+        return text;
+    const QFontMetricsF& fm = metrics(font);
+    const qreal width = std::max<qreal>(box.width(), 1);
+    if (!wrap) {
+        QString line = text;
+        line.replace(u'\n', u' ');
+        if (fitsOnOneLine(line, fm, width))
+            return line;
+        return fm.elidedText(line, Qt::ElideRight, width);
+    }
+    if (!text.contains(u'\n') && fitsOnOneLine(text, fm, width))
+        return text;
+    const Lines lines = breakLines(text, font, width);
+    const int room = std::max(1, int(std::floor((box.height() + 0.5) / fm.height())));
+    if (lines.texts.size() <= room)
+        return lines.texts.join(u'\n');
+    QStringList kept = lines.texts.mid(0, room - 1);
+    QString rest = text.mid(lines.starts[room - 1]).simplified();
+    kept << fm.elidedText(rest, Qt::ElideRight, width);
+    return kept.join(u'\n');
+}
+
+} // namespace q47::report
