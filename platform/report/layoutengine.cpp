@@ -161,8 +161,11 @@ void LayoutEngine::band(Section& s, int record)
     if ((breakPending_ || s.newPageBefore()) && pageOpen_ && pageHasBody_)
         closePage();
     breakPending_ = false;
-    if (!pageOpen_)
+    bool fresh = false;
+    if (!pageOpen_) {
         openPage(record);
+        fresh = true;
+    }
 
     const qreal bottom = report_.pageSize().height() - report_.margins().bottom() - report_.pageFooter().height();
     qreal need = s.height();
@@ -171,7 +174,10 @@ void LayoutEngine::band(Section& s, int record)
     if (y_ + need > bottom && pageHasBody_) {
         closePage();
         openPage(record);
+        fresh = true;
     }
+    if (fresh)
+        repeatHeaders(s, record);
     ctx_.setRecord(record);
     place(s, record);
     for (std::size_t g : pendingGroups_)
@@ -181,6 +187,33 @@ void LayoutEngine::band(Section& s, int record)
     lastPlaced_ = record;
     if (s.newPageAfter())
         breakPending_ = true;
+}
+
+// A page that a group continues on starts with the headers of the groups still open that ask for it
+// (each formatted again for the record that goes on).
+void LayoutEngine::repeatHeaders(const Section& s, int record)
+{
+    int open = report_.groupCount();  // the detail: every group is open
+    for (int l = 0; l < report_.groupCount(); ++l) {
+        if (&s == &report_.group(l).header())
+            open = l;  // a header: the groups outside it
+        else if (&s == &report_.group(l).footer())
+            open = l + 1;  // a footer: its own group and those outside it
+    }
+    if (&s == &report_.reportFooter())
+        open = 0;
+    for (int l = 0; l < open; ++l) {
+        Section& header = report_.group(l).header();
+        if (!header.repeatOnNewPage())
+            continue;
+        ctx_.setRecord(record);
+        header.beginInstance();
+        format(header);
+        if (header.suppress())
+            continue;
+        grow(header);
+        place(header, record);
+    }
 }
 
 void LayoutEngine::openPage(int record)

@@ -50,6 +50,7 @@ private:
     void closePage();
     void place(Section& s, int record);
     void grow(Section& s);
+    void repeatHeaders(const Section& s, int record);
     void forgetCells(const Section& s);
     void addTreeNode(int level, const Value& key);
     void failIfNeeded();

@@ -95,6 +95,7 @@ void Section::saveDesign()
     d->newPageBefore = newPageBefore_;
     d->newPageAfter = newPageAfter_;
     d->keepWithNext = keepWithNext_;
+    d->repeatOnNewPage = repeatOnNewPage_;
     for (const auto& o : objects_) {
         ObjectState s{o->isVisible(), o->rect(), {}, {}, {}};
         if (o->kind() == ReportObject::Kind::Text) {
@@ -120,6 +121,7 @@ void Section::restoreDesign()
     newPageBefore_ = design_->newPageBefore;
     newPageAfter_ = design_->newPageAfter;
     keepWithNext_ = design_->keepWithNext;
+    repeatOnNewPage_ = design_->repeatOnNewPage;
     for (std::size_t i = 0; i < objects_.size() && i < design_->objects.size(); ++i) {
         ReportObject& o = *objects_[i];
         const ObjectState& s = design_->objects[i];

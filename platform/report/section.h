@@ -56,6 +56,9 @@ public:
     // Kept on one page with the record that follows (a header is not left alone at a page foot).
     bool keepWithNext() const { return keepWithNext_; }
     void setKeepWithNext(bool on) { keepWithNext_ = on; }
+    // A group header printed again at the top of every page its group continues on.
+    bool repeatOnNewPage() const { return repeatOnNewPage_; }
+    void setRepeatOnNewPage(bool on) { repeatOnNewPage_ = on; }
 
     void onFormat(FormatHandler handler) { handlers_.push_back(std::move(handler)); }
     void raiseFormat() { for (auto& h : handlers_) h(*this); }
@@ -82,7 +85,7 @@ private:
     struct Design {
         qreal height;
         QColor background;
-        bool suppress, newPageBefore, newPageAfter, keepWithNext;
+        bool suppress, newPageBefore, newPageAfter, keepWithNext, repeatOnNewPage;
         std::vector<ObjectState> objects;
     };
 
@@ -94,6 +97,7 @@ private:
     bool newPageBefore_ = false;
     bool newPageAfter_ = false;
     bool keepWithNext_ = false;
+    bool repeatOnNewPage_ = false;
     std::vector<std::unique_ptr<ReportObject>> objects_;
     std::vector<FormatHandler> handlers_;
     std::unique_ptr<Design> design_;

@@ -29,7 +29,7 @@ const QFontMetricsF& metrics(const QFont& font)
     const QString key = font.key();
     auto it = cache.constFind(key);
     if (it == cache.constEnd())
-        it = cache.insert(key, QFontMetricsF(font, pointDevice()));
+        it = cache.insert(key, QFontMetricsF(plainFont(font), pointDevice()));
     return *it;
 }
 
@@ -42,14 +42,19 @@ struct Lines {
 Lines breakLines(const QString& text, const QFont& font, qreal width)
 {
     Lines out;
-    QTextLayout layout(text, font, pointDevice());
+    // Lines break between words only; a word wider than the box is cut with "…" on its line.
+    QTextLayout layout(text, plainFont(font), pointDevice());
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
+    const QFontMetricsF& fm = metrics(font);
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max<qreal>(width, 1));
-        out.texts << text.mid(line.textStart(), line.textLength()).trimmed();
+        QString t = text.mid(line.textStart(), line.textLength()).trimmed();
+        if (line.naturalTextWidth() > width)
+            t = fm.elidedText(t, Qt::ElideRight, width);
+        out.texts << t;
         out.starts << line.textStart();
         out.height += line.height();
     }
@@ -66,6 +71,13 @@ bool fitsOnOneLine(const QString& text, const QFontMetricsF& fm, qreal width)
 }
 
 } // namespace
+
+QFont plainFont(const QFont& font)
+{
+    QFont f = font;
+    f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
+    return f;
+}
 
 qreal wrappedHeight(const QString& text, const QFont& font, qreal width)
 {

@@ -9,6 +9,10 @@
 
 namespace q47::report {
 
+// The font as pages print it: letters one by one, without ligatures ("fi" stays two letters), so
+// that a PDF's text reads and searches as it was typed.
+QFont plainFont(const QFont& font);
+
 // Height of `text` wrapped at word boundaries within `width`.
 qreal wrappedHeight(const QString& text, const QFont& font, qreal width);
 

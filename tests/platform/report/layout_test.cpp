@@ -388,3 +388,23 @@ TEST(Layout, ASelectionErrorSaysWhereAndQuotesTheStart)
         }
     }
 }
+
+// A group header that asks for it heads every page its group continues on; others only the first.
+TEST(Layout, GroupHeadersRepeatOnTheirGroupsNextPagesWhenAsked)
+{
+    for (bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat);
+        demo::TimeCard card;
+        card.setTableReader(reader(2, 60));  // two pages per employee
+        card.group(0).header().setRepeatOnNewPage(repeat);
+        LayoutEngine& layout = card.layout();
+        layout.layoutAll();
+        ASSERT_EQ(layout.pageCount(), 4);
+        const QStringList legajos{QStringLiteral("L0001"), QStringLiteral("L0001"), QStringLiteral("L0002"), QStringLiteral("L0002")};
+        for (int p = 0; p < 4; ++p)
+            EXPECT_EQ(texts(layout.page(p)).count(legajos[p]), p % 2 == 0 || repeat ? 1 : 0) << p;
+        EXPECT_EQ(layout.rows().rows.size(), 120u);
+        EXPECT_EQ(layout.rows().rows[59][0].text, QStringLiteral("L0001"));
+        EXPECT_EQ(layout.groups().size(), 2u);
+    }
+}
