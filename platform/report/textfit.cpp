@@ -1,11 +1,11 @@
 #include "platform/report/textfit.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <QTextLayout>
 
 #include <cmath>
+#include <vector>
 
 namespace q47::report {
 
@@ -23,14 +23,17 @@ const QPaintDevice* pointDevice()
     return &device;
 }
 
+// The few fonts of a report, measured once each.
 const QFontMetricsF& metrics(const QFont& font)
 {
-    static QHash<QString, QFontMetricsF> cache;
-    const QString key = font.key();
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd())
-        it = cache.insert(key, QFontMetricsF(plainFont(font), pointDevice()));
-    return *it;
+    static std::vector<std::pair<QFont, QFontMetricsF>> cache;
+    for (const auto& [f, m] : cache)
+        if (f == font)
+            return m;
+    if (cache.size() > 64)
+        cache.erase(cache.begin());
+    cache.emplace_back(font, QFontMetricsF(plainFont(font), pointDevice()));
+    return cache.back().second;
 }
 
 struct Lines {
