@@ -1,5 +1,6 @@
 #include "app/core/AppFiles.h"
 
+#include "app/core/AppError.h"
 #include "app/core/Globals.h"
 #include "platform/text/names.h"
 
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <stdexcept>
 #include <unistd.h>
@@ -51,41 +53,125 @@ std::string FileInFolder(const std::string& folder, const std::string& name)
 
 std::string AppFile(const std::string& name) { return FileInFolder(AppPath, name); }
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes)
+namespace {
+
+constexpr std::size_t kWriteChunk = 256 * 1024;
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The file a path names once every symbolic link on the way is followed; a link to a missing file
+// gives the path of the file it would create.
+std::string FollowLinks(const std::string& path)
 {
-    const std::string tmp = path + ".tmp";
-    auto fail = [&](const std::string& what) {
-        const std::string reason = std::strerror(errno);
+    fs::path p(path);
+    for (int depth = 0; depth < 40; ++depth) {
         std::error_code ec;
-        fs::remove(tmp, ec);
-        throw std::runtime_error("No se pudo grabar el archivo '" + path + "' (" + what + ": " + reason + ").");
-    };
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        fail("crear el archivo temporal");
+        if (!fs::is_symlink(fs::symlink_status(p, ec)))
+            return p.string();
+        const fs::path link = fs::read_symlink(p, ec);
+        if (ec)
+            return p.string();
+        p = link.is_absolute() ? link : p.parent_path() / link;
+    }
+    throw q47::core::AppError("No se pudo grabar el archivo " + Quoted(path) + " (demasiados vínculos simbólicos).");
+}
+
+} // namespace
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), target_(FollowLinks(path))
+{
+    struct stat st {};
+    mode_t mode;
+    if (::stat(target_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            throw q47::core::AppError("No se pudo grabar el archivo " + Quoted(path) + ": es una carpeta.");
+        if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0)
+            throw q47::core::AppError("No se pudo grabar el archivo " + Quoted(path) + ": es de sólo lectura.");
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    tmp_ = target_ + ".tmp~XXXXXX";
+    fd_ = ::mkostemp(tmp_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        const int error = errno;
+        tmp_.clear();
+        Fail("crear el archivo temporal", error);
+    }
+    if (::fchmod(fd_, mode) != 0)
+        Fail("crear el archivo temporal", errno);
+}
+
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+
+void AtomicFileWriter::Discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!tmp_.empty())
+        ::unlink(tmp_.c_str());
+    tmp_.clear();
+}
+
+void AtomicFileWriter::Fail(const std::string& what, int error)
+{
+    Discard();
+    throw q47::core::AppError("No se pudo grabar el archivo " + Quoted(path_) + " (" + what + ": " + std::strerror(error) +
+                              ").");
+}
+
+void AtomicFileWriter::Write(std::string_view bytes)
+{
+    if (fd_ < 0)
+        throw q47::core::AppError("No se pudo grabar el archivo " + Quoted(path_) + " (ya está cerrado).");
+    buffer_.append(bytes);
+    if (buffer_.size() >= kWriteChunk)
+        Flush();
+}
+
+void AtomicFileWriter::Flush()
+{
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < buffer_.size()) {
+        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ::close(fd);
-            fail("escribir");
+            Fail("escribir", errno);
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        fail("escribir en el disco");
-    }
+    buffer_.clear();
+}
+
+void AtomicFileWriter::Commit()
+{
+    if (fd_ < 0)
+        throw q47::core::AppError("No se pudo grabar el archivo " + Quoted(path_) + " (ya está cerrado).");
+    Flush();
+    if (::fsync(fd_) != 0)
+        Fail("escribir en el disco", errno);
+    const int fd = fd_;
+    fd_ = -1;
     if (::close(fd) != 0)
-        fail("cerrar");
-    if (::rename(tmp.c_str(), path.c_str()) != 0)
-        fail("cambiar el nombre");
-    fs::path dir = fs::path(path).parent_path();
-    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+        Fail("cerrar", errno);
+    if (::rename(tmp_.c_str(), target_.c_str()) != 0)
+        Fail("cambiar el nombre", errno);
+    tmp_.clear();
+    const fs::path dir = fs::path(target_).parent_path();
+    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes)
+{
+    AtomicFileWriter file(path);
+    file.Write(bytes);
+    file.Commit();
 }

@@ -55,10 +55,15 @@ std::string cp1252ToUtf8(std::string_view bytes)
     return out;
 }
 
-std::string utf8ToCp1252(std::string_view utf8)
+namespace {
+
+// Converts `utf8`; a character without a Windows-1252 byte, or a malformed UTF-8 byte, becomes '?'.
+// Returns false when that happened at least once.
+bool convertToCp1252(std::string_view utf8, std::string& out)
 {
-    std::string out;
+    out.clear();
     out.reserve(utf8.size());
+    bool exact = true;
     std::size_t i = 0;
     const std::size_t n = utf8.size();
     while (i < n) {
@@ -69,20 +74,34 @@ std::string utf8ToCp1252(std::string_view utf8)
         if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; }
         else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; }
         else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; }
-        else { out += '?'; ++i; continue; }
-        if (i + len > n) { out += '?'; ++i; continue; }
+        else { out += '?'; exact = false; ++i; continue; }
+        if (i + len > n) { out += '?'; exact = false; ++i; continue; }
         bool ok = true;
         for (int k = 1; k < len; ++k) {
             const auto c = static_cast<unsigned char>(utf8[i + k]);
             if ((c & 0xC0) != 0x80) { ok = false; break; }
             cp = (cp << 6) | (c & 0x3F);
         }
-        if (!ok) { out += '?'; ++i; continue; }
-        out += static_cast<char>(byteFor(cp));
+        if (!ok) { out += '?'; exact = false; ++i; continue; }
+        const int byte = byteFor(cp);
+        if (byte == '?')
+            exact = false;
+        out += static_cast<char>(byte);
         i += len;
     }
+    return exact;
+}
+
+} // namespace
+
+std::string utf8ToCp1252(std::string_view utf8)
+{
+    std::string out;
+    convertToCp1252(utf8, out);
     return out;
 }
+
+bool utf8ToCp1252Exact(std::string_view utf8, std::string& out) { return convertToCp1252(utf8, out); }
 
 std::size_t utf8Length(std::string_view utf8)
 {

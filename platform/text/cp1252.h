@@ -13,6 +13,9 @@ std::string cp1252ToUtf8(std::string_view bytes);
 
 // Characters without a Windows-1252 byte become '?'; malformed UTF-8 bytes each become '?'.
 std::string utf8ToCp1252(std::string_view utf8);
+// The same for texts that must reach a file unchanged: false when some character has no
+// Windows-1252 byte or the UTF-8 is malformed (`out` then holds the '?' form).
+bool utf8ToCp1252Exact(std::string_view utf8, std::string& out);
 
 // Unicode code point of one Windows-1252 byte.
 char32_t cp1252CodePoint(unsigned char byte);

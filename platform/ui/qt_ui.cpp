@@ -33,6 +33,7 @@ Answer QtUi::showMessage(const Message& m)
     case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
     case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
     case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
     }
     switch (m.buttons) {
     case Buttons::Ok:
@@ -73,6 +74,9 @@ std::optional<std::string> QtUi::showFileDialog(const FileDialog& d)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(d.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(d.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !d.confirmOverwrite);
+    if (!d.defaultSuffix.empty())
+        dialog.setDefaultSuffix(QString::fromStdString(d.defaultSuffix));
     if (!d.fileName.empty())
         dialog.selectFile(QString::fromStdString(d.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -16,7 +16,7 @@ namespace q47::ui {
 
 inline constexpr const char* kProgramTitle = "Q47Win";
 
-enum class Icon { None, Critical, Exclamation, Question };
+enum class Icon { None, Critical, Exclamation, Question, Information };
 enum class Buttons { Ok, OkCancel, YesNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
@@ -36,6 +36,10 @@ struct FileDialog {
     std::string fileName;
     std::string filter;
     bool save = false;
+    // Added to a typed name that has no extension ("txt"); empty adds nothing.
+    std::string defaultSuffix;
+    // A save dialog asks before an existing file is chosen, unless the caller asks that itself.
+    bool confirmOverwrite = true;
     // When set, receives the filter the operator had chosen (one of `filter`'s entries).
     std::string* chosenFilter = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/Globals.h"
 
@@ -50,6 +51,56 @@ TEST(AppFiles, AtomicWriteReplacesWholeOrNotAtAll)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "dos\r\n");
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     EXPECT_THROW(WriteFileAtomically(dir.filePath("no/such/folder/x").toStdString(), "x"), std::runtime_error);
+}
+
+TEST(AppFiles, AtomicWriterTouchesTheTargetOnlyOnCommit)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("nomina.txt").toStdString();
+    std::ofstream(path) << "anterior";
+    const std::string big(700 * 1024, 'x');   // more than one write to the disk
+    {
+        AtomicFileWriter file(path);
+        file.Write(big);
+        file.Write("fin");
+        // Abandoned (an error on the way): the old content stays and the temporary file goes.
+    }
+    auto read = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(), "anterior");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()), {}), 1);
+    {
+        AtomicFileWriter file(path);
+        file.Write(big);
+        file.Write("fin");
+        file.Commit();
+        EXPECT_THROW(file.Write("x"), q47::core::AppError);
+    }
+    EXPECT_EQ(read(), big + "fin");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()), {}), 1);
+}
+
+TEST(AppFiles, AtomicWriterFollowsLinksAndRefusesReadOnlyFilesAndFolders)
+{
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    const fs::path d(dir.path().toStdString());
+    fs::create_directories(d / "a" / "b");
+    std::ofstream(d / "a" / "b" / "real.cfg") << "uno";
+    fs::create_symlink("b/real.cfg", d / "a" / "medio");    // a chain of two relative links
+    fs::create_symlink("a/medio", d / "link.cfg");
+    WriteFileAtomically((d / "link.cfg").string(), "dos");
+    EXPECT_TRUE(fs::is_symlink(d / "link.cfg"));
+    std::ifstream in(d / "a" / "b" / "real.cfg");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "dos");
+
+    std::ofstream(d / "ro.cfg") << "uno";
+    fs::permissions(d / "ro.cfg", fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_THROW(WriteFileAtomically((d / "ro.cfg").string(), "dos"), q47::core::AppError);
+    EXPECT_THROW(WriteFileAtomically((d / "a").string(), "dos"), q47::core::AppError);
+    EXPECT_TRUE(fs::is_directory(d / "a"));
 }
 
 } // namespace

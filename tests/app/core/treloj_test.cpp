@@ -4,6 +4,10 @@
 
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 
@@ -134,11 +138,20 @@ TEST(TReloj, AFailedWriteLeavesTheFormerListWhole)
     rel[1] = RelojPorDefecto();
     GuardarRelojes(path, rel);
     const std::string before = readAll(path);
-    std::filesystem::create_directory(path + ".tmp"); // the temporary file cannot be made
     rel[2] = rel[1];
     rel[2].Programa = 2;
+    // Writes beyond 100 bytes fail (EFBIG) half-way through the list.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     EXPECT_THROW(GuardarRelojes(path, rel), std::runtime_error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()), {}), 1);
 }
 
 } // namespace

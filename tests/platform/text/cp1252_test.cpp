@@ -36,6 +36,23 @@ TEST(Cp1252, UnmappableAndMalformedInputBecomesQuestionMarks)
     EXPECT_EQ(utf8ToCp1252("\xC3(x"), "?(x");         // bad continuation
 }
 
+TEST(Cp1252, ExactConversionTellsALostCharacterFromAQuestionMark)
+{
+    struct Case { const char* utf8; const char* bytes; bool exact; };
+    const Case cases[] = {
+        {"PEÑA?", "PE\xD1" "A?", true},   // a question mark of the text itself is no loss
+        {"€100", "\x80" "100", true},
+        {"", "", true},
+        {"Ā12", "?12", false},           // no byte for it
+        {"a\xC3", "a?", false},          // malformed
+    };
+    for (const auto& c : cases) {
+        std::string out = "old";
+        EXPECT_EQ(utf8ToCp1252Exact(c.utf8, out), c.exact) << c.utf8;
+        EXPECT_EQ(out, c.bytes) << c.utf8;
+    }
+}
+
 TEST(Cp1252, LengthCountsCharacters)
 {
     EXPECT_EQ(utf8Length("PEÑA"), 4u);

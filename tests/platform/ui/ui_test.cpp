@@ -95,6 +95,8 @@ TEST(QtUi, MessageBoxShowsTitleIconButtonsAndDefault)
          QMessageBox::No, Answer::No},
         {Icon::Question, Buttons::YesNo, Answer::No, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
          QMessageBox::Yes, Answer::Yes},
+        {Icon::Information, Buttons::Ok, {}, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok,
+         Answer::Ok},
         {Icon::None, Buttons::OkCancel, {}, QMessageBox::NoIcon, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
          QMessageBox::Cancel, Answer::Cancel},
     };
@@ -182,6 +184,33 @@ TEST(QtUi, OpenFileDialogGivesTheChosenFileOrNothing)
         else
             EXPECT_EQ(got, std::nullopt);
     }
+}
+
+TEST(QtUi, SaveDialogAddsTheDefaultSuffixToATypedName)
+{
+    QTemporaryDir dir;
+    QtUi ui;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+                EXPECT_TRUE(d->testOption(QFileDialog::DontConfirmOverwrite));   // the caller asks itself
+                auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(name, nullptr);
+                name->setText("nomina");
+                static_cast<QDialog*>(d)->done(QDialog::Accepted);
+            }
+    });
+    poll.start();
+    FileDialog d;
+    d.title = "Seleccione un archivo...";
+    d.folder = dir.path().toStdString();
+    d.filter = "Archivos de Texto (*.txt);;Todos los Archivos (*)";
+    d.defaultSuffix = "txt";
+    d.confirmOverwrite = false;
+    EXPECT_EQ(ui.saveFile(d).value_or("<nada>"), dir.filePath("nomina.txt").toStdString());
 }
 
 TEST(Ui, MonotonicClockNeverGoesBack)

@@ -1,0 +1,121 @@
+#include "app/hours/exportacion/FExport.h"
+
+#include "platform/ui/regional.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace q47::hours {
+
+FExport::FExport(dao::Database& db, CCfgFile& cfg, QWidget* parent) : QDialog(parent), logica_(db, cfg)
+{
+    setObjectName("FExport");
+    setWindowTitle(QStringLiteral("*Lectura de registraciones"));
+    setWindowIcon(QApplication::windowIcon());
+    setModal(true);
+
+    frm_ = new QGroupBox(QStringLiteral("Exportar"), this);
+    frm_->setObjectName("Frm");
+    const char* etiquetas[3] = {"Desde", "Hasta", "Archivo de Exportación"};
+    for (int i = 0; i < 3; ++i) {
+        lblPrg_[i] = new QLabel(QString::fromUtf8(etiquetas[i]), frm_);
+        lblPrg_[i]->setObjectName(QStringLiteral("LblPrg%1").arg(i));
+    }
+    const char* ayudas[2] = {"Los resultados a exportar deben ser posteriores a esta fecha",
+                             "Los resultados a exportar deben ser anteriores a esta fecha"};
+    for (int i = 0; i < 2; ++i) {
+        dt_[i] = new QDateEdit(frm_);
+        dt_[i]->setObjectName(QStringLiteral("DT%1").arg(i));
+        dt_[i]->setCalendarPopup(true);
+        dt_[i]->setDisplayFormat(ui::Regional::current().shortDateFormat());
+        dt_[i]->setToolTip(QString::fromUtf8(ayudas[i]));
+        lblPrg_[i]->setBuddy(dt_[i]);
+    }
+    archivo_ = new QLineEdit(frm_);
+    archivo_->setObjectName("Archivo");
+    archivo_->setToolTip(QStringLiteral("Nombre del archivo a generar"));
+    archivo_->setMinimumWidth(320);
+    lblPrg_[2]->setBuddy(archivo_);
+    cmdFile_ = new QPushButton(QStringLiteral("..."), frm_);
+    cmdFile_->setObjectName("CmdFile");
+    cmdFile_->setToolTip(QStringLiteral("Ejecuta la exportación"));
+    cmdFile_->setAutoDefault(false);
+    chkDetallado_ = new QCheckBox(QStringLiteral("Detallado"), frm_);
+    chkDetallado_->setObjectName("ChkDetallado");
+    chkDetallado_->setToolTip(QStringLiteral("Tipo de archivo a generar (Resumen/Detallado)"));
+
+    cmdFile_->setFixedWidth(36);
+
+    auto* grid = new QGridLayout(frm_);
+    grid->addWidget(lblPrg_[0], 0, 0);
+    grid->addWidget(dt_[0], 0, 1);
+    grid->addWidget(lblPrg_[1], 1, 0);
+    grid->addWidget(dt_[1], 1, 1);
+    grid->addWidget(lblPrg_[2], 2, 0, 1, 4);
+    grid->addWidget(archivo_, 3, 0, 1, 3);
+    grid->addWidget(cmdFile_, 3, 3);
+    grid->addWidget(chkDetallado_, 4, 0, 1, 4);
+    grid->setColumnStretch(2, 1);
+
+    confLeer_ = new QPushButton(this);
+    confLeer_->setObjectName("ConfLeer");
+    confLeer_->setToolTip(QStringLiteral("Ejecuta la exportación"));
+    cancLeer_ = new QPushButton(this);
+    cancLeer_->setObjectName("CancLeer");
+    cancLeer_->setToolTip(QStringLiteral("Cancela la exportación"));
+    cancLeer_->setAutoDefault(false);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(confLeer_);
+    botones->addWidget(cancLeer_);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(frm_);
+    todo->addLayout(botones);
+
+    connect(cmdFile_, &QPushButton::clicked, this, &FExport::CmdFile_Click);
+    connect(confLeer_, &QPushButton::clicked, this, &FExport::ConfLeer_Click);
+    connect(cancLeer_, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Form_Load
+    confLeer_->setText(QStringLiteral("&Aceptar"));
+    cancLeer_->setText(QStringLiteral("&Salir"));
+    FormExport form;
+    logica_.Cargar(form);
+    dt_[0]->setDate(form.DT0);
+    dt_[1]->setDate(form.DT1);
+    archivo_->setText(form.Archivo);
+    chkDetallado_->setChecked(form.ChkDetallado);
+}
+
+FExport::~FExport() = default;
+
+FormExport FExport::LeerForm() const
+{
+    return {dt_[0]->date(), dt_[1]->date(), archivo_->text(), chkDetallado_->isChecked()};
+}
+
+void FExport::CmdFile_Click()
+{
+    FormExport form = LeerForm();
+    if (logica_.ElegirArchivo(form))
+        archivo_->setText(form.Archivo);
+}
+
+void FExport::ConfLeer_Click()
+{
+    FormExport form = LeerForm();
+    const bool hecho = logica_.Aceptar(form);
+    archivo_->setText(form.Archivo);
+    if (hecho)
+        accept();
+}
+
+} // namespace q47::hours

@@ -1,0 +1,46 @@
+#pragma once
+// The payroll export window: a period, a file name and the layout (summary or "Detallado"); "&Aceptar"
+// writes the file, "&Salir" closes the window. Opened modally from the main window.
+
+#include "app/hours/exportacion/clsExport.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace q47::hours {
+
+class FExport : public QDialog {
+    Q_OBJECT
+public:
+    // `db` (the main database) and `cfg` (the configuration object) must outlive the window.
+    FExport(dao::Database& db, CCfgFile& cfg, QWidget* parent = nullptr);
+    ~FExport() override;
+
+    QDateEdit* DT(int i) const { return dt_[i]; }
+    QLineEdit* Archivo() const { return archivo_; }
+    QCheckBox* ChkDetallado() const { return chkDetallado_; }
+    int Ocupado() const { return logica_.Ocupado(); }
+
+private:
+    void CmdFile_Click();
+    void ConfLeer_Click();
+    FormExport LeerForm() const;
+
+    clsExport logica_;
+    QGroupBox* frm_ = nullptr;
+    QLabel* lblPrg_[3] = {};
+    QDateEdit* dt_[2] = {};
+    QLineEdit* archivo_ = nullptr;
+    QPushButton* cmdFile_ = nullptr;
+    QCheckBox* chkDetallado_ = nullptr;
+    QPushButton* confLeer_ = nullptr;
+    QPushButton* cancLeer_ = nullptr;
+};
+
+} // namespace q47::hours

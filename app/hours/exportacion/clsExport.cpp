@@ -1,0 +1,81 @@
+#include "app/hours/exportacion/clsExport.h"
+
+#include "app/core/CCfgFile.h"
+#include "app/hours/exportacion/Exportacion.h"
+#include "platform/ui/ui.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
+
+namespace q47::hours {
+
+void clsExport::Cargar(FormExport& form)
+{
+    ui::BusyPointer busy;
+    form.DT0 = cfg_.Desde;
+    form.DT1 = cfg_.Hasta;
+    ocupado_ = 0;
+    form.Archivo = cfg_.LastExportFile;
+    form.ChkDetallado = false;
+    codigos_ = LeerCodigosExportacion(cfg_);
+}
+
+bool clsExport::ElegirArchivo(FormExport& form) const
+{
+    ui::FileDialog d;
+    d.title = "Seleccione un archivo...";
+    d.folder = QDir::currentPath().toStdString();
+    d.filter = "Archivos de Texto (*.txt);;Todos los Archivos (*)";
+    d.defaultSuffix = "txt";
+    d.confirmOverwrite = false;   // the window asks "El archivo ya existe. ¿Reemplazar?" itself
+    const auto elegido = ui::Ui::current().saveFile(d);
+    if (!elegido || elegido->empty())
+        return false;
+    form.Archivo = QFileInfo(QString::fromStdString(*elegido)).absoluteFilePath();
+    return true;
+}
+
+bool clsExport::Aceptar(FormExport& form)
+{
+    if (ocupado_ == 1)
+        return false;
+    ui::Ui& ui = ui::Ui::current();
+    if (form.Archivo.isEmpty()) {
+        ui.message("Debe especificar un archivo", {}, ui::Icon::Exclamation);
+        return false;
+    }
+    const QString nombre = form.Archivo.trimmed();
+    std::error_code ec;
+    if (!nombre.isEmpty() && std::filesystem::exists(nombre.toStdString(), ec) &&
+        ui.message("El archivo ya existe. ¿Reemplazar?", {}, ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No) !=
+            ui::Answer::Yes)
+        return false;
+    form.Archivo = nombre;
+    if (nombre.isEmpty())
+        return false;
+
+    ocupado_ = 1;
+    const PedidoExportacion pedido{form.DT0, form.DT1, nombre.toStdString(), form.ChkDetallado};
+    std::string error;
+    std::int16_t r;
+    {
+        ui::BusyPointer busy;
+        r = Exportar(db_, codigos_, pedido, error);
+    }
+    if (r != 0) {
+        ui.message(error, {}, ui::Icon::Critical);
+        ui.message("Error al exportar los datos", {}, ui::Icon::Critical);
+        ocupado_ = 0;
+        return false;
+    }
+    cfg_.Desde = form.DT0;
+    cfg_.Hasta = form.DT1;
+    cfg_.LastExportFile = nombre;
+    ui.message("Se han exportado los datos", {}, ui::Icon::Information);
+    ocupado_ = 0;
+    return true;
+}
+
+} // namespace q47::hours

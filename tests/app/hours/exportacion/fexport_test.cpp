@@ -1,0 +1,248 @@
+// The export window under offscreen Qt, driven as an operator would, with scripted message boxes and
+// file dialogs.
+#include "app/core/CCfgFile.h"
+#include "app/hours/exportacion/FExport.h"
+#include "platform/ui/regional.h"
+#include "platform/ui/scripted_ui.h"
+#include "sharedobj/IniFile.h"
+#include "tests/app/hours/exportacion/base_exportacion.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace q47;
+using pruebas::Golden;
+using pruebas::LeerArchivo;
+
+namespace {
+
+class FExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::Regional::setCurrent(QLocale(QLocale::Spanish, QLocale::Argentina));
+        base.Llenar();
+        cfg.EXHNO = "100";
+        cfg.EXHEX1 = "101";
+        cfg.EXHEX2 = "102";
+        cfg.EXHOFE = "103";
+        cfg.EXHCCH = "104";
+        cfg.Desde = QDate(2024, 3, 1);
+        cfg.Hasta = QDate(2024, 3, 31);
+        cfg.LastExportFile = QString::fromStdString(base.Ruta("anterior.txt"));
+        Abrir();
+    }
+
+    void Abrir()
+    {
+        ventana = std::make_unique<hours::FExport>(base.db, cfg);
+        ventana->show();
+        QCoreApplication::processEvents();
+    }
+
+    template <class T> T* Control(const char* nombre) { return ventana->findChild<T*>(nombre); }
+    void Clic(const char* nombre) { QTest::mouseClick(Control<QPushButton>(nombre), Qt::LeftButton); }
+    void Escribir(const std::string& archivo)
+    {
+        ventana->Archivo()->clear();
+        QTest::keyClicks(ventana->Archivo(), QString::fromStdString(archivo));
+    }
+    std::vector<std::string> Textos() const
+    {
+        std::vector<std::string> r;
+        for (const auto& m : operador.messages())
+            r.push_back(m.text);
+        return r;
+    }
+    // The configuration as the window found it: nothing remembered.
+    void SinCambiosEnLaConfiguracion()
+    {
+        EXPECT_EQ(cfg.Desde, QDate(2024, 3, 1));
+        EXPECT_EQ(cfg.Hasta, QDate(2024, 3, 31));
+        EXPECT_EQ(cfg.LastExportFile.toStdString(), base.Ruta("anterior.txt"));
+    }
+
+    pruebas::BaseExportacion base;
+    TalvoCommon::IniFile ini;
+    CCfgFile cfg{ini};
+    ui::ScriptedUi operador;
+    ui::ScopedUi instalado{operador};
+    std::unique_ptr<hours::FExport> ventana;
+};
+
+TEST_F(FExportTest, OpensWithTheRememberedPeriodAndFile)
+{
+    EXPECT_EQ(ventana->windowTitle(), "*Lectura de registraciones");
+    EXPECT_EQ(Control<QGroupBox>("Frm")->title(), "Exportar");
+    EXPECT_EQ(Control<QLabel>("LblPrg0")->text(), "Desde");
+    EXPECT_EQ(Control<QLabel>("LblPrg1")->text(), "Hasta");
+    EXPECT_EQ(Control<QLabel>("LblPrg2")->text(), "Archivo de Exportación");
+    EXPECT_EQ(Control<QPushButton>("ConfLeer")->text(), "&Aceptar");
+    EXPECT_EQ(Control<QPushButton>("CancLeer")->text(), "&Salir");
+    EXPECT_EQ(Control<QPushButton>("CmdFile")->text(), "...");
+    EXPECT_EQ(ventana->ChkDetallado()->text(), "Detallado");
+    EXPECT_EQ(ventana->DT(0)->toolTip(), "Los resultados a exportar deben ser posteriores a esta fecha");
+    EXPECT_EQ(ventana->DT(1)->toolTip(), "Los resultados a exportar deben ser anteriores a esta fecha");
+    EXPECT_EQ(ventana->Archivo()->toolTip(), "Nombre del archivo a generar");
+    EXPECT_EQ(ventana->ChkDetallado()->toolTip(), "Tipo de archivo a generar (Resumen/Detallado)");
+    EXPECT_EQ(ventana->DT(0)->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(ventana->DT(1)->date(), QDate(2024, 3, 31));
+    EXPECT_EQ(ventana->DT(0)->text(), "01/03/2024");
+    EXPECT_EQ(ventana->Archivo()->text().toStdString(), base.Ruta("anterior.txt"));
+    EXPECT_FALSE(ventana->ChkDetallado()->isChecked());
+    EXPECT_EQ(ventana->Ocupado(), 0);
+}
+
+TEST_F(FExportTest, WritesTheChosenLayoutRemembersAndCloses)
+{
+    for (bool detallado : {false, true}) {
+        Abrir();
+        operador.clear();
+        if (detallado)
+            operador.queueAnswer(ui::Answer::Yes);   // the file of the first run is there
+        ventana->ChkDetallado()->setChecked(detallado);
+        ventana->DT(0)->setDate(QDate(2024, 3, 4));
+        ventana->DT(1)->setDate(QDate(2024, 3, 8));
+        Escribir("  " + base.Ruta("nomina.txt") + " ");
+        Clic("ConfLeer");
+        EXPECT_EQ(LeerArchivo(base.Ruta("nomina.txt")), Golden(detallado ? "detallado.txt" : "resumen.txt"));
+        ASSERT_EQ(operador.messages().size(), detallado ? 2u : 1u);
+        const auto& aviso = operador.messages().back();
+        EXPECT_EQ(aviso.text, "Se han exportado los datos");
+        EXPECT_EQ(aviso.icon, ui::Icon::Information);
+        EXPECT_FALSE(ventana->isVisible());
+        EXPECT_EQ(ventana->result(), QDialog::Accepted);
+        EXPECT_EQ(cfg.Desde, QDate(2024, 3, 4));
+        EXPECT_EQ(cfg.Hasta, QDate(2024, 3, 8));
+        EXPECT_EQ(cfg.LastExportFile.toStdString(), base.Ruta("nomina.txt"));   // trimmed
+        EXPECT_EQ(operador.busyChanges() % 2, 0);
+        EXPECT_EQ(operador.busyDepth(), 0);
+    }
+}
+
+TEST_F(FExportTest, AnExistingFileIsReplacedOnlyOnYes)
+{
+    std::ofstream(base.Ruta("nomina.txt")) << "anterior";
+    Escribir(base.Ruta("nomina.txt"));
+    operador.queueAnswer(ui::Answer::No);
+    Clic("ConfLeer");
+    ASSERT_EQ(operador.messages().size(), 1u);
+    const auto& pregunta = operador.messages()[0];
+    EXPECT_EQ(pregunta.text, "El archivo ya existe. ¿Reemplazar?");
+    EXPECT_EQ(pregunta.icon, ui::Icon::Question);
+    EXPECT_EQ(pregunta.buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(pregunta.defaultAnswer, ui::Answer::No);
+    EXPECT_EQ(LeerArchivo(base.Ruta("nomina.txt")), "anterior");
+    EXPECT_TRUE(ventana->isVisible());
+    SinCambiosEnLaConfiguracion();
+
+    operador.queueAnswer(ui::Answer::Yes);
+    Clic("ConfLeer");
+    EXPECT_EQ(LeerArchivo(base.Ruta("nomina.txt")), Golden("resumen.txt"));
+    EXPECT_EQ(Textos().back(), "Se han exportado los datos");
+}
+
+TEST_F(FExportTest, NoFileNameAndABlankName)
+{
+    ventana->Archivo()->clear();
+    Clic("ConfLeer");
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].text, "Debe especificar un archivo");
+    EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Exclamation);
+
+    // Blanks only: nothing is shown and nothing written.
+    operador.clear();
+    Escribir("   ");
+    Clic("ConfLeer");
+    EXPECT_TRUE(operador.messages().empty());
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_EQ(ventana->Archivo()->text(), "");
+    SinCambiosEnLaConfiguracion();
+}
+
+TEST_F(FExportTest, TheSaveDialogFillsTheNameOrChangesNothing)
+{
+    operador.queueFile(std::nullopt);
+    Clic("CmdFile");
+    EXPECT_EQ(ventana->Archivo()->text().toStdString(), base.Ruta("anterior.txt"));
+    ASSERT_EQ(operador.fileDialogs().size(), 1u);
+    const auto& d = operador.fileDialogs()[0];
+    EXPECT_EQ(d.title, "Seleccione un archivo...");
+    EXPECT_TRUE(d.save);
+    EXPECT_EQ(d.filter, "Archivos de Texto (*.txt);;Todos los Archivos (*)");
+    EXPECT_EQ(d.defaultSuffix, "txt");
+    EXPECT_FALSE(d.confirmOverwrite);   // the window asks about an existing file itself
+    EXPECT_EQ(d.folder, QDir::currentPath().toStdString());
+
+    operador.queueFile(base.Ruta("elegido.txt"));
+    Clic("CmdFile");
+    EXPECT_EQ(ventana->Archivo()->text().toStdString(), base.Ruta("elegido.txt"));
+    EXPECT_TRUE(operador.messages().empty());
+    EXPECT_FALSE(fs::exists(base.Ruta("elegido.txt")));   // chosen, not written yet
+}
+
+TEST_F(FExportTest, AFailureShowsItsReasonRemembersNothingAndStaysOpen)
+{
+    // A folder this process cannot write in (root writes in any folder of its own, but not in /proc).
+    std::string carpeta = "/proc";
+    if (::geteuid() != 0) {
+        carpeta = base.Ruta("sin-permiso");
+        fs::create_directory(carpeta);
+        fs::permissions(carpeta, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    const std::string archivo = carpeta + "/nomina.txt";
+    for (const std::string& nombre : {archivo, base.Ruta("no-existe/nomina.txt")}) {
+        operador.clear();
+        Escribir(nombre);
+        Clic("ConfLeer");
+        const auto textos = Textos();
+        ASSERT_EQ(textos.size(), 2u) << nombre;
+        EXPECT_NE(textos[0].find("No se pudo grabar el archivo '" + nombre + "'"), std::string::npos) << textos[0];
+        EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
+        EXPECT_EQ(textos[1], "Error al exportar los datos");
+        EXPECT_EQ(operador.messages()[1].icon, ui::Icon::Critical);
+        EXPECT_TRUE(ventana->isVisible());
+        EXPECT_EQ(ventana->Ocupado(), 0);
+        EXPECT_EQ(operador.busyDepth(), 0);
+        EXPECT_FALSE(fs::exists(nombre));
+        SinCambiosEnLaConfiguracion();
+    }
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(fs::is_empty(carpeta));
+    }
+
+    // A read-only file is refused after the question; it keeps its content.
+    std::ofstream(base.Ruta("solo.txt")) << "protegido";
+    fs::permissions(base.Ruta("solo.txt"), fs::perms::owner_read);
+    operador.clear();
+    operador.queueAnswer(ui::Answer::Yes);
+    Escribir(base.Ruta("solo.txt"));
+    Clic("ConfLeer");
+    EXPECT_EQ(Textos().back(), "Error al exportar los datos");
+    EXPECT_EQ(LeerArchivo(base.Ruta("solo.txt")), "protegido");
+    SinCambiosEnLaConfiguracion();
+}
+
+TEST_F(FExportTest, SalirClosesWithoutWriting)
+{
+    Clic("CancLeer");
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_EQ(ventana->result(), QDialog::Rejected);
+    EXPECT_FALSE(fs::exists(base.Ruta("anterior.txt")));
+    EXPECT_TRUE(operador.messages().empty());
+}
+
+} // namespace

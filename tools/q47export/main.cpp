@@ -1,0 +1,99 @@
+// q47export FOLDER DESDE HASTA FILE [--detallado]
+//
+// Writes the payroll export file FILE for the period DESDE..HASTA (dates as YYYY-MM-DD) of the program
+// folder FOLDER: its main database "VORDAT.MDB" and the export codes of its configuration "Q47WIN.CFG".
+// The summary layout, or the detailed one with --detallado; FILE is replaced without asking. Exits 0
+// when the file was written, 1 with the error text on standard error when it failed (the program runs
+// in the folder, no database, a file that cannot be written), 2 when the command line is wrong.
+#include "app/core/AppFiles.h"
+#include "app/core/CCfgFile.h"
+#include "app/core/DbSchema.h"
+#include "app/core/ProgramLock.h"
+#include "app/hours/exportacion/Exportacion.h"
+#include "sharedobj/IniFile.h"
+
+#include <QDate>
+#include <QString>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Uso(const char* problema)
+{
+    if (problema)
+        std::fprintf(stderr, "Error: %s\n", problema);
+    std::fprintf(stderr, "uso: q47export CARPETA DESDE HASTA ARCHIVO [--detallado]   (fechas AAAA-MM-DD)\n");
+    return 2;
+}
+
+QDate Fecha(const std::string& texto)
+{
+    return QDate::fromString(QString::fromLocal8Bit(texto.c_str()), QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> posicionales;
+    bool detallado = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--detallado")
+            detallado = true;
+        else if (a.size() > 1 && a[0] == '-')
+            return Uso(("opción desconocida " + a).c_str());
+        else
+            posicionales.push_back(a);
+    }
+    if (posicionales.size() != 4)
+        return Uso(posicionales.size() < 4 ? "faltan argumentos" : "sobran argumentos");
+    const QDate desde = Fecha(posicionales[1]);
+    const QDate hasta = Fecha(posicionales[2]);
+    if (!desde.isValid() || !hasta.isValid())
+        return Uso("fecha inválida (se espera un día real, AAAA-MM-DD)");
+
+    std::error_code ec;
+    const std::filesystem::path carpeta = std::filesystem::absolute(posicionales[0], ec);
+    std::string folder = carpeta.string();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    if (!std::filesystem::is_directory(folder, ec)) {
+        std::fprintf(stderr, "No existe la carpeta '%s'.\n", folder.c_str());
+        return 1;
+    }
+    const std::string archivo = std::filesystem::absolute(posicionales[3], ec).string();
+
+    q47::core::ProgramLock lock(folder);
+    if (!lock.Tomar()) {
+        std::fprintf(stderr, "%s\n", lock.Mensaje().c_str());
+        return 1;
+    }
+
+    TalvoCommon::IniFile ini;
+    CCfgFile cfg(ini);
+    q47::dao::Database db;
+    try {
+        cfg.Init(QString::fromStdString(FileInFolder(folder, "Q47WIN.CFG")));
+        cfg.LoadCfg();
+        db = q47::dao::Database::open(FileInFolder(folder, q47db::kMainDb));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+
+    const q47::hours::PedidoExportacion pedido{desde, hasta, archivo, detallado};
+    std::string error;
+    const std::int16_t r = q47::hours::Exportar(db, q47::hours::LeerCodigosExportacion(cfg), pedido, error);
+    db.close();
+    if (r != 0) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
