@@ -4,12 +4,14 @@
 #include "tests/platform/report/demolayout.h"
 #include "tests/platform/report/fixturedb.h"
 #include "tests/platform/report/memoryreader.h"
+#include "tests/platform/report/pagetexts.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 using namespace q47::report;
+using q47::report::test::texts;
 
 // The demo time card over a real database file, its tables located as the program locates them.
 TEST(DatabaseReport, TablesAtTheirLocationWithTheSelectionAsParameters)
@@ -83,15 +85,6 @@ QStringList dumpAll(LayoutEngine& layout)
                 out << QStringLiteral("F %1 %2").arg(f->rect.y()).arg(f->color.name());
         }
     }
-    return out;
-}
-
-QStringList texts(const Page& page)
-{
-    QStringList out;
-    for (const DrawItem& item : page.items)
-        if (const auto* t = std::get_if<DrawText>(&item))
-            out << t->text;
     return out;
 }
 

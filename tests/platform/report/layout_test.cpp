@@ -3,6 +3,7 @@
 #include "tests/platform/report/demodata.h"
 #include "tests/platform/report/demolayout.h"
 #include "tests/platform/report/memoryreader.h"
+#include "tests/platform/report/pagetexts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 using namespace q47::report;
+using q47::report::test::texts;
 
 namespace {
 
@@ -34,15 +36,6 @@ QStringList dump(const Page& page)
         else
             out << QStringLiteral("other");
     }
-    return out;
-}
-
-QStringList texts(const Page& page)
-{
-    QStringList out;
-    for (const DrawItem& item : page.items)
-        if (const auto* t = std::get_if<DrawText>(&item))
-            out << t->text;
     return out;
 }
 
@@ -319,7 +312,7 @@ TEST(Layout, LongTextsGrowTheirSectionOrEndWithAnEllipsis)
         demo::TimeCard card;
         card.setTableReader(r);
         FieldObject& nota = card.detail().field(QStringLiteral("FldNota"));
-        nota.setRect({200, 0, 120, c.wrap ? 28 : 14});
+        nota.setRect({200, 0, 120, c.wrap ? 28.0 : 14.0});
         nota.style().canGrow = c.canGrow;
         nota.style().wrap = c.wrap;
         card.detail().setHeight(c.wrap ? 28 : 14);
@@ -383,8 +376,9 @@ TEST(Layout, ASelectionErrorSaysWhereAndQuotesTheStart)
         } catch (const ReportError& e) {
             EXPECT_TRUE(e.text().startsWith(QStringLiteral("En la selección de registros: "))) << e.text().toStdString();
             EXPECT_LT(e.text().size(), 220) << e.text().toStdString();
-            if (wrong.endsWith(u'='))
+            if (wrong.endsWith(u'=')) {
                 EXPECT_TRUE(e.text().contains(QStringLiteral("{AUREG.XFEC}>=20240101 AND"))) << e.text().toStdString();
+            }
         }
     }
 }

@@ -156,6 +156,25 @@ TextStyle InformeQ47::estiloGrupo()
     return estilo(9, true, Qt::AlignLeft);
 }
 
+void InformeQ47::columnasDeLista(std::vector<Columna>& columnas, std::size_t resto)
+{
+    qreal otras = 0;
+    for (std::size_t c = 0; c < columnas.size(); ++c)
+        if (c != resto)
+            otras += columnas[c].ancho;
+    columnas[resto].ancho = ancho() - otras - kSeparacion * qreal(columnas.size() - 1);
+    Section& h = pageHeader();
+    h.setHeight(kAltoEncabezado + titulos(h, kAltoEncabezado, columnas));
+}
+
+TextObject& InformeQ47::lineaFinal()
+{
+    Section& final = reportFooter();
+    final.setHeight(22);
+    final.addLine(QStringLiteral("Raya"), QLineF(0, 3, ancho(), 3), 1.0);
+    return final.addText(QStringLiteral("TxtTotal"), {0, 6, ancho(), 13}, QString(), estiloGrupo());
+}
+
 std::vector<qreal> InformeQ47::posiciones(const std::vector<Columna>& columnas)
 {
     std::vector<qreal> x;

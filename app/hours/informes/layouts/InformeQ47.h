@@ -59,6 +59,11 @@ public:
     static constexpr qreal kAltoEncabezado = 58;
 
 protected:
+    // A list's columns: column `resto` gets what the others leave of the width, and the headings go
+    // under the common page header, on every page.
+    void columnasDeLista(std::vector<Columna>& columnas, std::size_t resto);
+    // The report footer of a list: a rule and one line in bold, whose text a handler sets.
+    report::TextObject& lineaFinal();
     // Left edges of the columns, placed from the left margin with a small gap between them.
     static std::vector<qreal> posiciones(const std::vector<Columna>& columnas);
     // The columns' headings in a section, at height `y`, with a rule under them; returns the height

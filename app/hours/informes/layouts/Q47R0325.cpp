@@ -34,13 +34,7 @@ Q47R0325::Q47R0325(const DatosEmpresa& datos) : InformeQ47(QStringLiteral("Total
                  {QStringLiteral("HOE2"), QStringLiteral("Hs. extras B"), 47, Qt::AlignRight},
                  {QStringLiteral("HOFE"), QStringLiteral("Hs. feriado"), 47, Qt::AlignRight},
                  {QStringLiteral("CCH"), QStringLiteral("Banco de horas"), 52, Qt::AlignRight}};
-    qreal fijo = 0;
-    for (const Columna& c : columnas_)
-        fijo += c.ancho + 5;
-    columnas_[1].ancho = w - (fijo - 5);
-
-    Section& h = pageHeader();
-    h.setHeight(kAltoEncabezado + titulos(h, kAltoEncabezado, columnas_));
+    columnasDeLista(columnas_, 1);
 
     // One group per value of SECTOR; a group without a name (the list by employee) has no heading.
     Group& g = addGroup(QStringLiteral("{@SECTOR}"));

@@ -20,13 +20,7 @@ Q47R0425::Q47R0425(const DatosEmpresa& datos)
                                      {QStringLiteral("Extras"), QStringLiteral("Paga extras"), 34, Qt::AlignHCenter},
                                      {QStringLiteral("Nocturno"), QStringLiteral("Turno noche"), 34, Qt::AlignHCenter},
                                      {QStringLiteral("Cuil"), QStringLiteral("CUIL"), 66}};
-    qreal fijo = 0;
-    for (const Columna& c : columnas)
-        fijo += c.ancho + 5;
-    columnas[1].ancho = w - (fijo - 5);
-
-    Section& h = pageHeader();
-    h.setHeight(kAltoEncabezado + titulos(h, kAltoEncabezado, columnas));
+    columnasDeLista(columnas, 1);
 
     Group& g = addGroup(QStringLiteral("{@GROUP}"));
     addSort(QStringLiteral("{EMP.EMPLEG}"));
@@ -63,11 +57,8 @@ Q47R0425::Q47R0425(const DatosEmpresa& datos)
         s.text(QStringLiteral("TxtCantidad")).setText(QStringLiteral("Empleados del sector: %1").arg(enSector_));
         enSector_ = 0;
     });
-    Section& final = reportFooter();
-    final.setHeight(22);
-    final.addLine(QStringLiteral("Raya"), QLineF(0, 3, w, 3), 1.0);
-    final.addText(QStringLiteral("TxtTotal"), {0, 6, 300, 13}, QString(), estiloGrupo());
-    final.onFormat([this](Section& s) { s.text(QStringLiteral("TxtTotal")).setText(QStringLiteral("Total de empleados: %1").arg(total_)); });
+    lineaFinal();
+    reportFooter().onFormat([this](Section& s) { s.text(QStringLiteral("TxtTotal")).setText(QStringLiteral("Total de empleados: %1").arg(total_)); });
     onInitialize([this] { enSector_ = total_ = 0; });
 }
 

@@ -58,7 +58,6 @@ Q47R0625::Q47R0625(const DatosEmpresa& datos)
     // A punch of a card no employee holds ("XX") is listed too.
     addLink(QStringLiteral("REG"), {QStringLiteral("REGLEG")}, QStringLiteral("EMP"), {QStringLiteral("EMPLEG")}, Link::Kind::KeepUnmatched);
 
-    const qreal w = ancho();
     std::vector<Columna> columnas = {{QStringLiteral("Legajo"), QStringLiteral("Legajo"), 50},
                                      {QStringLiteral("Nombre"), QStringLiteral("Apellido y nombre"), 0},
                                      {QStringLiteral("Tarjeta"), QStringLiteral("Tarjeta"), 60, Qt::AlignRight},
@@ -66,13 +65,7 @@ Q47R0625::Q47R0625(const DatosEmpresa& datos)
                                      {QStringLiteral("Reloj"), QStringLiteral("Reloj"), 36, Qt::AlignHCenter},
                                      {QStringLiteral("Lector"), QStringLiteral("Lector"), 50},
                                      {QStringLiteral("Origen"), QStringLiteral("Origen"), 50}};
-    qreal fijo = 0;
-    for (const Columna& c : columnas)
-        fijo += c.ancho + 5;
-    columnas[1].ancho = w - (fijo - 5);
-
-    Section& h = pageHeader();
-    h.setHeight(kAltoEncabezado + titulos(h, kAltoEncabezado, columnas));
+    columnasDeLista(columnas, 1);
 
     Group& dia = addGroup(QStringLiteral("{REG.REGFEC}"));
     addSort(QStringLiteral("{REG.REGLEG}"));
@@ -106,11 +99,8 @@ Q47R0625::Q47R0625(const DatosEmpresa& datos)
         s.text(QStringLiteral("TxtCantidad")).setText(QStringLiteral("Registraciones del día: %1").arg(enDia_));
         enDia_ = 0;
     });
-    Section& final = reportFooter();
-    final.setHeight(22);
-    final.addLine(QStringLiteral("Raya"), QLineF(0, 3, w, 3), 1.0);
-    final.addText(QStringLiteral("TxtTotal"), {0, 6, 300, 13}, QString(), estiloGrupo());
-    final.onFormat([this](Section& s) {
+    lineaFinal();
+    reportFooter().onFormat([this](Section& s) {
         s.text(QStringLiteral("TxtTotal")).setText(QStringLiteral("Total de registraciones: %1").arg(total_));
     });
 

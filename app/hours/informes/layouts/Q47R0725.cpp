@@ -16,20 +16,13 @@ Q47R0725::Q47R0725(const DatosEmpresa& datos)
     addLink(QStringLiteral("AUREG"), {QStringLiteral("LINK"), QStringLiteral("XFEC")}, QStringLiteral("DIARIO"),
             {QStringLiteral("DIA_LEG"), QStringLiteral("DIA_FEC")}, Link::Kind::KeepUnmatched);
 
-    const qreal w = ancho();
     std::vector<Columna> columnas = {{QStringLiteral("Legajo"), QStringLiteral("Legajo"), 50},
                                      {QStringLiteral("Nombre"), QStringLiteral("Apellido y nombre"), 0},
                                      {QStringLiteral("Sector"), QStringLiteral("Sector"), 90},
                                      {QStringLiteral("Fecha"), QStringLiteral("Fecha"), 48},
                                      {QStringLiteral("Dia"), QStringLiteral("Día"), 24},
                                      {QStringLiteral("Observaciones"), QStringLiteral("Observaciones"), 150}};
-    qreal fijo = 0;
-    for (const Columna& c : columnas)
-        fijo += c.ancho + 5;
-    columnas[1].ancho = w - (fijo - 5);
-
-    Section& h = pageHeader();
-    h.setHeight(kAltoEncabezado + titulos(h, kAltoEncabezado, columnas));
+    columnasDeLista(columnas, 1);
 
     // Each employee's absences together (the group tree lists the legajos).
     Group& empleado = addGroup(QStringLiteral("{EMP.EMPLEG}"));
@@ -46,11 +39,8 @@ Q47R0725::Q47R0725(const DatosEmpresa& datos)
     campo(columnas, 5, QStringLiteral("{DIARIO.DIA_OBS}"), true);
     fila.onFormat([this](Section& s) { Detalle_Format(s); });
 
-    Section& final = reportFooter();
-    final.setHeight(22);
-    final.addLine(QStringLiteral("Raya"), QLineF(0, 3, w, 3), 1.0);
-    final.addText(QStringLiteral("TxtTotal"), {0, 6, w, 13}, QString(), estiloGrupo());
-    final.onFormat([this](Section& s) {
+    lineaFinal();
+    reportFooter().onFormat([this](Section& s) {
         s.text(QStringLiteral("TxtTotal")).setText(QStringLiteral("Total de ausencias: %1    Empleados con ausencias: %2").arg(ausencias_).arg(empleados_));
     });
 

@@ -4,8 +4,14 @@
 // 2024 of punches processed by the processing engine, holidays, notes and punches of a card no
 // employee holds; and the company data the layouts print.
 
+#include "app/core/CCfgFile.h"
+#include "app/core/Globals.h"
 #include "app/hours/Procesar.h"
+#include "app/hours/informes/ArmarINF.h"
+#include "app/hours/informes/Catalogo.h"
+#include "app/hours/informes/PrepararInforme.h"
 #include "app/hours/informes/layouts/InformeQ47.h"
+#include "sharedobj/IniFile.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/regional.h"
 
@@ -121,9 +127,49 @@ public:
         return d;
     }
 
+    // Catalogue entry `numero` prepared as the report chooser prepares it, for January 2024.
+    std::unique_ptr<InformeQ47> Preparar(int numero, const DatosEmpresa& datos)
+    {
+        const EntradaCatalogo& e = Catalogo()[std::size_t(numero - 1)];
+        auto informe = CrearInforme(S(e.layout), datos);
+        UbicarTablas(*informe, carpeta + S(e.archivo));
+        const QString sel = FormulaSeleccion(e, S("20240101"), S("20240131"));
+        if (!sel.isEmpty())
+            informe->setSelectionFormula(sel);
+        if (e.armaINF)
+            ArmarINF(db, tarinf.toStdString(), 20240101, 20240131);
+        PonerFormulas(*informe, TextosFormulas(e, datos.Empresa, datos.CUIT, QDate(2024, 1, 1), QDate(2024, 1, 31)));
+        return informe;
+    }
+
     QTemporaryDir dir;
     QString carpeta, vordat, tarinf;
     dao::Database db;
+};
+
+// The folder as the running program's: AppPath, gDb and a configuration object with the company,
+// put back as they were afterwards.
+class ComoPrograma {
+public:
+    explicit ComoPrograma(const BaseInformes& base)
+    {
+        AppPath = base.carpeta.toStdString();
+        gDb = base.db;
+        cfg.Empresa = base.Datos().Empresa;
+        cfg.CUIT = base.Datos().CUIT;
+        gCfg = &cfg;
+    }
+    ~ComoPrograma()
+    {
+        gCfg = nullptr;
+        gDb = dao::Database();
+        AppPath.clear();
+    }
+    ComoPrograma(const ComoPrograma&) = delete;
+    ComoPrograma& operator=(const ComoPrograma&) = delete;
+
+    TalvoCommon::IniFile ini;
+    CCfgFile cfg{ini};
 };
 
 } // namespace q47::hours::informes::prueba

@@ -70,10 +70,8 @@ TEST_F(CatalogoTest, FormulaTextsPerEntry)
         const int i = e.numero - 1;
         EXPECT_EQ(t.contains(S("TITULO")), titulo[i] != nullptr);
         EXPECT_EQ(t.contains(S("SECTOR")), sector[i] != nullptr);
-        if (titulo[i])
-            EXPECT_EQ(t.value(S("TITULO")), S(titulo[i]));
-        if (sector[i])
-            EXPECT_EQ(t.value(S("SECTOR")), S(sector[i]));
+        EXPECT_EQ(t.value(S("TITULO")), titulo[i] ? S(titulo[i]) : QString());
+        EXPECT_EQ(t.value(S("SECTOR")), sector[i] ? S(sector[i]) : QString());
         // Every text is a formula of the language: the quote cannot end the literal early.
         for (const QString& texto : t)
             EXPECT_NO_THROW(report::Formula::parse(texto)) << texto.toStdString();

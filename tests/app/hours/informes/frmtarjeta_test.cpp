@@ -34,20 +34,11 @@ protected:
     void SetUp() override
     {
         Enero();
-        AppPath = carpeta.toStdString();
-        gDb = db;
-        cfg.Empresa = Datos().Empresa;
-        cfg.CUIT = Datos().CUIT;
-        cfg.Desde = QDate(2023, 12, 1);
-        cfg.Hasta = QDate(2023, 12, 31);
-        gCfg = &cfg;
+        programa = std::make_unique<informes::prueba::ComoPrograma>(*this);
+        programa->cfg.Desde = QDate(2023, 12, 1);
+        programa->cfg.Hasta = QDate(2023, 12, 31);
     }
-    void TearDown() override
-    {
-        gCfg = nullptr;
-        gDb = dao::Database();
-        AppPath.clear();
-    }
+    void TearDown() override { programa.reset(); }
 
     // Chooses row `fila` (1..7), sets January and presses "&Ver"; what the viewer showed.
     struct Visto {
@@ -90,8 +81,7 @@ protected:
 
     ui::ScriptedUi ui;
     ui::ScopedUi usar{ui};
-    TalvoCommon::IniFile ini;
-    CCfgFile cfg{ini};
+    std::unique_ptr<informes::prueba::ComoPrograma> programa;
 };
 
 } // namespace

@@ -79,21 +79,6 @@ class Layouts : public ::testing::Test, public prueba::BaseInformes {
 protected:
     void SetUp() override { Enero(); }
 
-    // A catalogue entry prepared as the chooser prepares it, for January.
-    std::unique_ptr<InformeQ47> Preparar(int numero, const DatosEmpresa& datos)
-    {
-        const EntradaCatalogo& e = Catalogo()[std::size_t(numero - 1)];
-        auto informe = CrearInforme(S(e.layout), datos);
-        UbicarTablas(*informe, carpeta + S(e.archivo));
-        const QString sel = FormulaSeleccion(e, S("20240101"), S("20240131"));
-        if (!sel.isEmpty())
-            informe->setSelectionFormula(sel);
-        if (e.armaINF)
-            ArmarINF(db, tarinf.toStdString(), 20240101, 20240131);
-        PonerFormulas(*informe, TextosFormulas(e, datos.Empresa, datos.CUIT, QDate(2024, 1, 1), QDate(2024, 1, 31)));
-        return informe;
-    }
-
     long long Contar(const std::string& sql)
     {
         dao::Recordset rs = db.openRecordset(sql, dao::RecordsetType::Snapshot);
@@ -116,8 +101,9 @@ TEST_F(Layouts, CommonPageHeaderOnEveryPage)
         DatosEmpresa d = Datos();
         d.ImprimirDatosEmpresa = c.imprimir;
         QFile::remove(d.logo);
-        if (c.logo && std::string(c.logo) == "bmp")
+        if (c.logo && std::string(c.logo) == "bmp") {
             ASSERT_TRUE(rojo.save(d.logo, "BMP"));
+        }
         if (c.logo && std::string(c.logo) == "roto") {
             QFile f(d.logo);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -185,8 +171,9 @@ TEST_F(Layouts, TimeCards)
             EXPECT_EQ(novedades.filter(S("Feriado: Año Nuevo")).size(), 5);
             EXPECT_GE(novedades.filter(S("Registraciones impares")).size(), 1);
         }
-        if (n == 4)
+        if (n == 4) {
             EXPECT_FALSE(columna(l, S("Diferencias entre registros")).filter(S("04:")).isEmpty());
+        }
     }
 }
 

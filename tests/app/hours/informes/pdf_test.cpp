@@ -62,16 +62,8 @@ protected:
 
     QString Entrada(int numero, int& paginas)
     {
-        const EntradaCatalogo& e = Catalogo()[std::size_t(numero - 1)];
-        auto informe = CrearInforme(S(e.layout), Datos());
-        UbicarTablas(*informe, carpeta + S(e.archivo));
-        const QString sel = FormulaSeleccion(e, S("20240101"), S("20240131"));
-        if (!sel.isEmpty())
-            informe->setSelectionFormula(sel);
-        if (e.armaINF)
-            ArmarINF(db, tarinf.toStdString(), 20240101, 20240131);
-        PonerFormulas(*informe, TextosFormulas(e, Datos().Empresa, Datos().CUIT, QDate(2024, 1, 1), QDate(2024, 1, 31)));
-        return Pdf(*informe, QStringLiteral("%1-%2").arg(numero).arg(S(e.layout)), paginas);
+        auto informe = Preparar(numero, Datos());
+        return Pdf(*informe, QStringLiteral("%1-%2").arg(numero).arg(S(Catalogo()[std::size_t(numero - 1)].layout)), paginas);
     }
 };
 

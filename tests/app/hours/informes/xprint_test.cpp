@@ -34,18 +34,9 @@ protected:
         Empleado("003", 7, S("PÉREZ, CARLA"), S("VENTAS"), 480, 1, 0, S("27-3"));
         Empleado("001", 42, S("GÓMEZ, ANA"), S("VENTAS"), 480, 1, 0, S("27-1"));
         Empleado("002", 255, S("O'BRIEN, ROBERTO"), S("LOGÍSTICA D'ARCO"), 450, 0, 1, S("20-2"));
-        AppPath = carpeta.toStdString();
-        gDb = db;
-        cfg.Empresa = Datos().Empresa;
-        cfg.CUIT = Datos().CUIT;
-        gCfg = &cfg;
+        programa = std::make_unique<informes::prueba::ComoPrograma>(*this);
     }
-    void TearDown() override
-    {
-        gCfg = nullptr;
-        gDb = dao::Database();
-        AppPath.clear();
-    }
+    void TearDown() override { programa.reset(); }
 
     struct Visto {
         bool mostrado = false;
@@ -83,8 +74,7 @@ protected:
 
     ui::ScriptedUi ui;
     ui::ScopedUi usar{ui};
-    TalvoCommon::IniFile ini;
-    CCfgFile cfg{ini};
+    std::unique_ptr<informes::prueba::ComoPrograma> programa;
 };
 
 } // namespace
