@@ -255,3 +255,39 @@ TEST_F(FrmTarjetaTest, TheViewerShowsTheFirstPage)
     EXPECT_EQ(pagina, 2);
     EXPECT_EQ(caja, S("2"));
 }
+
+namespace {
+// What a label shows each time it is painted.
+class Pintados : public QObject {
+public:
+    explicit Pintados(QLabel* l) : label_(l) { l->installEventFilter(this); }
+    QStringList textos;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == label_ && e->type() == QEvent::Paint && !label_->text().isEmpty())
+            textos << label_->text();
+        return false;
+    }
+
+private:
+    QLabel* label_;
+};
+} // namespace
+
+// While the work table is rebuilt, "Procesando" and each employee's name are painted at once, in the
+// employee table's order; the label is empty again when the viewer shows.
+TEST_F(FrmTarjetaTest, TheWorkTableTellsEachEmployee)
+{
+    FrmTarjeta w;
+    w.show();
+    QApplication::processEvents();
+    Pintados pintados(w.Msg());
+    QString durante = S("?");
+    Ver(w, 5, [&](frmReport&) { durante = w.Msg()->text(); });
+    EXPECT_EQ(pintados.textos, (QStringList{S("Procesando GÓMEZ, ANA MARÍA"), S("Procesando O'BRIEN, ROBERTO"), S("Procesando PÉREZ, CARLA"),
+                                            S("Procesando RODRÍGUEZ DE LA SANTÍSIMA TRINIDAD, MAXI"), S("Procesando SIN FICHADAS, JUAN")}));
+    EXPECT_EQ(durante, QString());
+    EXPECT_EQ(ui.beeps(), 5);
+}

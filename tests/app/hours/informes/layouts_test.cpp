@@ -12,6 +12,7 @@
 #include "app/hours/informes/layouts/Q47R0725.h"
 #include "app/hours/informes/xPrint.h"
 #include "platform/report/layoutengine.h"
+#include "platform/report/reportexport.h"
 #include "tests/app/hours/informes/base_informes.h"
 
 #include <gtest/gtest.h>
@@ -344,4 +345,22 @@ TEST_F(Layouts, AbsenteesFirstRowGrey)
     const QStringList antes = paginas(l);
     informe->invalidate();
     EXPECT_EQ(paginas(informe->layout()), antes);
+}
+
+// A time card exported for a spreadsheet: the headings as printed, the employee on every day's row,
+// no column of what the handlers only read, nor one empty in every row (nobody worked a holiday).
+TEST_F(Layouts, TimeCardRowsForASpreadsheet)
+{
+    auto informe = Preparar(1, Datos());
+    const QString csv = dir.filePath(S("tarjeta.csv"));
+    report::exportReport(*informe, report::ExportFormat::Csv, csv);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lineas = QString::fromLatin1(f.readAll()).split(S("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 1 + 5 * 31);
+    // Windows-1252 reads as Latin-1 for these letters.
+    EXPECT_EQ(lineas[0].toStdString(), std::string("Legajo;Sector;Apellido y nombre;CUIL;Tarjeta;Fecha;Día;Entradas y salidas;Hs. normales;Hs. extras A;"
+                           "Hs. extras B;Banco de horas;Observaciones"));
+    EXPECT_EQ(lineas[2].toStdString(), std::string("001;VENTAS;GÓMEZ, ANA MARÍA;27-11111111-3;00042;02/01/2024;MAR;07:57 12:02-13:00 17:03;08:00;;;;"));
+    EXPECT_EQ(lineas[40].toStdString(), std::string("002;LOGÍSTICA D'ARCO;O'BRIEN, ROBERTO;20-22222222-4;00255;09/01/2024;MAR;08:55 18:05;08:00;;;+01:00;"));
 }
