@@ -9,6 +9,7 @@
 #include "app/core/opciones/Fconfig.h"
 #include "app/core/usuarios/FrmUsu.h"
 #include "app/hours/exportacion/FExport.h"
+#include "app/hours/informes/xPrint.h"
 #include "app/main/ButtnBar.h"
 #include "app/main/SeleccionReloj.h"
 #include "app/main/acerca/co_ABOAbout.h"
@@ -81,7 +82,15 @@ using Fabrica = Ventana (*)(FormP&);
 const std::array<Fabrica, kNumComandos> kVentanas = {
     /* kConfiguracion */ [](FormP& f) -> Ventana { return std::make_unique<core::Fconfig>([&f] { f.CargarProgramas(); }); },
     /* kUsuarios  */ [](FormP&) -> Ventana { return std::make_unique<core::FrmUsu>(gDb); },
-    /* kEmpleados */ [](FormP&) -> Ventana { return std::make_unique<staff::FrmEmp>(gDb, core::ModoTarjeta::De(cfg())); },
+    /* kEmpleados */ [](FormP&) -> Ventana {
+        auto empleados = std::make_unique<staff::FrmEmp>(gDb, core::ModoTarjeta::De(cfg()));
+        // "Imprimir": the employee list window, modal over the employee window.
+        empleados->AsignarImprimir([](QWidget* padre) {
+            hours::xPrint lista(padre);
+            lista.exec();
+        });
+        return empleados;
+    },
     /* kRegistros     FrmName    */ nullptr,
     /* kVerTarjetas   FrmTarjeta */ nullptr,
     /* kDepurar       FrmDepura  */ nullptr,
