@@ -10,6 +10,7 @@ using namespace rexalx;
 using q47::comm::nowMs;
 using q47::testing::frameOf;
 using q47::testing::PortMapFile;
+using q47::testing::sampleText;
 
 namespace {
 
@@ -53,17 +54,6 @@ struct Rig {
         return out;
     }
 };
-
-// Record text of the simulator's sample punch i (1-based) for models 0-6 at address "1".
-std::string sampleText(int i)
-{
-    auto punches = recsim::samplePunches(i);
-    const recsim::Punch& p = punches.back();
-    std::string card = p.card;
-    while (card.size() > 1 && card[0] == '0')
-        card.erase(0, 1);
-    return "02026" + p.month + p.day + p.hour + p.minute + "01" + p.reader + card;
-}
 
 } // namespace
 

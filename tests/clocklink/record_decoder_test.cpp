@@ -1,20 +1,13 @@
 #include "clocklink/RecordDecoder.h"
 #include "clocklink/cPacket.h"
+#include "tests/clocklink/frames.h"
 
 #include <gtest/gtest.h>
 
 using namespace rexalx;
+using q47::testing::frameOf;
 
 namespace {
-
-std::string frameOf(const std::string& body)
-{
-    std::string f = std::string(1, STX) + body + ETX;
-    unsigned char x = 0;
-    for (char c : f)
-        x ^= static_cast<unsigned char>(c);
-    return f + static_cast<char>(x);
-}
 
 DecodedRecord decode(const std::string& body, Today today, const std::string& address = "1")
 {
