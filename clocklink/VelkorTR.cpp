@@ -292,30 +292,33 @@ void VelkorTR::setConnect(bool open)
         ConnectClose();
 }
 
+// Every path sets the result at its end: a call of the host refused while a wait inside pumped
+// its events must not leave its "busy" behind as the outcome of this one.
 void VelkorTR::ConnectOpen()
 {
     m_connected = false;
-    m_ErrorInfo = kTrOk;
+    int result = kTrOk;
     if (m_CnxType == kLinkTcp)
-        ConnectTcp();
+        result = ConnectTcp();
     else if (m_CnxType == kLinkSerial && !q47::text::trimmed(m_Phone).empty())
-        ConnectModem();
+        result = ConnectModem();
     else if (m_CnxType == kLinkSerial)
-        ConnectSerial();
+        result = ConnectSerial();
     else
-        m_ErrorInfo = kTrRuntime; // no link type chosen
+        result = kTrRuntime; // no link type chosen
     if (m_connected)
         m_openedWith = WantedLink();
+    m_ErrorInfo = result;
 }
 
-void VelkorTR::ConnectTcp()
+int VelkorTR::ConnectTcp()
 {
     auto& tcp = m_link.Tcp();
     if (tcp.state() == q47::comm::TcpState::Connected
         && (q47::text::trimmed(m_TCPHostAddress).empty()
             || (tcp.remoteHost() == m_TCPHostAddress && tcp.remotePort() == m_TCPRemotePort))) {
         m_connected = true;
-        return;
+        return kTrOk;
     }
     if (tcp.state() != q47::comm::TcpState::Closed) {
         const bool wasConnected = tcp.state() == q47::comm::TcpState::Connected;
@@ -329,7 +332,7 @@ void VelkorTR::ConnectTcp()
         const auto state = tcp.state();
         if (state == q47::comm::TcpState::Connected) {
             m_connected = true;
-            return;
+            return kTrOk;
         }
         // A definite refusal, a cancel or the end of ConnectTimeOut ends the wait. A connection
         // still on its way is left to complete: the next command finds it connected and uses it.
@@ -337,63 +340,54 @@ void VelkorTR::ConnectTcp()
             || q47::comm::nowMs() - start >= static_cast<std::int64_t>(m_ConnectTimeOut) * 1000) {
             if (state == q47::comm::TcpState::Error)
                 tcp.close();
-            m_ErrorInfo = kTrExchange;
-            return;
+            return kTrExchange;
         }
         m_protocol.Pump();
         m_link.WaitForInput(1);
     }
 }
 
-void VelkorTR::ConnectSerial()
+int VelkorTR::ConnectSerial()
 {
     auto& serial = m_link.Serial();
     const std::string settings = m_SerialSpeed + ",n,8,1";
     if (serial.isOpen()) {
         if (serial.portNumber() == m_SerialPort && q47::text::trimmed(serial.settings()) == q47::text::trimmed(settings)) {
             m_connected = true;
-            return;
+            return kTrOk;
         }
         serial.close();
     }
-    if (!serial.open(m_SerialPort, settings)) {
-        m_ErrorInfo = kTrRuntime;
-        return;
-    }
+    if (!serial.open(m_SerialPort, settings))
+        return kTrRuntime;
     m_connected = true;
+    return kTrOk;
 }
 
-void VelkorTR::ConnectModem()
+int VelkorTR::ConnectModem()
 {
     auto& serial = m_link.Serial();
     if (serial.isOpen()) {
         m_connected = true;
-        m_ErrorInfo = kTrModemBusy;
-        return;
+        return kTrModemBusy;
     }
-    if (!serial.open(m_modem.ModemPort(), m_SerialSpeed + ",n,8,1")) {
-        m_ErrorInfo = kTrRuntime; // no such modem or port, or the port is held
-        return;
-    }
+    if (!serial.open(m_modem.ModemPort(), m_SerialSpeed + ",n,8,1"))
+        return kTrRuntime; // no such modem or port, or the port is held
     m_modem.setTimeOut(static_cast<std::int16_t>(m_ConnectTimeOut));
     const bool started = m_modem.Execute("22", "", 0, true);
     m_modem.setTimeOut(static_cast<std::int16_t>(m_TimeOut));
     // Connected only on CONNECT; a failed dial has hung up and closed the port, so the next
     // command dials again.
-    if (started) {
-        m_ErrorInfo = m_modem.ErrorInfo();
-        m_connected = m_ErrorInfo == kTrOk && m_modem.Connected();
-    } else {
-        m_ErrorInfo = kTrModemBusy;
-        m_connected = false;
-    }
+    const int result = started ? m_modem.ErrorInfo() : kTrModemBusy;
+    m_connected = started && result == kTrOk && m_modem.Connected();
     if (!m_connected && serial.isOpen())
         serial.close();
+    return result;
 }
 
 void VelkorTR::ConnectClose()
 {
-    m_ErrorInfo = kTrOk;
+    int result = kTrOk;
     m_connected = false;
     auto& tcp = m_link.Tcp();
     if (tcp.state() != q47::comm::TcpState::Closed) {
@@ -404,11 +398,12 @@ void VelkorTR::ConnectClose()
     // A modem call is hung up before its port closes (the dialer's hang-up sequence).
     if (serial.isOpen() && !q47::text::trimmed(m_openedWith.phone).empty()) {
         if (!m_modem.Execute("21", "", 0, true))
-            m_ErrorInfo = m_modem.ErrorInfo();
+            result = m_modem.ErrorInfo();
     }
     if (serial.isOpen())
         serial.close();
     m_openedWith = LinkKey{};
+    m_ErrorInfo = result;
 }
 
 } // namespace rexalx

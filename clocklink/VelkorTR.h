@@ -140,9 +140,10 @@ private:
     bool LinkAlive();
     void ConnectOpen();
     void ConnectClose();
-    void ConnectTcp();
-    void ConnectSerial();
-    void ConnectModem();
+    // Each opens one kind of link and gives its ErrorInfo.
+    int ConnectTcp();
+    int ConnectSerial();
+    int ConnectModem();
     void WaitSeconds(double seconds) { m_protocol.Wait(seconds); }
 
     fCom m_link;

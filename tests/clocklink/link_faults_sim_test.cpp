@@ -1,0 +1,126 @@
+// The clock control against peers that misbehave and hardware that changes under it: calls nested
+// in the host's handlers during the connect waits, a TCP peer that never stops talking, a serial
+// device that goes away and comes back, a slow host-name look-up.
+#include "clocklink/VelkorTR.h"
+#include "tests/clocklink/sim_rig.h"
+#include "tests/platform/comm/loopback_listener.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace rexalx;
+using q47::comm::nowMs;
+using q47::testing::frameOf;
+using q47::testing::Host;
+using q47::testing::idle;
+
+namespace {
+
+// A recorder behind a TCP converter whose connection queue is full: a connection attempt stays
+// unanswered until the queue is freed, so the control waits for its connection. Serve() frees the
+// queue, takes every connection and acknowledges every complete frame it reads.
+struct SlowConverter {
+    q47::testing::LoopbackListener listener{0};
+    std::vector<int> fillers;
+    std::vector<int> accepted;
+    std::string frames;
+    bool freed = false;
+
+    SlowConverter()
+    {
+        sockaddr_in a = q47::testing::LoopbackListener::address(listener.port);
+        for (int i = 0; i < 3; ++i) {
+            int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            fillers.push_back(f);
+        }
+        idle(50);
+    }
+    ~SlowConverter()
+    {
+        for (int f : fillers)
+            ::close(f);
+        for (int f : accepted)
+            ::close(f);
+    }
+
+    void Serve()
+    {
+        if (!freed) {
+            for (int f : fillers)
+                ::close(f);
+            fillers.clear();
+            freed = true;
+        }
+        pollfd p{listener.fd, POLLIN, 0};
+        while (::poll(&p, 1, 0) > 0) {
+            int fd = ::accept4(listener.fd, nullptr, nullptr, SOCK_NONBLOCK);
+            if (fd < 0)
+                break;
+            accepted.push_back(fd);
+        }
+        for (int fd : accepted) {
+            char buf[256];
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                continue;
+            frames.append(buf, static_cast<size_t>(n));
+            if (frames.size() >= 2 && frames[frames.size() - 2] == '\x03')
+                (void)!::send(fd, "\x06", 1, MSG_NOSIGNAL);
+        }
+    }
+};
+
+} // namespace
+
+// A handler of the host calls into the control while it waits for its TCP connection and is
+// refused; the command that waited still runs and sets its own result.
+TEST(LinkFaults, CallRefusedDuringTheTcpConnectWaitLeavesTheCommandItsResult)
+{
+    SlowConverter converter;
+    Host host;
+    host.selectTcp(converter.listener.port, 30);
+    host.select(1, 0);
+    int nested = -1;
+    host.onPump = [&] {
+        if (nested < 0)
+            nested = host.tr.ReceiveData() ? 100 : host.tr.ErrorInfo();
+        converter.Serve();
+    };
+    EXPECT_EQ(host.run(11), 0);
+    EXPECT_EQ(nested, 2);
+    EXPECT_EQ(converter.frames, frameOf("R12"));
+    EXPECT_TRUE(host.tr.Connected());
+}
+
+// The same while the control lets an open connection go before it connects to another recorder,
+// and while it closes the connection.
+TEST(LinkFaults, CallRefusedWhileConnectPumpsLeavesConnectItsResult)
+{
+    auto simA = q47::testing::startSim(0, 1, "1", recsim::Transport::Tcp);
+    auto simB = q47::testing::startSim(0, 4, "1", recsim::Transport::Tcp);
+    Host host;
+    host.selectTcp(simA->tcpPort());
+    ASSERT_EQ(host.run(1), 0);
+    std::vector<int> nested;
+    host.onPump = [&] { nested.push_back(host.tr.ReceiveData() ? 100 : host.tr.ErrorInfo()); };
+    host.tr.setTCPRemotePort(simB->tcpPort());
+    host.tr.setConnect(true);
+    host.onPump = nullptr;
+    EXPECT_EQ(host.tr.ErrorInfo(), 0);
+    ASSERT_FALSE(nested.empty());
+    EXPECT_EQ(nested.front(), 2);
+    EXPECT_EQ(host.run(1), 0);
+    EXPECT_EQ(host.tr.InitRecords(), 4);
+
+    nested.clear();
+    host.onPump = [&] { nested.push_back(host.tr.ReceiveData() ? 100 : host.tr.ErrorInfo()); };
+    host.tr.setConnect(false);
+    EXPECT_EQ(host.tr.ErrorInfo(), 0);
+    ASSERT_FALSE(nested.empty());
+    EXPECT_EQ(nested.front(), 2);
+    EXPECT_FALSE(host.tr.Connected());
+}
