@@ -30,7 +30,7 @@ void fCom::PL_ClearRXBuf()
     if (m_interface == kLinkSerial)
         m_serial->discardInput();
     else if (m_interface == kLinkTcp)
-        m_tcp.readAll();
+        m_tcp.discardPending();
 }
 
 std::string fCom::PL_GetBuff()

@@ -3,7 +3,9 @@
 #include "platform/comm/line_settings.h"
 #include "platform/comm/mono_clock.h"
 #include "platform/comm/port_map.h"
+#include "platform/comm/read_limit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -146,8 +148,8 @@ std::string PosixSerialPort::readAll()
     if (m_fd < 0)
         return out;
     char buf[4096];
-    for (;;) {
-        ssize_t n = ::read(m_fd, buf, sizeof buf);
+    while (out.size() < kReadLimit) {
+        ssize_t n = ::read(m_fd, buf, std::min(sizeof buf, kReadLimit - out.size()));
         if (n > 0) {
             out.append(buf, static_cast<size_t>(n));
             continue;

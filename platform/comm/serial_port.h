@@ -22,7 +22,7 @@ public:
     virtual std::string lastError() const = 0;
 
     virtual int pending() = 0;              // bytes waiting to be read
-    virtual std::string readAll() = 0;      // every byte waiting now
+    virtual std::string readAll() = 0;      // every byte waiting now, at most kReadLimit (read_limit.h)
     virtual bool write(std::string_view bytes) = 0; // all of them, or false
     virtual void discardInput() = 0;
 

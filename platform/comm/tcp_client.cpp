@@ -1,7 +1,9 @@
 #include "platform/comm/tcp_client.h"
 
 #include "platform/comm/mono_clock.h"
+#include "platform/comm/read_limit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <netdb.h>
@@ -91,8 +93,8 @@ std::string TcpClient::readAll()
     if (m_fd < 0 || m_state != TcpState::Connected)
         return out;
     char buf[4096];
-    for (;;) {
-        ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+    while (out.size() < kReadLimit) {
+        ssize_t n = ::recv(m_fd, buf, std::min(sizeof buf, kReadLimit - out.size()), 0);
         if (n > 0) {
             out.append(buf, static_cast<size_t>(n));
             continue;
@@ -104,6 +106,24 @@ std::string TcpClient::readAll()
         break;
     }
     return out;
+}
+
+void TcpClient::discardPending()
+{
+    size_t left = static_cast<size_t>(std::max(0, pending()));
+    char buf[4096];
+    while (left > 0 && m_fd >= 0 && m_state == TcpState::Connected) {
+        ssize_t n = ::recv(m_fd, buf, std::min(sizeof buf, left), 0);
+        if (n > 0) {
+            left -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            m_state = TcpState::Error;
+        break;
+    }
 }
 
 bool TcpClient::write(std::string_view bytes)

@@ -25,7 +25,10 @@ public:
     int remotePort() const { return m_port; }
 
     int pending();
+    // What is waiting now, at most kReadLimit bytes (read_limit.h).
     std::string readAll();
+    // Drops the bytes waiting at the moment of the call; bytes that arrive meanwhile stay.
+    void discardPending();
     bool write(std::string_view bytes);
     void close();
     int descriptor() const { return m_fd; }

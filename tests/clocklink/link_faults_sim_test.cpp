@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -74,6 +75,20 @@ struct SlowConverter {
     }
 };
 
+// Resident memory of this process, in kilobytes.
+long residentKb()
+{
+    std::ifstream in("/proc/self/status");
+    std::string word;
+    while (in >> word)
+        if (word == "VmRSS:") {
+            long kb = 0;
+            in >> kb;
+            return kb;
+        }
+    return 0;
+}
+
 } // namespace
 
 // A handler of the host calls into the control while it waits for its TCP connection and is
@@ -123,4 +138,19 @@ TEST(LinkFaults, CallRefusedWhileConnectPumpsLeavesConnectItsResult)
     ASSERT_FALSE(nested.empty());
     EXPECT_EQ(nested.front(), 2);
     EXPECT_FALSE(host.tr.Connected());
+}
+
+// A TCP peer that sends without pause: the command ends by its time-out, reading the stream in
+// bounded shares, and memory does not grow with what the peer sends.
+TEST(LinkFaults, TcpPeerThatNeverStopsSendingEndsByTheTimeOut)
+{
+    q47::testing::StreamingPeer peer;
+    Host host;
+    host.selectTcp(peer.port());
+    host.select(1, 0);
+    const long before = residentKb();
+    EXPECT_EQ(host.run(1), 1);
+    EXPECT_TRUE(peer.streaming()); // the command did not wait for the peer to stop
+    EXPECT_LT(residentKb() - before, 64 * 1024);
+    EXPECT_TRUE(host.tr.Connected());
 }
