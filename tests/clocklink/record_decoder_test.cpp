@@ -101,6 +101,25 @@ TEST(RecordDecoder, ModelSevenTable)
     EXPECT_EQ(static_cast<unsigned char>(f.back()), 0x20);
 }
 
+TEST(RecordDecoder, ModelSevenBodyShorterThanItsTimeFieldsIsFlagged)
+{
+    // Bodies of 9 to 12 characters pass the default-record test but cannot hold hour and minute.
+    struct Row { std::string body; std::string text; };
+    const std::string stars(64, '*');
+    const Row rows[] = {
+        {"100251200173", "12026122517" "3" + stars},
+        {"10025120017", "12026122517" + stars},
+        {"1002512001", "120261225" "1" + stars},
+        {"100251200", "120261225" + stars},
+    };
+    for (const Row& r : rows) {
+        DecodedRecord d = decode7(r.body, {2026, 12});
+        EXPECT_EQ(d.text, r.text) << r.body;
+        EXPECT_TRUE(d.flagged) << r.body;
+        EXPECT_FALSE(d.isDefault) << r.body;
+    }
+}
+
 TEST(RecordDecoder, ShortFramesGiveTheDefaultRecord)
 {
     for (const std::string body : {"", "2012", "20122517"}) {
