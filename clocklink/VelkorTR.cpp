@@ -185,9 +185,10 @@ std::string VelkorTR::LastOnlineEvent() const
 bool VelkorTR::Connected()
 {
     auto& serial = m_link.Serial();
+    const bool serialUp = serial.isOpen() && !serial.lineLost();
     if (!m_Phone.empty()) {
         // The carrier line tells; where the port has no such line, the dialer's CONNECT does.
-        if (!serial.isOpen())
+        if (!serialUp)
             m_connected = false;
         else if (auto carrier = serial.carrierDetect())
             m_connected = *carrier;
@@ -196,7 +197,7 @@ bool VelkorTR::Connected()
         return m_connected;
     }
     if (m_CnxType == kLinkSerial)
-        m_connected = serial.isOpen();
+        m_connected = serialUp;
     else if (m_CnxType == kLinkTcp)
         m_connected = m_link.Tcp().state() == q47::comm::TcpState::Connected;
     else
@@ -242,7 +243,7 @@ bool VelkorTR::LinkAlive()
 {
     if (m_openedWith.cnxType == kLinkTcp)
         return m_link.Tcp().state() == q47::comm::TcpState::Connected;
-    return m_link.Serial().isOpen();
+    return m_link.Serial().isOpen() && !m_link.Serial().lineLost();
 }
 
 void VelkorTR::setExecute(int code)
@@ -254,7 +255,7 @@ void VelkorTR::setExecute(int code)
     BusyScope busy(m_busy);
     m_cancel = false;
     // A recorder switched by changing the settings is reached at the next command, and a link
-    // that went away (a TCP peer that closed) is opened again.
+    // that went away (a TCP peer that closed, a serial adapter unplugged) is opened again.
     if (m_connected && (!(WantedLink() == m_openedWith) || !LinkAlive()))
         ConnectClose();
     if (!m_connected) {
@@ -297,6 +298,8 @@ void VelkorTR::setConnect(bool open)
 void VelkorTR::ConnectOpen()
 {
     m_connected = false;
+    if (m_link.Serial().isOpen() && m_link.Serial().lineLost())
+        m_link.Serial().close(); // its device went away: open it afresh
     int result = kTrOk;
     if (m_CnxType == kLinkTcp)
         result = ConnectTcp();
@@ -395,8 +398,9 @@ void VelkorTR::ConnectClose()
         m_protocol.Pump();
     }
     auto& serial = m_link.Serial();
-    // A modem call is hung up before its port closes (the dialer's hang-up sequence).
-    if (serial.isOpen() && !q47::text::trimmed(m_openedWith.phone).empty()) {
+    // A modem call is hung up before its port closes (the dialer's hang-up sequence), unless the
+    // port's device is gone.
+    if (serial.isOpen() && !serial.lineLost() && !q47::text::trimmed(m_openedWith.phone).empty()) {
         if (!m_modem.Execute("21", "", 0, true))
             result = m_modem.ErrorInfo();
     }

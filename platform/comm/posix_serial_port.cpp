@@ -39,6 +39,12 @@ speed_t speedConstant(int speed)
 // How long a write may wait for room in the output queue before it gives up.
 constexpr int kWriteLimitMs = 2000;
 
+// Errors that say the device itself is gone (unplugged, hung up).
+bool deviceGone(int err)
+{
+    return err == EIO || err == ENXIO || err == ENODEV;
+}
+
 } // namespace
 
 PosixSerialPort::~PosixSerialPort()
@@ -113,6 +119,7 @@ bool PosixSerialPort::openDevice(const std::string& path, std::string_view setti
     }
     ::tcflush(fd, TCIFLUSH);
     m_fd = fd;
+    m_lost = false;
     m_port = portNumber;
     m_settings = std::string(settings);
     m_error.clear();
@@ -156,9 +163,24 @@ std::string PosixSerialPort::readAll()
         }
         if (n < 0 && errno == EINTR)
             continue;
-        break; // EAGAIN: nothing more now; 0 or EIO: the other end is gone
+        // 0 or EAGAIN: nothing more now (a raw line reads 0 when empty).
+        if (n < 0 && deviceGone(errno))
+            m_lost = true;
+        break;
     }
     return out;
+}
+
+bool PosixSerialPort::lineLost()
+{
+    if (m_fd < 0)
+        return false;
+    if (!m_lost) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            m_lost = true;
+    }
+    return m_lost;
 }
 
 bool PosixSerialPort::write(std::string_view bytes)
@@ -174,8 +196,10 @@ bool PosixSerialPort::write(std::string_view bytes)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno != EAGAIN)
+        if (n < 0 && errno != EAGAIN) {
+            m_lost = m_lost || deviceGone(errno);
             return false;
+        }
         int left = static_cast<int>(kWriteLimitMs - (nowMs() - start));
         if (left <= 0)
             return false;

@@ -20,6 +20,7 @@ public:
     int portNumber() const override { return m_port; }
     std::string settings() const override { return m_settings; }
     std::string lastError() const override { return m_error; }
+    bool lineLost() override;
 
     int pending() override;
     std::string readAll() override;
@@ -37,6 +38,7 @@ private:
     bool fail(const std::string& what);
 
     int m_fd = -1;
+    bool m_lost = false;  // a read or write found the device gone
     int m_port = 0;
     std::string m_settings;
     std::string m_error;

@@ -21,6 +21,10 @@ public:
     virtual std::string settings() const = 0; // settings text it was opened with
     virtual std::string lastError() const = 0;
 
+    // True once the open device has gone away (a USB adapter unplugged, a terminal hung up): the
+    // port stays open, and useless, until it is closed and opened again.
+    virtual bool lineLost() { return false; }
+
     virtual int pending() = 0;              // bytes waiting to be read
     virtual std::string readAll() = 0;      // every byte waiting now, at most kReadLimit (read_limit.h)
     virtual bool write(std::string_view bytes) = 0; // all of them, or false

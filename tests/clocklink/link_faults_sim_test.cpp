@@ -154,3 +154,25 @@ TEST(LinkFaults, TcpPeerThatNeverStopsSendingEndsByTheTimeOut)
     EXPECT_LT(residentKb() - before, 64 * 1024);
     EXPECT_TRUE(host.tr.Connected());
 }
+
+// A serial adapter unplugged and plugged in again: the control notices the loss, a command while
+// the device is away cannot open it, and the next one after its return opens it again.
+TEST(LinkFaults, SerialDeviceThatGoesAwayAndComesBackIsOpenedAgain)
+{
+    auto sim = q47::testing::startSim(0, 2);
+    Host host;
+    host.map.map(1, sim->devicePath());
+    host.select(1, 0);
+    ASSERT_EQ(host.run(1), 0);
+    ASSERT_TRUE(host.tr.Connected());
+
+    sim.reset(); // unplugged
+    EXPECT_FALSE(host.tr.Connected());
+    EXPECT_EQ(host.run(1), 6);
+
+    auto back = q47::testing::startSim(0, 5); // plugged in again
+    host.map.map(1, back->devicePath());
+    EXPECT_EQ(host.run(1), 0);
+    EXPECT_EQ(host.tr.InitRecords(), 5);
+    EXPECT_TRUE(host.tr.Connected());
+}

@@ -97,9 +97,18 @@ public:
         q47::comm::setPortMapFile(m_previous);
         std::filesystem::remove_all(m_dir);
     }
+    // Maps "COM<port>" to `path`, in place of any earlier entry of that port.
     void map(int port, const std::string& path)
     {
-        std::ofstream(m_file, std::ios::app) << "COM" << port << "=" << path << "\r\n";
+        const std::string key = "COM" + std::to_string(port) + "=";
+        std::string kept, line;
+        {
+            std::ifstream in(m_file);
+            while (std::getline(in, line))
+                if (line.rfind(key, 0) != 0)
+                    kept += line + "\n";
+        }
+        std::ofstream(m_file, std::ios::trunc) << kept << key << path << "\r\n";
     }
     const std::string& file() const { return m_file; }
     const std::string& dir() const { return m_dir; }

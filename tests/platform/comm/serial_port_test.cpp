@@ -2,6 +2,7 @@
 #include "tests/platform/comm/pty_pair.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -157,4 +158,28 @@ TEST(SerialPort, PseudoTerminalHasNoModemLines)
     // The port stays usable.
     EXPECT_TRUE(port.write("\x06"));
     EXPECT_EQ(pty.receive(500, 1), "\x06");
+}
+
+TEST(SerialPort, DeviceThatGoesAwayIsNoticedAndOpensAgainWhenBack)
+{
+    PortMapFile map;
+    PosixSerialPort port;
+    auto pty = std::make_unique<PtyPair>();
+    map.map(3, pty->slavePath());
+    ASSERT_TRUE(port.open(3, "9600,n,8,1"));
+    EXPECT_FALSE(port.lineLost());
+    EXPECT_EQ(port.readAll(), "");
+    EXPECT_FALSE(port.lineLost()); // an empty line is not a lost one
+
+    pty.reset(); // the far end of the line is gone
+    EXPECT_TRUE(port.lineLost());
+    EXPECT_FALSE(port.write("x"));
+    EXPECT_TRUE(port.isOpen()); // noticing closes nothing: the owner decides
+
+    pty = std::make_unique<PtyPair>();
+    map.map(3, pty->slavePath());
+    ASSERT_TRUE(port.open(3, "9600,n,8,1"));
+    EXPECT_FALSE(port.lineLost());
+    ASSERT_TRUE(port.write("x"));
+    EXPECT_EQ(pty->receive(1000, 1), "x");
 }
