@@ -4,6 +4,7 @@
 #include "platform/text/trim.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace rexalx {
 namespace {
@@ -87,6 +88,15 @@ VelkorTR::~VelkorTR()
     if (m_link.Serial().isOpen())
         m_link.Serial().close();
     m_link.Tcp().close();
+}
+
+void VelkorTR::setProgramFolder(std::string_view folder)
+{
+    m_ProgramFolder = std::string(folder);
+    const bool none = q47::text::trimmed(folder).empty();
+    const std::filesystem::path dir(m_ProgramFolder);
+    m_link.Serial().setPortMapFile(none ? std::string() : (dir / "Q47PORT.INI").string());
+    m_modem.setModemListFile(none ? std::string() : (dir / "Q47MODEM.INI").string());
 }
 
 void VelkorTR::SetPump(q47::comm::HostPump pump)

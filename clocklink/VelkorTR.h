@@ -72,6 +72,10 @@ public:
     void Resize(int, int) {}
 
     // --- Host integration.
+    // The folder of the port map "Q47PORT.INI" and the modem list "Q47MODEM.INI": the host's
+    // program folder. A host that hands none gets the current directory.
+    void setProgramFolder(std::string_view folder);
+    const std::string& ProgramFolder() const { return m_ProgramFolder; }
     void SetPump(q47::comm::HostPump pump);
     void ServiceEvents();
     int ReceiveDescriptor() const { return m_link.ReceiveDescriptor(); }
@@ -161,6 +165,7 @@ private:
     int m_CnxType = 2;
     int m_ConnectTimeOut = 0;
     std::string m_ModemDriver;
+    std::string m_ProgramFolder;
     std::string m_ExecuteData;   // Windows-1252 bytes
     int m_ExecuteLen = 0;
     bool m_OnlineMode = false;

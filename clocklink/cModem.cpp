@@ -57,24 +57,29 @@ void cModem::setModemDriver(std::string_view driver)
     m_ModemDriver = upper(std::string(driver));
 }
 
+std::string cModem::ModemListFile() const
+{
+    return m_modemListFile.empty() ? q47::modeminf::modemListFile() : m_modemListFile;
+}
+
 int cModem::ModemPort() const
 {
-    return q47::modeminf::GetModemCom(m_ModemDriver);
+    return q47::modeminf::GetModemCom(m_ModemDriver, ModemListFile());
 }
 
 int cModem::ModemCount() const
 {
-    return q47::modeminf::GetModemCount();
+    return q47::modeminf::GetModemCount(ModemListFile());
 }
 
 std::string cModem::ModemName(int index) const
 {
-    return q47::modeminf::GetModemName(index).value_or(std::string());
+    return q47::modeminf::GetModemName(index, ModemListFile()).value_or(std::string());
 }
 
 std::string cModem::ModemCommand(std::string_view driver, int command) const
 {
-    return q47::modeminf::GetModemCommand(upper(std::string(driver)), command).value_or(std::string());
+    return q47::modeminf::GetModemCommand(upper(std::string(driver)), command, ModemListFile()).value_or(std::string());
 }
 
 bool cModem::BuildCommandList(std::vector<std::string>& list) const
@@ -85,7 +90,7 @@ bool cModem::BuildCommandList(std::vector<std::string>& list) const
         list.push_back("ATD" + phone + CR);  // pulse dialling: the "P" stays in the number
     else
         list.push_back("ATDT" + phone + CR);
-    list.push_back("AT" + q47::modeminf::GetModemInitString(m_ModemDriver).value_or(std::string()) + CR);
+    list.push_back("AT" + q47::modeminf::GetModemInitString(m_ModemDriver, ModemListFile()).value_or(std::string()) + CR);
     if (trimBlanks(m_ConfigFile).empty())
         return true;
     std::error_code ec;

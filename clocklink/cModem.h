@@ -43,7 +43,8 @@ public:
     // True from a CONNECT answer until the hang-up or the next dial.
     bool Connected() const { return m_connected; }
 
-    // Installed modems (the modem list of the program folder).
+    // Installed modems, from the modem list `file` ("": the list in use by default).
+    void setModemListFile(std::string file) { m_modemListFile = std::move(file); }
     int ModemPort() const;
     int ModemCount() const;
     std::string ModemName(int index) const;
@@ -71,6 +72,7 @@ private:
     static constexpr int kIdle = 1;
     static constexpr int kBusy = 5;
 
+    std::string ModemListFile() const;
     bool Dial();
     void HangUp();
     void EndFailedDial(bool commandsSent = true);
@@ -83,6 +85,7 @@ private:
     fCom* m_physical = nullptr;
     q47::comm::HostPump m_pump;
     std::string m_ConfigFile;
+    std::string m_modemListFile;
     std::string m_ModemDriver;
     std::string m_Phone;
     int m_TimeOut = 3;

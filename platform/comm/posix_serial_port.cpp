@@ -64,7 +64,8 @@ bool PosixSerialPort::open(int portNumber, std::string_view settings)
         close();
         return fail("COM" + std::to_string(portNumber) + ": no existe");
     }
-    return openDevice(devicePathForPort(portNumber), settings, portNumber);
+    const std::string path = m_mapFile.empty() ? devicePathForPort(portNumber) : devicePathForPort(portNumber, m_mapFile);
+    return openDevice(path, settings, portNumber);
 }
 
 bool PosixSerialPort::openDevice(const std::string& path, std::string_view settings, int portNumber)

@@ -13,6 +13,7 @@ public:
     PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
     bool open(int portNumber, std::string_view settings) override;
+    void setPortMapFile(const std::string& file) override { m_mapFile = file; }
     // Opens a device path directly (the port map's answer for "COMn").
     bool openDevice(const std::string& path, std::string_view settings, int portNumber = 0);
     void close() override;
@@ -42,6 +43,7 @@ private:
     int m_port = 0;
     std::string m_settings;
     std::string m_error;
+    std::string m_mapFile;  // "": the port map in use by default
 };
 
 } // namespace q47::comm

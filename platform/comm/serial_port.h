@@ -15,6 +15,8 @@ public:
     // Opens "COM<portNumber>" with a settings text like "9600,n,8,1". False when the port does not
     // exist, is held by another process, or the settings are not valid; lastError() says why.
     virtual bool open(int portNumber, std::string_view settings) = 0;
+    // The port map that turns "COMn" into a device (port_map.h); "" for the one in use by default.
+    virtual void setPortMapFile(const std::string& file) { (void)file; }
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual int portNumber() const = 0;     // number it was opened with, 0 when closed

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <sys/socket.h>
@@ -175,4 +176,44 @@ TEST(LinkFaults, SerialDeviceThatGoesAwayAndComesBackIsOpenedAgain)
     EXPECT_EQ(host.run(1), 0);
     EXPECT_EQ(host.tr.InitRecords(), 5);
     EXPECT_TRUE(host.tr.Connected());
+}
+
+// The port map and the modem list are read from the folder the host hands, or from the current
+// directory when it hands none.
+TEST(ProgramFolder, PortMapAndModemListComeFromTheFolderTheHostHands)
+{
+    auto sim = q47::testing::startSim(0, 3);
+    char programTmpl[] = "/tmp/q47programXXXXXX";
+    char currentTmpl[] = "/tmp/q47currentXXXXXX";
+    const std::string program = ::mkdtemp(programTmpl);
+    const std::string current = ::mkdtemp(currentTmpl);
+    std::ofstream(program + "/Q47PORT.INI") << "[PUERTOS]\r\nCOM7=" << sim->devicePath() << "\r\n";
+    std::ofstream(program + "/Q47MODEM.INI") << "[MODEMS]\r\nMODEM1=M\xF3" "dem del reloj\r\n"; // Windows-1252
+    std::ofstream(current + "/Q47PORT.INI") << "[PUERTOS]\r\nCOM7=" << current << "/no-device\r\n";
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(current);
+
+    VelkorTR tr;
+    tr.setTimeOut(1);
+    tr.setSerialPort(7);
+    tr.setExecute(1);
+    EXPECT_EQ(tr.ErrorInfo(), 6); // the current directory's map: no such device
+    EXPECT_EQ(tr.ModemCount(), 0);
+
+    tr.setProgramFolder(program + "/");
+    EXPECT_EQ(tr.ProgramFolder(), program + "/");
+    tr.setExecute(1);
+    EXPECT_EQ(tr.ErrorInfo(), 0);
+    EXPECT_EQ(tr.InitRecords(), 3);
+    EXPECT_EQ(tr.ModemCount(), 1);
+    EXPECT_EQ(tr.ModemName(0), "Módem del reloj");
+
+    tr.setConnect(false);
+    tr.setProgramFolder("");
+    tr.setExecute(1);
+    EXPECT_EQ(tr.ErrorInfo(), 6);
+
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(program);
+    std::filesystem::remove_all(current);
 }
