@@ -317,8 +317,7 @@ void VelkorTR::ConnectOpen()
         result = ConnectModem();
     else if (m_CnxType == kLinkSerial)
         result = ConnectSerial();
-    else
-        result = kTrRuntime; // no link type chosen
+    // Any other link type is no link: nothing opens, and a command sends nothing and times out.
     if (m_connected)
         m_openedWith = WantedLink();
     m_ErrorInfo = result;

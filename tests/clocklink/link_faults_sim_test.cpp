@@ -217,3 +217,18 @@ TEST(ProgramFolder, PortMapAndModemListComeFromTheFolderTheHostHands)
     std::filesystem::remove_all(program);
     std::filesystem::remove_all(current);
 }
+
+// A link type other than 1 (TCP) or 2 (serial) is no link: a command sends nothing and ends by its
+// time-out, as with a recorder that does not answer.
+TEST(LinkFaults, LinkTypeOfNeitherKindTimesOutWithNoLink)
+{
+    for (int type : {0, 3, -1}) {
+        Host host;
+        host.tr.setRetries(1);
+        host.tr.setCnxType(type);
+        EXPECT_EQ(host.run(11), 1) << type;
+        EXPECT_FALSE(host.tr.Connected()) << type;
+        host.tr.setConnect(true);
+        EXPECT_EQ(host.tr.ErrorInfo(), 0) << type;
+    }
+}
