@@ -77,14 +77,18 @@ bool PosixSerialPort::openDevice(const std::string& path, std::string_view setti
 
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return fail(path + ": " + std::strerror(errno));
+        return fail(path + ": " + (errno == EBUSY ? std::string("en uso") : std::strerror(errno)));
     // The advisory lock keeps out every other user, root included, for whom TIOCEXCL is not enough.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         ::close(fd);
         return fail(path + ": " + (err == EWOULDBLOCK ? std::string("en uso") : std::strerror(err)));
     }
-    if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
+    // A terminal already in exclusive mode (root opens it all the same) had it set by another
+    // descriptor: that mode is not ours to clear when we close.
+    int exclusive = 0;
+    const bool alreadyExclusive = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+    if (!alreadyExclusive && ::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
         int err = errno;
         ::close(fd);
         return fail(path + ": " + std::strerror(err));
@@ -114,13 +118,15 @@ bool PosixSerialPort::openDevice(const std::string& path, std::string_view setti
     speed_t sp = speedConstant(line->speed);
     if (::cfsetispeed(&tio, sp) != 0 || ::cfsetospeed(&tio, sp) != 0 || ::tcsetattr(fd, TCSANOW, &tio) != 0) {
         int err = errno;
-        ::ioctl(fd, TIOCNXCL);
+        if (!alreadyExclusive)
+            ::ioctl(fd, TIOCNXCL);
         ::close(fd);
         return fail(path + ": " + std::strerror(err));
     }
     ::tcflush(fd, TCIFLUSH);
     m_fd = fd;
     m_lost = false;
+    m_setExclusive = !alreadyExclusive;
     m_port = portNumber;
     m_settings = std::string(settings);
     m_error.clear();
@@ -132,8 +138,10 @@ void PosixSerialPort::close()
     if (m_fd < 0)
         return;
     // Exclusive mode belongs to the terminal, not to this descriptor: clear it so the port can be
-    // opened again while another holder (a simulator keeping its own end) stays.
-    ::ioctl(m_fd, TIOCNXCL);
+    // opened again while another holder (a simulator keeping its own end) stays, unless another
+    // descriptor had set it before this one opened.
+    if (m_setExclusive)
+        ::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
     m_fd = -1;
     m_port = 0;

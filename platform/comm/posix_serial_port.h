@@ -40,6 +40,7 @@ private:
 
     int m_fd = -1;
     bool m_lost = false;  // a read or write found the device gone
+    bool m_setExclusive = false;  // exclusive mode was set by this port, not found set
     int m_port = 0;
     std::string m_settings;
     std::string m_error;

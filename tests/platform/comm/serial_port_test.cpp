@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -182,4 +184,29 @@ TEST(SerialPort, DeviceThatGoesAwayIsNoticedAndOpensAgainWhenBack)
     EXPECT_FALSE(port.lineLost());
     ASSERT_TRUE(port.write("x"));
     EXPECT_EQ(pty->receive(1000, 1), "x");
+}
+
+TEST(SerialPort, AnotherHoldersExclusiveModeIsLeftAlone)
+{
+    PtyPair pty;
+    PortMapFile map;
+    map.map(6, pty.slavePath());
+    // Another program holds the port in exclusive mode (without the advisory lock this class adds).
+    int other = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::ioctl(other, TIOCEXCL), 0);
+
+    PosixSerialPort port;
+    if (port.open(6, "9600,n,8,1")) // root opens a terminal in exclusive mode all the same
+        port.close();
+    else
+        EXPECT_NE(port.lastError().find("en uso"), std::string::npos) << port.lastError();
+    int exclusive = 0;
+    ASSERT_EQ(::ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_NE(exclusive, 0);
+
+    ASSERT_EQ(::ioctl(other, TIOCNXCL), 0); // the other program lets go
+    ::close(other);
+    ASSERT_TRUE(port.open(6, "9600,n,8,1")) << port.lastError();
+    port.close();
 }
