@@ -2,13 +2,18 @@
 // in the host's handlers during the connect waits, a TCP peer that never stops talking, a serial
 // device that goes away and comes back, a slow host-name look-up.
 #include "clocklink/VelkorTR.h"
+#include "platform/comm/tcp_client.h"
 #include "tests/clocklink/sim_rig.h"
 #include "tests/platform/comm/loopback_listener.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -231,4 +236,61 @@ TEST(LinkFaults, LinkTypeOfNeitherKindTimesOutWithNoLink)
         host.tr.setConnect(true);
         EXPECT_EQ(host.tr.ErrorInfo(), 0) << type;
     }
+}
+
+// A host name whose look-up takes long holds the host no longer than ConnectTimeOut or a cancel;
+// once the name server answers, the name connects.
+TEST(LinkFaults, SlowHostNameLookUpHoldsNoWait)
+{
+    struct SlowNameServer {
+        std::mutex mx;
+        std::condition_variable cv;
+        bool answering = false;
+        int asked = 0, answered = 0;
+        int port = 0;
+    };
+    auto dns = std::make_shared<SlowNameServer>();
+    q47::comm::setHostResolver([dns](const std::string&, int) {
+        std::unique_lock lock(dns->mx);
+        ++dns->asked;
+        dns->cv.wait_for(lock, std::chrono::seconds(60), [&] { return dns->answering; });
+        ++dns->answered;
+        q47::comm::Endpoint e;
+        sockaddr_in a = q47::testing::LoopbackListener::address(dns->port);
+        std::memcpy(&e.address, &a, sizeof a);
+        e.length = sizeof a;
+        return std::vector<q47::comm::Endpoint>{e};
+    });
+    auto counts = [&] {
+        std::lock_guard lock(dns->mx);
+        return std::pair(dns->asked, dns->answered);
+    };
+    auto sim = q47::testing::startSim(0, 2, "1", recsim::Transport::Tcp);
+    dns->port = sim->tcpPort();
+
+    Host host;
+    host.selectTcp(sim->tcpPort(), 1);
+    host.tr.setTCPHostAddress("reloj.planta.example");
+    EXPECT_EQ(host.run(1), 1); // ConnectTimeOut ends the wait
+    EXPECT_EQ(counts(), std::pair(1, 0)); // while the look-up still runs
+
+    host.tr.setConnectTimeOut(60);
+    const auto start = nowMs();
+    host.onPump = [&] {
+        if (nowMs() - start > 100)
+            host.tr.setCancelActivity(true);
+    };
+    EXPECT_EQ(host.run(1), 1); // a cancel ends it
+    EXPECT_EQ(counts().second, 0);
+    host.onPump = nullptr;
+
+    {
+        std::lock_guard lock(dns->mx);
+        dns->answering = true;
+    }
+    dns->cv.notify_all();
+    host.tr.setConnectTimeOut(10);
+    EXPECT_EQ(host.run(1), 0);
+    EXPECT_EQ(host.tr.InitRecords(), 2);
+    q47::comm::setHostResolver(nullptr);
 }
