@@ -21,22 +21,6 @@ private:
 
 } // namespace
 
-std::string ErrorInfoText(int e)
-{
-    switch (e) {
-    case kTrOk: return "Operación exitosa";
-    case kTrExchange: return "El reloj no responde";
-    case kTrBusy: return "El control está ocupado con otro comando";
-    case kTrCommand: return "Comando no válido";
-    case kTrModemBusy: return "El módem no pudo establecer la llamada (ocupado)";
-    case kTrNoCarrier: return "El módem no detectó portadora";
-    case kTrRuntime: return "No se pudo abrir el puerto de comunicaciones";
-    case kTrNoDialTone: return "El módem no tiene tono de marcado";
-    case kTrNoAnswer: return "El número llamado no responde";
-    default: return "Error " + std::to_string(e);
-    }
-}
-
 VelkorTR::VelkorTR()
     : VelkorTR(nullptr)
 {
@@ -85,9 +69,7 @@ VelkorTR::VelkorTR(std::unique_ptr<q47::comm::SerialPort> serial)
 VelkorTR::~VelkorTR()
 {
     m_protocol.setPhysical(nullptr);
-    if (m_link.Serial().isOpen())
-        m_link.Serial().close();
-    m_link.Tcp().close();
+    m_link.CloseAll();
 }
 
 void VelkorTR::setProgramFolder(std::string_view folder)
@@ -194,11 +176,10 @@ std::string VelkorTR::LastOnlineEvent() const
 
 bool VelkorTR::Connected()
 {
-    auto& serial = m_link.Serial();
-    const bool serialUp = serial.isOpen() && !serial.lineLost();
     if (!m_Phone.empty()) {
         // The carrier line tells; where the port has no such line, the dialer's CONNECT does.
-        if (!serialUp)
+        auto& serial = m_link.Serial();
+        if (!m_link.Backend(kLinkSerial).isUp())
             m_connected = false;
         else if (auto carrier = serial.carrierDetect())
             m_connected = *carrier;
@@ -206,12 +187,7 @@ bool VelkorTR::Connected()
             m_connected = m_modem.Connected();
         return m_connected;
     }
-    if (m_CnxType == kLinkSerial)
-        m_connected = serialUp;
-    else if (m_CnxType == kLinkTcp)
-        m_connected = m_link.Tcp().state() == q47::comm::TcpState::Connected;
-    else
-        m_connected = false;
+    m_connected = m_link.Active().isUp();
     return m_connected;
 }
 
@@ -231,29 +207,24 @@ void VelkorTR::setCancelActivity(bool cancel)
         m_cancel = true;
 }
 
-VelkorTR::LinkKey VelkorTR::WantedLink() const
+LinkSettings VelkorTR::Settings() const
 {
-    LinkKey k;
-    k.cnxType = m_CnxType;
-    if (m_CnxType == kLinkTcp) {
-        k.host = m_TCPHostAddress;
-        k.tcpPort = m_TCPRemotePort;
-    } else if (m_CnxType == kLinkSerial) {
-        k.phone = std::string(q47::text::trimmed(m_Phone));
-        k.speed = std::string(q47::text::trimmed(m_SerialSpeed));
-        if (k.phone.empty())
-            k.port = m_SerialPort;
-        else
-            k.driver = m_ModemDriver;
-    }
-    return k;
+    return {m_SerialPort, m_SerialSpeed, m_TCPHostAddress, m_TCPRemotePort, m_ConnectTimeOut};
 }
 
-bool VelkorTR::LinkAlive()
+// A phone number on a serial link makes it a modem call.
+bool VelkorTR::Dials() const
 {
-    if (m_openedWith.cnxType == kLinkTcp)
-        return m_link.Tcp().state() == q47::comm::TcpState::Connected;
-    return m_link.Serial().isOpen() && !m_link.Serial().lineLost();
+    return m_CnxType == kLinkSerial && !q47::text::trimmed(m_Phone).empty();
+}
+
+VelkorTR::LinkKey VelkorTR::WantedLink() const
+{
+    if (Dials()) {
+        const std::string speed(q47::text::trimmed(m_SerialSpeed));
+        return {m_CnxType, m_ModemDriver + "," + speed + "," + std::string(q47::text::trimmed(m_Phone)), true};
+    }
+    return {m_CnxType, m_link.Active().where(Settings()), false};
 }
 
 void VelkorTR::setExecute(int code)
@@ -266,7 +237,7 @@ void VelkorTR::setExecute(int code)
     m_cancel = false;
     // A recorder switched by changing the settings is reached at the next command, and a link
     // that went away (a TCP peer that closed, a serial adapter unplugged) is opened again.
-    if (m_connected && (!(WantedLink() == m_openedWith) || !LinkAlive()))
+    if (m_connected && (!(WantedLink() == m_openedWith) || !m_link.Active().isUp()))
         ConnectClose();
     if (!m_connected) {
         ConnectOpen();
@@ -304,89 +275,42 @@ void VelkorTR::setConnect(bool open)
 }
 
 // Every path sets the result at its end: a call of the host refused while a wait inside pumped
-// its events must not leave its "busy" behind as the outcome of this one.
+// its events must not leave its "busy" behind as the outcome of this one. A link type of neither
+// kind opens nothing: a command then sends nothing and times out.
 void VelkorTR::ConnectOpen()
 {
     m_connected = false;
-    if (m_link.Serial().isOpen() && m_link.Serial().lineLost())
-        m_link.Serial().close(); // its device went away: open it afresh
     int result = kTrOk;
-    if (m_CnxType == kLinkTcp)
-        result = ConnectTcp();
-    else if (m_CnxType == kLinkSerial && !q47::text::trimmed(m_Phone).empty())
+    if (Dials()) {
         result = ConnectModem();
-    else if (m_CnxType == kLinkSerial)
-        result = ConnectSerial();
-    // Any other link type is no link: nothing opens, and a command sends nothing and times out.
+    } else {
+        const LinkWait wait{[this] {
+                                m_protocol.Pump();
+                                m_link.WaitForInput(1);
+                            },
+                            [this](double seconds) { m_protocol.Wait(seconds); }, [this] { return m_cancel; }};
+        Link& link = m_link.Active();
+        result = link.open(Settings(), wait);
+        m_connected = result == kTrOk && link.isUp();
+    }
     if (m_connected)
         m_openedWith = WantedLink();
     m_ErrorInfo = result;
 }
 
-int VelkorTR::ConnectTcp()
-{
-    auto& tcp = m_link.Tcp();
-    if (tcp.state() == q47::comm::TcpState::Connected
-        && (q47::text::trimmed(m_TCPHostAddress).empty()
-            || (tcp.remoteHost() == m_TCPHostAddress && tcp.remotePort() == m_TCPRemotePort))) {
-        m_connected = true;
-        return kTrOk;
-    }
-    if (tcp.state() != q47::comm::TcpState::Closed) {
-        const bool wasConnected = tcp.state() == q47::comm::TcpState::Connected;
-        tcp.close();
-        if (wasConnected)
-            WaitSeconds(1); // give the far end time to let the old connection go
-    }
-    tcp.connect(m_TCPHostAddress, m_TCPRemotePort);
-    const std::int64_t start = q47::comm::nowMs();
-    for (;;) {
-        const auto state = tcp.state();
-        if (state == q47::comm::TcpState::Connected) {
-            m_connected = true;
-            return kTrOk;
-        }
-        // A definite refusal, a cancel or the end of ConnectTimeOut ends the wait. A connection
-        // still on its way is left to complete: the next command finds it connected and uses it.
-        if (state == q47::comm::TcpState::Error || state == q47::comm::TcpState::Closed || m_cancel
-            || q47::comm::nowMs() - start >= static_cast<std::int64_t>(m_ConnectTimeOut) * 1000) {
-            if (state == q47::comm::TcpState::Error)
-                tcp.close();
-            return kTrExchange;
-        }
-        m_protocol.Pump();
-        m_link.WaitForInput(1);
-    }
-}
-
-int VelkorTR::ConnectSerial()
-{
-    auto& serial = m_link.Serial();
-    const std::string settings = m_SerialSpeed + ",n,8,1";
-    if (serial.isOpen()) {
-        if (serial.portNumber() == m_SerialPort && q47::text::trimmed(serial.settings()) == q47::text::trimmed(settings)) {
-            m_connected = true;
-            return kTrOk;
-        }
-        serial.close();
-    }
-    if (!serial.open(m_SerialPort, settings))
-        return kTrRuntime;
-    m_connected = true;
-    return kTrOk;
-}
-
 int VelkorTR::ConnectModem()
 {
     auto& serial = m_link.Serial();
+    if (serial.isOpen() && serial.lineLost())
+        serial.close(); // its device went away: dial afresh
     if (serial.isOpen()) {
         m_connected = true;
         return kTrModemBusy;
     }
-    if (!serial.open(m_modem.ModemPort(), m_SerialSpeed + ",n,8,1"))
+    if (!serial.open(m_modem.ModemPort(), SerialLink::lineSettings(m_SerialSpeed)))
         return kTrRuntime; // no such modem or port, or the port is held
     m_modem.setTimeOut(static_cast<std::int16_t>(m_ConnectTimeOut));
-    const bool started = m_modem.Execute("22", "", 0, true);
+    const bool started = m_modem.Execute(kModemDial, "", 0, true);
     m_modem.setTimeOut(static_cast<std::int16_t>(m_TimeOut));
     // Connected only on CONNECT; a failed dial has hung up and closed the port, so the next
     // command dials again.
@@ -401,20 +325,17 @@ void VelkorTR::ConnectClose()
 {
     int result = kTrOk;
     m_connected = false;
-    auto& tcp = m_link.Tcp();
-    if (tcp.state() != q47::comm::TcpState::Closed) {
+    Link& tcp = m_link.Backend(kLinkTcp);
+    if (!tcp.isClosed()) {
         tcp.close();
         m_protocol.Pump();
     }
-    auto& serial = m_link.Serial();
     // A modem call is hung up before its port closes (the dialer's hang-up sequence), unless the
     // port's device is gone.
-    if (serial.isOpen() && !serial.lineLost() && !q47::text::trimmed(m_openedWith.phone).empty()) {
-        if (!m_modem.Execute("21", "", 0, true))
-            result = m_modem.ErrorInfo();
-    }
-    if (serial.isOpen())
-        serial.close();
+    Link& serial = m_link.Backend(kLinkSerial);
+    if (m_openedWith.modem && serial.isUp() && !m_modem.Execute(kModemHangUp, "", 0, true))
+        result = m_modem.ErrorInfo();
+    serial.close();
     m_openedWith = LinkKey{};
     m_ErrorInfo = result;
 }

@@ -1,9 +1,9 @@
 #include "clocklink/cModem.h"
 
 #include "platform/modeminf/modem_list.h"
+#include "platform/text/names.h"
 #include "platform/text/trim.h"
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -19,18 +19,11 @@ std::string trimBlanks(std::string_view s)
     return std::string(q47::text::trimmed(s, " \t\r\n"));
 }
 
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The code of a modem answer, -1 while it means nothing yet. The tests run in this order, so an
 // echoed command that holds zeros is not taken for the digit result "0".
 int AnswerCode(const std::string& buffer)
 {
-    const std::string b = upper(buffer);
+    const std::string b = q47::text::asciiUpper(buffer);
     if (b.find("OK") != std::string::npos || b == "0")
         return kModemOk;
     if (b.find("CONNECT") != std::string::npos)
@@ -54,7 +47,7 @@ cModem::cModem() = default;
 
 void cModem::setModemDriver(std::string_view driver)
 {
-    m_ModemDriver = upper(std::string(driver));
+    m_ModemDriver = q47::text::asciiUpper(driver);
 }
 
 std::string cModem::ModemListFile() const
@@ -79,7 +72,7 @@ std::string cModem::ModemName(int index) const
 
 std::string cModem::ModemCommand(std::string_view driver, int command) const
 {
-    return q47::modeminf::GetModemCommand(upper(std::string(driver)), command, ModemListFile()).value_or(std::string());
+    return q47::modeminf::GetModemCommand(q47::text::asciiUpper(driver), command, ModemListFile()).value_or(std::string());
 }
 
 bool cModem::BuildCommandList(std::vector<std::string>& list) const
@@ -191,7 +184,7 @@ bool cModem::Execute(std::string_view pCmd, std::string_view, int, bool pRestart
         m_workTimeOut = m_TimeOut;
     CancelModem();
     m_state = kBusy;
-    if (pCmd != "21" && pCmd != "22") {
+    if (pCmd != kModemHangUp && pCmd != kModemDial) {
         m_start = q47::comm::nowMs();
         return false;
     }
@@ -200,7 +193,7 @@ bool cModem::Execute(std::string_view pCmd, std::string_view, int, bool pRestart
     if (m_physical)
         m_physical->HoldEvents(true);
     bool result = true;
-    if (pCmd == "21")
+    if (pCmd == kModemHangUp)
         HangUp();
     else
         result = Dial();

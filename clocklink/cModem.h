@@ -16,6 +16,10 @@
 
 namespace rexalx {
 
+// Commands of the dialer's Execute.
+inline constexpr std::string_view kModemHangUp = "21";
+inline constexpr std::string_view kModemDial = "22";
+
 // Result codes of the dialer (ErrorInfo).
 inline constexpr int kModemOk = 0;          // "OK" or "0"
 inline constexpr int kModemTimeOut = 1;     // no answer in time, cancelled, or the dial was not written

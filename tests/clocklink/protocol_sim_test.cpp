@@ -259,8 +259,9 @@ TEST(ProtocolSim, RecordCountThatIsNotNumeric)
         // What the host is told to take is what was queued.
         EXPECT_EQ(rig.engine.m_Records, r.downloaded);
         EXPECT_EQ(rig.takeAll().size(), static_cast<size_t>(r.downloaded));
-        if (r.downloaded == 0)
+        if (r.downloaded == 0) {
             EXPECT_EQ(rig.sim->framesReceived().size(), framesBefore); // nothing sent
+        }
     }
 }
 
@@ -354,7 +355,7 @@ TEST(ProtocolSim, WrongAddressGetsNoAnswer)
 TEST(ProtocolSim, HostDataThatBreaksTheFramingIsNotSent)
 {
     Rig rig(0, 3);
-    for (const std::string data : {std::string("1\x02"), std::string("\x03"), std::string(40000, '1')}) {
+    for (const std::string& data : {std::string("1\x02"), std::string("\x03"), std::string(40000, '1')}) {
         EXPECT_FALSE(rig.engine.Execute(19, data, static_cast<int>(data.size()), true));
         EXPECT_EQ(rig.engine.ErrorInfo(), 3);
     }
