@@ -1,8 +1,9 @@
 #pragma once
 // A pseudo-terminal pair for tests: the test holds the master end and maps "COMn" to the slave
-// path through a port map file in a temporary folder. The test keeps a slave descriptor of its own
+// path through a port map file in a temporary folder. The pair keeps a slave descriptor of its own
 // open so reads on the master never fail while the port under test is closed.
 #include "platform/comm/port_map.h"
+#include "platform/comm/pseudo_terminal.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -21,37 +22,26 @@ class PtyPair {
 public:
     PtyPair()
     {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
-            throw std::runtime_error("posix_openpt");
-        m_slavePath = ::ptsname(m_master);
-        m_keep = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        termios t{};
-        ::tcgetattr(m_keep, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(m_keep, TCSANOW, &t);
+        std::string error;
+        if (!q47::comm::openPseudoTerminal(m_pty, &error))
+            throw std::runtime_error(error);
     }
-    ~PtyPair()
-    {
-        if (m_keep >= 0)
-            ::close(m_keep);
-        ::close(m_master);
-    }
+    ~PtyPair() { q47::comm::closePseudoTerminal(m_pty); }
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;
 
-    const std::string& slavePath() const { return m_slavePath; }
-    int master() const { return m_master; }
+    const std::string& slavePath() const { return m_pty.slavePath; }
+    int master() const { return m_pty.master; }
 
     void send(const std::string& bytes)
     {
         size_t off = 0;
         while (off < bytes.size()) {
-            ssize_t n = ::write(m_master, bytes.data() + off, bytes.size() - off);
+            ssize_t n = ::write(m_pty.master, bytes.data() + off, bytes.size() - off);
             if (n > 0)
                 off += static_cast<size_t>(n);
             else {
-                pollfd p{m_master, POLLOUT, 0};
+                pollfd p{m_pty.master, POLLOUT, 0};
                 ::poll(&p, 1, 100);
             }
         }
@@ -64,10 +54,10 @@ public:
         std::string out;
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < until && (want == 0 || out.size() < want)) {
-            pollfd p{m_master, POLLIN, 0};
+            pollfd p{m_pty.master, POLLIN, 0};
             ::poll(&p, 1, 5);
             char buf[4096];
-            ssize_t n = ::read(m_master, buf, sizeof buf);
+            ssize_t n = ::read(m_pty.master, buf, sizeof buf);
             if (n > 0)
                 out.append(buf, static_cast<size_t>(n));
         }
@@ -75,9 +65,7 @@ public:
     }
 
 private:
-    int m_master = -1;
-    int m_keep = -1;
-    std::string m_slavePath;
+    q47::comm::PseudoTerminal m_pty;
 };
 
 // A temporary folder with a port map file; sets the map in use and restores it when done.
