@@ -227,12 +227,19 @@ VelkorTR::LinkKey VelkorTR::WantedLink() const
     return {m_CnxType, m_link.Active().where(Settings()), false};
 }
 
+// A call nested in a host's handler while another of this control runs is refused with 2; the
+// running one sets its own result when it ends.
+bool VelkorTR::RefusedWhileBusy()
+{
+    if (m_busy)
+        m_ErrorInfo = kTrBusy;
+    return m_busy;
+}
+
 void VelkorTR::setExecute(int code)
 {
-    if (m_busy) {
-        m_ErrorInfo = kTrBusy;
+    if (RefusedWhileBusy())
         return;
-    }
     BusyScope busy(m_busy);
     m_cancel = false;
     // A recorder switched by changing the settings is reached at the next command, and a link
@@ -250,10 +257,8 @@ void VelkorTR::setExecute(int code)
 
 bool VelkorTR::ReceiveData()
 {
-    if (m_busy) {
-        m_ErrorInfo = kTrBusy;
+    if (RefusedWhileBusy())
         return false;
-    }
     BusyScope busy(m_busy);
     const bool ok = m_protocol.GetPacket();
     m_ErrorInfo = m_protocol.ErrorInfo();
@@ -262,10 +267,8 @@ bool VelkorTR::ReceiveData()
 
 void VelkorTR::setConnect(bool open)
 {
-    if (m_busy) {
-        m_ErrorInfo = kTrBusy;
+    if (RefusedWhileBusy())
         return;
-    }
     BusyScope busy(m_busy);
     m_cancel = false;
     if (open)

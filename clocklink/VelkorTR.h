@@ -129,6 +129,7 @@ private:
         bool modem = false;
         bool operator==(const LinkKey&) const = default;
     };
+    bool RefusedWhileBusy();
     LinkSettings Settings() const;
     bool Dials() const;
     LinkKey WantedLink() const;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace rexalx {
 
@@ -26,18 +27,14 @@ int AnswerCode(const std::string& buffer)
     const std::string b = q47::text::asciiUpper(buffer);
     if (b.find("OK") != std::string::npos || b == "0")
         return kModemOk;
-    if (b.find("CONNECT") != std::string::npos)
-        return kModemConnect;
-    if (b.find("BUSY") != std::string::npos)
-        return kModemBusy;
-    if (b.find("NO CARRIER") != std::string::npos)
-        return kModemNoCarrier;
-    if (b.find("ERROR") != std::string::npos)
-        return kModemError;
-    if (b.find("NO DIAL TONE") != std::string::npos)
-        return kModemNoDialTone;
-    if (b.find("NO ANSWER") != std::string::npos)
-        return kModemNoAnswer;
+    static const std::pair<const char*, int> answers[] = {
+        {"CONNECT", kModemConnect}, {"BUSY", kModemBusy},
+        {"NO CARRIER", kModemNoCarrier}, {"ERROR", kModemError},
+        {"NO DIAL TONE", kModemNoDialTone}, {"NO ANSWER", kModemNoAnswer},
+    };
+    for (const auto& [text, code] : answers)
+        if (b.find(text) != std::string::npos)
+            return code;
     return -1;
 }
 

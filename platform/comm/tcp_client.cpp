@@ -164,32 +164,26 @@ int TcpClient::pending()
 std::string TcpClient::readAll()
 {
     std::string out;
-    if (m_fd < 0 || m_state != TcpState::Connected)
-        return out;
-    char buf[4096];
-    while (out.size() < kReadLimit) {
-        ssize_t n = ::recv(m_fd, buf, std::min(sizeof buf, kReadLimit - out.size()), 0);
-        if (n > 0) {
-            out.append(buf, static_cast<size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
-            m_state = TcpState::Error;
-        break;
-    }
+    receive(kReadLimit, &out);
     return out;
 }
 
 void TcpClient::discardPending()
 {
-    size_t left = static_cast<size_t>(std::max(0, pending()));
+    receive(static_cast<size_t>(std::max(0, pending())), nullptr);
+}
+
+void TcpClient::receive(size_t limit, std::string* into)
+{
+    if (m_fd < 0 || m_state != TcpState::Connected)
+        return;
     char buf[4096];
-    while (left > 0 && m_fd >= 0 && m_state == TcpState::Connected) {
-        ssize_t n = ::recv(m_fd, buf, std::min(sizeof buf, left), 0);
+    while (limit > 0) {
+        ssize_t n = ::recv(m_fd, buf, std::min(sizeof buf, limit), 0);
         if (n > 0) {
-            left -= static_cast<size_t>(n);
+            if (into)
+                into->append(buf, static_cast<size_t>(n));
+            limit -= static_cast<size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR)

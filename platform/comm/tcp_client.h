@@ -55,6 +55,8 @@ public:
 private:
     struct Lookup;
     bool connectTo(const std::vector<Endpoint>& endpoints);
+    // Reads up to `limit` bytes that wait now, keeping them in `into` (or dropping them).
+    void receive(size_t limit, std::string* into);
 
     std::shared_ptr<Lookup> m_lookup;  // a name look-up still running
     int m_fd = -1;

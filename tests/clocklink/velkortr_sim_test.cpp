@@ -234,27 +234,12 @@ TEST(VelkorTRSim, PortMappedToNothingOrHeldElsewhere)
     EXPECT_EQ(host.run(1), 6);
     EXPECT_FALSE(host.tr.Connected());
 
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    pid_t child = ::fork();
-    if (child == 0) {
-        q47::comm::PosixSerialPort holder;
-        char c = holder.open(5, "9600,n,8,1") ? 'y' : 'n';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(release[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    q47::testing::PortHeldElsewhere holder(5);
+    ASSERT_TRUE(holder.held());
     host.select(5, 0);
     EXPECT_EQ(host.run(1), 6);
     host.tr.setConnect(true);
     EXPECT_EQ(host.tr.ErrorInfo(), 6);
-    (void)!::write(release[1], "x", 1);
-    ::waitpid(child, nullptr, 0);
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        ::close(fd);
 }
 
 TEST(VelkorTRSim, UnknownCodeAndReceiveDataAfterStatus)

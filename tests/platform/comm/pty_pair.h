@@ -3,6 +3,7 @@
 // path through a port map file in a temporary folder. The pair keeps a slave descriptor of its own
 // open so reads on the master never fail while the port under test is closed.
 #include "platform/comm/port_map.h"
+#include "platform/comm/posix_serial_port.h"
 #include "platform/comm/pseudo_terminal.h"
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -103,6 +105,45 @@ public:
 
 private:
     std::string m_dir, m_file, m_previous;
+};
+
+// "COM<port>" held open by another process, through the same port class, until this goes.
+class PortHeldElsewhere {
+public:
+    explicit PortHeldElsewhere(int port)
+    {
+        if (::pipe(m_ready) != 0 || ::pipe(m_release) != 0)
+            throw std::runtime_error("pipe");
+        m_child = ::fork();
+        if (m_child == 0) {
+            q47::comm::PosixSerialPort holder;
+            char c = holder.open(port, "9600,n,8,1") ? 'y' : 'n';
+            (void)!::write(m_ready[1], &c, 1);
+            (void)!::read(m_release[0], &c, 1);
+            _exit(0);
+        }
+        char c = 0;
+        m_held = m_child > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 'y';
+    }
+    ~PortHeldElsewhere()
+    {
+        (void)!::write(m_release[1], "x", 1);
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+        for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
+            ::close(fd);
+    }
+    PortHeldElsewhere(const PortHeldElsewhere&) = delete;
+    PortHeldElsewhere& operator=(const PortHeldElsewhere&) = delete;
+
+    // Whether the other process opened the port.
+    bool held() const { return m_held; }
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_release[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_held = false;
 };
 
 } // namespace q47::testing

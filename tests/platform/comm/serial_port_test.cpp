@@ -88,33 +88,16 @@ TEST(SerialPort, PortInUseFailsUntilReleased)
     PortMapFile map;
     map.map(5, pty.slavePath());
 
-    // Another process holds the port.
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    pid_t child = ::fork();
-    if (child == 0) {
-        PosixSerialPort holder;
-        char c = holder.open(5, "9600,n,8,1") ? 'y' : 'n';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(release[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    auto holder = std::make_unique<q47::testing::PortHeldElsewhere>(5);
+    ASSERT_TRUE(holder->held());
 
     PosixSerialPort port;
     EXPECT_FALSE(port.open(5, "9600,n,8,1"));
     EXPECT_FALSE(port.isOpen());
     EXPECT_NE(port.lastError().find("en uso"), std::string::npos) << port.lastError();
 
-    (void)!::write(release[1], "x", 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    holder.reset(); // the other process lets go
     EXPECT_TRUE(port.open(5, "9600,n,8,1")) << port.lastError();
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        ::close(fd);
 }
 
 TEST(SerialPort, ClosedAndReopenedInTheSameProcess)
