@@ -3,6 +3,7 @@
 #include "app/core/AppError.h"
 #include "app/core/Globals.h"
 #include "platform/text/names.h"
+#include "platform/text/syserror.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -119,7 +120,7 @@ void AtomicFileWriter::Discard()
 void AtomicFileWriter::Fail(const std::string& what, int error)
 {
     Discard();
-    throw q47::core::AppError("No se pudo grabar el archivo " + Quoted(path_) + " (" + what + ": " + std::strerror(error) +
+    throw q47::core::AppError("No se pudo grabar el archivo " + Quoted(path_) + " (" + what + ": " + q47::text::systemErrorText(error) +
                               ").");
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/profile/atomicfile.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/syserror.h"
 #include "sharedobj/IniFile.h"
 
 #include <QFile>
@@ -120,7 +121,10 @@ void CCfgFile::LoadCfg()
     const auto text = [&](const char* section, const char* key, const char* def) {
         return QString::fromStdString(ini_.INIRead(section, key, file, def));
     };
-    const auto number = [&](auto& property, const char* section, const char* key, const char* def, Form form) {
+    // A value outside lo..hi (by default the property's own range) stops the load.
+    const auto number = [&](auto& property, const char* section, const char* key, const char* def, Form form,
+                            double lo = std::numeric_limits<std::remove_reference_t<decltype(property)>>::min(),
+                            double hi = std::numeric_limits<std::remove_reference_t<decltype(property)>>::max()) {
         using T = std::remove_reference_t<decltype(property)>;
         const std::string value = ini_.INIRead(section, key, file, def);
         const std::optional<double> v = parse(value, form);
@@ -129,11 +133,11 @@ void CCfgFile::LoadCfg()
                                .arg(QString::fromStdString(value), describeKey(section, key, file_))
                                .toStdString());
         const double rounded = std::nearbyint(*v);   // halves to even
-        if (!(rounded >= std::numeric_limits<T>::min() && rounded <= std::numeric_limits<T>::max()))
+        if (!(rounded >= lo && rounded <= hi))
             throw CfgError(QStringLiteral("Error: el valor \"%1\" de %2 está fuera del rango admitido (%3 a %4).")
                                .arg(QString::fromStdString(value), describeKey(section, key, file_))
-                               .arg(std::numeric_limits<T>::min())
-                               .arg(std::numeric_limits<T>::max())
+                               .arg(static_cast<qint64>(lo))
+                               .arg(static_cast<qint64>(hi))
                                .toStdString());
         property = static_cast<T>(rounded);
     };
@@ -148,7 +152,7 @@ void CCfgFile::LoadCfg()
     number(LongTouch, kCommon, "TOUCHDIGIT", "4", Form::Number);
     number(TimeOut, kCommon, "TIMEOUT", "5", Form::Number);
     number(TimeOutModem, kCommon, "TIMEOUTMDM", "45", Form::Number);
-    number(Redondeo, kCommon, "ROUND", "15", Form::Number);
+    number(Redondeo, kCommon, "ROUND", "15", Form::Number, 1, 60);   // minutes of an hour
     number(ModoTouch, kCommon, "TOUCHMODE", "0", Form::Number);
     number(continuo, kCommon, "BLOCKMODE", "0", Form::Number);
     Empresa = text(kCommon, "COMPANY", "SU EMPRESA SRL");
@@ -180,8 +184,8 @@ void CCfgFile::ConvertOldCfg()
         std::error_code error;
         const auto bytes = q47::profile::readFile(path, error);
         if (!bytes)
-            throw CfgError(QStringLiteral("Error: no se pudo leer el archivo de configuración \"%1\": %2")
-                               .arg(file_, QString::fromStdString(error.message()))
+            throw CfgError(QStringLiteral("Error: no se pudo leer el archivo de configuración \"%1\": %2.")
+                               .arg(file_, QString::fromStdString(q47::text::systemErrorText(error)))
                                .toStdString());
         record = *bytes;
     }
@@ -197,8 +201,8 @@ void CCfgFile::ConvertOldCfg()
         Redondeo = le32(record, 12);
         std::string company = record.substr(16, 20);
         for (char& c : company)
-            if (c == '\0')
-                c = ' ';                              // zero padding reads as blanks
+            if (c == '\0' || c == '\r' || c == '\n')
+                c = ' ';   // zero padding reads as blanks; line breaks cannot stand in a profile value
         Empresa = QString::fromStdString(q47::text::cp1252ToUtf8(company));
         ModoTouch = le16(record, 36);
         continuo = le16(record, 38);
@@ -242,10 +246,16 @@ void CCfgFile::ConvertOldCfg()
     // then let the profile take the file's name: whatever happens in between, either the old file
     // or its converted profile is in place.
     const auto fail = [&](const QString& what, const std::error_code& error) {
-        throw CfgError(QStringLiteral("Error: no se pudo %1 \"%2\": %3")
-                           .arg(what, file_, QString::fromStdString(error.message()))
+        throw CfgError(QStringLiteral("Error: no se pudo %1 \"%2\": %3.")
+                           .arg(what, file_, QString::fromStdString(q47::text::systemErrorText(error)))
                            .toStdString());
     };
+    // A file marked read-only is not replaced, here as in every save.
+    if (q47::profile::isReadOnlyFile(path))
+        throw CfgError(QStringLiteral("Error: el archivo de configuración \"%1\" es de sólo lectura: no se puede "
+                                      "convertir a su forma actual. Quítele la marca de sólo lectura.")
+                           .arg(file_)
+                           .toStdString());
     std::error_code error;
     std::filesystem::copy_file(path, path.string() + "O", std::filesystem::copy_options::overwrite_existing, error);
     if (error)
@@ -256,7 +266,7 @@ void CCfgFile::ConvertOldCfg()
         std::filesystem::remove(converted.toStdString(), error);
         throw CfgError(lastError_.toStdString());
     }
-    std::filesystem::rename(converted.toStdString(), path, error);
+    std::filesystem::rename(converted.toStdString(), q47::profile::followLinks(path), error);
     if (error) {
         std::filesystem::remove(converted.toStdString(), error);
         fail(QStringLiteral("reemplazar la configuración anterior"), error);

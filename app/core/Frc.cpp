@@ -2,6 +2,7 @@
 
 #include "clocklink/RexalX.h"
 #include "clocklink/VelkorTR.h"
+#include "platform/ui/ui.h"
 #include "sharedobj/IniFile.h"
 #include "sharedobj/TalvoCommon.h"
 
@@ -50,6 +51,9 @@ Frc::Frc() : hand_(Qt::PointingHandCursor)
     if (!tr_ || !dynamic_cast<rexalx::VelkorTR*>(tr_.get()) || !ini_ ||
         !dynamic_cast<TalvoCommon::IniFile*>(ini_.get()))
         throw std::runtime_error("No se pudieron crear los componentes del programa (reloj y archivo de configuración).");
+    // The clock control's waits keep the windows responsive: a cancel button and the progress of a
+    // download are served while a recorder command runs.
+    Tr().SetPump([] { q47::ui::Ui::current().pumpEvents(); });
     logo_ = QImage(QStringLiteral(":/q47/logo.png"));
     icon_ = QIcon(QStringLiteral(":/q47/icon.png"));
 }

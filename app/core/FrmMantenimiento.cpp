@@ -1,5 +1,6 @@
 #include "app/core/FrmMantenimiento.h"
 
+#include "app/core/AppError.h"
 #include "platform/ui/ui.h"
 
 #include <QCloseEvent>
@@ -12,6 +13,13 @@
 #include <QVBoxLayout>
 
 namespace q47::core {
+
+QVariant FilaLista::data(int columna, int rol) const
+{
+    if ((rol == Qt::DisplayRole || rol == Qt::EditRole) && columna >= 0 && columna < textos_.size())
+        return textos_.at(columna);
+    return QTreeWidgetItem::data(columna, rol);
+}
 
 EstadoVentana EstadoDeEdicion(int editando)
 {
@@ -91,15 +99,15 @@ void FrmMantenimiento::AgregarBoton(QPushButton* boton)
 }
 
 void FrmMantenimiento::Abrir(const QString& caption, const QString& tituloLista, const QStringList& columnas,
-                             const std::vector<double>& anchos)
+                             const std::vector<double>& anchos, const QSize& tamano)
 {
     setWindowTitle(caption);
     frm_[0]->setTitle(tituloLista);
     lst_->setColumnCount(static_cast<int>(columnas.size()));
     lst_->setHeaderLabels(columnas);
     anchos_ = anchos;
-    resize(520, 360);
-    const int ancho = lst_->viewport()->width() > 100 ? lst_->viewport()->width() : 460;
+    resize(tamano);
+    const int ancho = lst_->viewport()->width() > 100 ? lst_->viewport()->width() : tamano.width() - 60;
     for (std::size_t i = 0; i < anchos_.size(); ++i)
         lst_->setColumnWidth(static_cast<int>(i), static_cast<int>(ancho * anchos_[i]));
     CargarLista();
@@ -163,10 +171,10 @@ void FrmMantenimiento::CmdNuevo_Click()
         return;
     IniciarEdicion();
     ValoresPorDefecto();
-    if (QWidget* clave = CampoClave()) {
+    if (QWidget* clave = CampoClave())
         clave->setEnabled(true);
-        clave->setFocus();
-    }
+    if (QWidget* foco = CampoFoco())
+        foco->setFocus();
     GuardarEditando(2);
 }
 
@@ -184,7 +192,14 @@ void FrmMantenimiento::CmdEditar_Click()
     }
     if (!SaveFields())
         return;
-    CargarLista();
+    // The row is stored: the window goes back to browsing even when refilling the list fails.
+    try {
+        CargarLista();
+        DespuesDeActualizar();
+    } catch (...) {
+        CmdCancelar_Click();
+        throw;
+    }
     FinalizarEdicion();
     if (QWidget* clave = CampoClave())
         clave->setEnabled(true);
@@ -213,11 +228,7 @@ void FrmMantenimiento::CmdBorrar_Click()
 void FrmMantenimiento::Proteger(const std::function<void()>& accion)
 {
     // A database failure is shown with its own text; the window stays as it was for another try.
-    try {
-        accion();
-    } catch (const std::exception& e) {
-        ui::Ui::current().message(e.what(), {}, ui::Icon::Critical);
-    }
+    MostrarErrores(accion);
 }
 
 bool FrmMantenimiento::Confirmar()

@@ -5,7 +5,9 @@
 // A window derived from it states its fields, its checks and its record class through the hooks.
 
 #include <QDialog>
+#include <QSize>
 #include <QStringList>
+#include <QTreeWidgetItem>
 
 #include <functional>
 #include <vector>
@@ -14,10 +16,20 @@ class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
 class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 
 namespace q47::core {
+
+// A list row whose texts are fixed when it is made. It keeps them as they are, without the general
+// item's per-cell storage, so a long list fills several times faster; other roles work as usual.
+class FilaLista : public QTreeWidgetItem {
+public:
+    explicit FilaLista(QStringList textos) : textos_(std::move(textos)) {}
+    QVariant data(int columna, int rol) const override;
+
+private:
+    QStringList textos_;
+};
 
 // What the buttons and frames show in one edit state.
 struct EstadoVentana {
@@ -53,7 +65,7 @@ protected:
     // Called by the derived window's constructor: captions, list columns (width fractions of the
     // list), fill and FinalizarEdicion.
     void Abrir(const QString& caption, const QString& tituloLista, const QStringList& columnas,
-               const std::vector<double>& anchos);
+               const std::vector<double>& anchos, const QSize& tamano = QSize(520, 360));
     // Adds a button to the right of the standard row (the employee window's "Imprimir").
     void AgregarBoton(QPushButton* boton);
 
@@ -68,9 +80,12 @@ protected:
     virtual void ValoresPorDefecto() {}                   // fields for "A&gregar"
     virtual void LimpiarDetalle() {}                      // detail reset of FinalizarEdicion
     virtual QWidget* CampoClave() const = 0;
+    // The field that receives the focus on "A&gregar"; the key field unless the window names another.
+    virtual QWidget* CampoFoco() const { return CampoClave(); }
     // The key of a list row: the trimmed text of its first column unless the window keeps it otherwise.
     virtual QString ClaveDeFila(const QTreeWidgetItem* item) const;
     virtual void EntrarEdicion() {}                       // extra steps of IniciarEdicion
+    virtual void DespuesDeActualizar() {}                 // after a save has refilled the list
 
     // "¿Confirma la Operación?" with Yes/No, Yes the default, exclamation icon.
     virtual bool Confirmar();

@@ -1,18 +1,16 @@
 #include "app/core/Helpers.h"
 
+#include "app/core/AppError.h"
 #include "platform/ui/ui.h"
 
 #include <QString>
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
-namespace {
-
-// The number at the start of a text as the former runtime read it: blanks anywhere ignored, optional
-// sign, digits, optional decimal point; 0 when there are no digits.
-double numberAtStart(std::string_view s)
+double Val(std::string_view s)
 {
     std::string t;
     for (char c : s)
@@ -43,6 +41,8 @@ double numberAtStart(std::string_view s)
     }
     return sign * v;
 }
+
+namespace {
 
 // A whole text as a number: digits with an optional sign and one decimal separator, blanks around.
 bool isNumber(const QString& s)
@@ -88,13 +88,23 @@ std::int32_t HoraAMinutos(std::string_view text)
         return -1;
     const QString hoursPart = t.left(t.size() - 3);
     const QString minutesPart = t.right(2);
-    const double h = numberAtStart(hoursPart.toStdString());
-    const double m = numberAtStart(minutesPart.toStdString());
-    double r = hoursPart.contains('-') ? -(std::fabs(h) * 60 + m) : h * 60 + m;
-    return static_cast<std::int32_t>(std::nearbyint(r));
+    const double h = Val(hoursPart.toStdString());
+    const double m = Val(minutesPart.toStdString());
+    const double r = std::nearbyint(hoursPart.contains('-') ? -(std::fabs(h) * 60 + m) : h * 60 + m);
+    if (!(r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max()))
+        throw q47::core::AppError("Desbordamiento: el tiempo \"" + std::string(text) +
+                                  "\" no cabe en un número de minutos.");
+    return static_cast<std::int32_t>(r);
 }
 
-std::int16_t ParteHoras(std::int32_t minutes) { return static_cast<std::int16_t>(minutes / 60); }
+std::int16_t ParteHoras(std::int32_t minutes)
+{
+    const std::int32_t hours = minutes / 60;
+    if (hours < std::numeric_limits<std::int16_t>::min() || hours > std::numeric_limits<std::int16_t>::max())
+        throw q47::core::AppError("Desbordamiento: " + std::to_string(minutes) +
+                                  " minutos son más horas de las que caben en el campo.");
+    return static_cast<std::int16_t>(hours);
+}
 std::int16_t ParteMinutos(std::int32_t minutes) { return static_cast<std::int16_t>(minutes % 60); }
 
 bool isHoraValida(std::string_view text)
@@ -111,8 +121,10 @@ bool isHoraValida(std::string_view text)
 std::string NormalizarHora(std::string_view text)
 {
     const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // A ":" at the second character or later makes it a time text; the "0" goes in front only
+    // when the first ":" is the second character.
     const auto colon = t.indexOf(':');
-    if (t.trimmed() == ":" || colon < 1)
+    if (t.trimmed() == ":" || t.indexOf(':', 1) < 1)
         return "  :  ";
     QString r = t;
     if (colon == 1)

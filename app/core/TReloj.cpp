@@ -1,13 +1,12 @@
 #include "app/core/TReloj.h"
 
 #include "app/core/AppFiles.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/syserror.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -87,12 +86,14 @@ void LeerRelojes(const std::string& path, TRelojes& relojes)
         relojes[1] = RelojPorDefecto();
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("No se puede leer la lista de relojes '" + path + "': " + std::strerror(errno) + ".");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw std::runtime_error("No se puede leer la lista de relojes '" + path + "'.");
+    std::error_code error;
+    const auto read = q47::profile::readFile(path, error);
+    if (!read)
+        throw std::runtime_error("No se puede leer la lista de relojes '" + path + "': " +
+                                 (std::filesystem::is_directory(path, ec) ? std::string("es una carpeta, no un archivo")
+                                                                          : q47::text::systemErrorText(error)) +
+                                 ".");
+    const std::string& bytes = *read;
     const std::size_t records = std::min<std::size_t>(bytes.size() / kRelojBytes, kMaxRelojes);
     for (std::size_t n = 1; n <= records; ++n)
         relojes[n] = DecodificarReloj(bytes.data() + (n - 1) * kRelojBytes);

@@ -40,5 +40,7 @@ TReloj DecodificarReloj(const char* bytes20);
 // file gives no clock. A file that exists but cannot be read throws std::runtime_error.
 void LeerRelojes(const std::string& path, TRelojes& relojes);
 
-// Writes slots 1..100 as records 1..100 (deleted and empty ones included), atomically.
+// Writes slots 1..100 as records 1..100 (deleted and empty ones included), atomically. A list file
+// marked read-only is refused, as the configuration's save refuses one: std::runtime_error, the file
+// left as it is.
 void GuardarRelojes(const std::string& path, const TRelojes& relojes);

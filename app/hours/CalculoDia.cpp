@@ -2,6 +2,7 @@
 
 #include "app/hours/Lapso.h"
 #include "app/core/Helpers.h"
+#include "app/core/Tarjeta.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -38,23 +39,13 @@ std::string Cortar(std::string s, std::size_t n)
 
 std::string ConfigProceso::Validar() const
 {
-    if (Redondeo < 1)
-        return "Error: la unidad de redondeo (ROUND) debe ser de al menos 1 minuto";
+    if (Redondeo < 1 || Redondeo > 60)
+        return "Error: la unidad de redondeo (ROUND) debe estar entre 1 y 60 minutos";
     if (UL < 1 || UL > 32767)
         return "Error: la unidad de liquidación (UL) debe estar entre 1 y 32767 minutos";
     if (Tul < -32768 || Tul > 32767)
         return "Error: la tolerancia de liquidación (TUL) está fuera de rango";
     return {};
-}
-
-std::int32_t NumeroDia(const QDate& d)
-{
-    return d.year() * 10000 + d.month() * 100 + d.day();
-}
-
-QDate FechaDeNumero(std::int32_t numero)
-{
-    return QDate(numero / 10000, (numero / 100) % 100, numero % 100);
 }
 
 Horario CargarHorario(const EmpleadoProceso& emp)
@@ -68,8 +59,9 @@ Horario CargarHorario(const EmpleadoProceso& emp)
     h[5] = HoraAMinutos(emp.EMPDOEX2);
     h[6] = HoraAMinutos(emp.EMPHOEX1);
     h[7] = HoraAMinutos(emp.EMPHOEX2);
-    // Counts below 60 are whole hours kept from older data.
-    h[8] = emp.EMPHOR < 60 ? emp.EMPHOR * 60 : emp.EMPHOR;
+    // Counts below 60 are whole hours kept from older data; a quota of 0 or less is no quota (and
+    // is not multiplied, which could go below the 32-bit range).
+    h[8] = emp.EMPHOR <= 0 ? 0 : emp.EMPHOR < 60 ? emp.EMPHOR * 60 : emp.EMPHOR;
     return h;
 }
 
@@ -111,7 +103,8 @@ void TablaDias::AsignarFichada(const EmpleadoProceso& emp, std::int32_t regfec, 
             break;
         }
     }
-    if (k < 0)
+    // A minute outside the day is left out like a punch of a day that does not exist.
+    if (k < 0 || reghor < 0 || reghor >= 1440)
         return;
     if (emp.EMPPAR != 0 && reghor < cn) {
         if (k == 0)
@@ -127,20 +120,8 @@ void TablaDias::AsignarFichada(const EmpleadoProceso& emp, std::int32_t regfec, 
 
 std::string TextoTarjeta(std::int32_t tarjeta, const ConfigProceso& cfg)
 {
-    char buf[16];
-    int digitos;
-    if (cfg.ModoTouch == 1) {
-        std::snprintf(buf, sizeof buf, "%X", static_cast<std::uint32_t>(tarjeta));
-        digitos = cfg.LongTouch;
-    } else {
-        std::snprintf(buf, sizeof buf, "%d", tarjeta);
-        digitos = cfg.LongTarjeta;
-    }
-    std::string texto = buf;
-    const int faltan = digitos - static_cast<int>(texto.size());
-    if (faltan > 0)
-        texto.insert(0, static_cast<std::size_t>(std::min(faltan, 14)), '0');
-    return texto;
+    const bool touch = cfg.ModoTouch == 1;
+    return core::TextoTarjetaLista(tarjeta, touch, touch ? cfg.LongTouch : cfg.LongTarjeta);
 }
 
 FilaAUREG CalcularDia(const DiaProceso& dia, const EmpleadoProceso& emp, const Horario& horario,

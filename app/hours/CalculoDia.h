@@ -3,6 +3,8 @@
 // distribution of the settled minutes and the text form of each AUREG row. No database, no window:
 // the engine feeds it rows it read and stores the rows it returns.
 
+#include "app/core/Dias.h"
+
 #include <QDate>
 
 #include <array>
@@ -68,7 +70,7 @@ struct TablaDias {
     static TablaDias Armar(const QDate& desde, const QDate& hasta);
     void LimpiarFichadas();
     // Puts one REG punch into its slot (night shift moves early punches to the day before; a punch
-    // that finds no slot is dropped).
+    // that finds no slot, or whose minute is outside 0..1439, is dropped).
     void AsignarFichada(const EmpleadoProceso& emp, std::int32_t regfec, std::int32_t reghor, std::int32_t cn);
 };
 
@@ -113,9 +115,5 @@ TablaDias PrepararProceso(const QDate& desde, const QDate& hasta, const ConfigPr
 // configuration pad it beyond 15 characters) throws std::length_error naming the legajo and the key.
 void CalcularEmpleado(const TablaDias& tabla, const EmpleadoProceso& emp, const ConfigProceso& cfg,
                       const ConsultaFeriado& isFeriado, const std::function<void(const FilaAUREG&)>& grabar);
-
-// Day number YYYYMMDD of a date and back (an invalid day number gives a null date).
-std::int32_t NumeroDia(const QDate& d);
-QDate FechaDeNumero(std::int32_t numero);
 
 } // namespace q47::hours

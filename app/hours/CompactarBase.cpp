@@ -2,6 +2,7 @@
 
 #include "platform/dao/dao_error.h"
 #include "platform/dao/maintenance.h"
+#include "platform/text/syserror.h"
 
 #include <filesystem>
 #include <system_error>
@@ -15,12 +16,22 @@ std::int16_t CompactarBase(dao::Database& db, const std::string& temporal, std::
     const fs::path archivo = db.path();
     const fs::path copia = archivo.parent_path() / temporal;
 
-    // A copy left over by an earlier failed run would block the compaction.
+    // A copy left over by an earlier failed run would block the compaction, and a journal left
+    // beside it would be applied to the new copy.
     std::error_code ec;
-    fs::remove(copia, ec);
-    if (ec) {
-        error = "Error: no se puede eliminar el archivo temporal " + copia.string() + ": " + ec.message();
+    if (fs::is_directory(copia, ec)) {
+        error = "Error: no se puede compactar la base de datos: hay una carpeta llamada \"" + copia.string() +
+                "\" donde debe escribirse la copia compactada; quítela o cámbiele el nombre.";
         return 1;
+    }
+    for (const char* resto : {"", "-journal", "-wal", "-shm"}) {
+        const fs::path viejo = copia.string() + resto;
+        fs::remove(viejo, ec);
+        if (ec) {
+            error = "Error: no se puede eliminar el archivo temporal \"" + viejo.string() + "\": " +
+                    text::systemErrorText(ec) + ".";
+            return 1;
+        }
     }
 
     auto reabrir = [&]() {

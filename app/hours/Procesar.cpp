@@ -8,6 +8,7 @@
 #include "platform/dao/recordset.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -89,9 +90,17 @@ private:
     std::vector<dao::Value> valores_;
 };
 
+// A number field as 32 bits: a value stored beyond that range (the templates' checks refuse it, an
+// outside tool may not) is held at the nearest end instead of wrapping around.
+std::int32_t Numero(const dao::Value& v)
+{
+    const long long n = v.asInt();
+    return static_cast<std::int32_t>(std::clamp<long long>(n, INT32_MIN, INT32_MAX));
+}
+
 std::int32_t Numero(const dao::Recordset& rs, int i)
 {
-    return static_cast<std::int32_t>(rs.get(i).asInt());
+    return Numero(rs.get(i));
 }
 
 EmpleadoProceso LeerEmpleado(const dao::Recordset& rs)
@@ -99,12 +108,12 @@ EmpleadoProceso LeerEmpleado(const dao::Recordset& rs)
     // A null number reads as 0 and a null quota text as "" (no quota).
     EmpleadoProceso e;
     e.EMPLEG = rs.get("EMPLEG").asText();
-    e.EMPTRJ = static_cast<std::int32_t>(rs.get("EMPTRJ").asInt());
-    e.EMPHOR = static_cast<std::int32_t>(rs.get("EMPHOR").asInt());
-    e.EMPFIC = static_cast<std::int32_t>(rs.get("EMPFIC").asInt());
-    e.EMPEXT = static_cast<std::int32_t>(rs.get("EMPEXT").asInt());
-    e.EMPPAR = static_cast<std::int32_t>(rs.get("EMPPAR").asInt());
-    e.EMPCAL = static_cast<std::int32_t>(rs.get("EMPCAL").asInt());
+    e.EMPTRJ = Numero(rs.get("EMPTRJ"));
+    e.EMPHOR = Numero(rs.get("EMPHOR"));
+    e.EMPFIC = Numero(rs.get("EMPFIC"));
+    e.EMPEXT = Numero(rs.get("EMPEXT"));
+    e.EMPPAR = Numero(rs.get("EMPPAR"));
+    e.EMPCAL = Numero(rs.get("EMPCAL"));
     e.EMPSAHNO = rs.get("EMPSAHNO").asText();
     e.EMPSAEX1 = rs.get("EMPSAEX1").asText();
     e.EMPSAEX2 = rs.get("EMPSAEX2").asText();
@@ -217,8 +226,10 @@ std::int16_t Procesar(dao::Database& db, const ConfigProceso& cfg, const QDate& 
 {
     if (const std::int16_t r = ProcesarPeriodo(db, cfg, pDesde, pHasta, sink, error); r != 0)
         return r;
-    if (CompactarBase(db, "PROCESO.TMP", error) != 0)
+    if (std::string motivo; CompactarBase(db, "PROCESO.TMP", motivo) != 0) {
+        error = "El período se procesó y quedó guardado, pero no se pudo compactar la base de datos. " + motivo;
         return kCompactacionFallida;
+    }
     sink.Mensaje("Proceso Finalizado");
     sink.Progreso(100);
     sink.Eventos();

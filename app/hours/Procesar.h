@@ -22,7 +22,9 @@ std::int16_t ProcesarPeriodo(dao::Database& db, const ConfigProceso& cfg, const 
                              const QDate& pHasta, ProcesoSink& sink, std::string& error);
 
 // A whole run: ProcesarPeriodo, then CompactarBase with "PROCESO.TMP"; the status ends
-// "Proceso Finalizado" and the progress at 100 when both succeed.
+// "Proceso Finalizado" and the progress at 100 when both succeed. When only the compaction fails the
+// result is kCompactacionFallida: the new time cards are stored and the database is open and usable,
+// and `error` says so, then names the file that could not be written and why.
 std::int16_t Procesar(dao::Database& db, const ConfigProceso& cfg, const QDate& pDesde, const QDate& pHasta,
                       ProcesoSink& sink, std::string& error);
 
@@ -36,7 +38,7 @@ std::int16_t Procesar(const QDate& pDesde, const QDate& pHasta, ProcesoSink& sin
 enum : std::int16_t {
     kProcesoRechazado = 1,   // period or configuration refused before anything was touched
     kProcesoFallido = 2,     // the database failed; the period's previous rows are kept
-    kCompactacionFallida = 3 // rows written, but the compaction failed; the database stays usable
+    kCompactacionFallida = 3 // period processed and stored, but the compaction failed; the database stays usable
 };
 
 } // namespace q47::hours

@@ -77,6 +77,7 @@ bool FRMFER::LoadFields(const QString& clave)
         return false;
     txtFerFec_->setDateTime(form.TXTFERFEC);
     txtFerDes_->setText(form.TxtFERDES);
+    claveEditada_ = form.FERCOD;
     return true;
 }
 
@@ -85,6 +86,8 @@ bool FRMFER::SaveFields()
     FormFER form;
     form.TXTFERFEC = txtFerFec_->dateTime();
     form.TxtFERDES = txtFerDes_->text();
+    if (fer_->Editando() != 2)
+        form.FERCOD = claveEditada_;
     return fer_->SaveFields(form);
 }
 
@@ -102,6 +105,7 @@ void FRMFER::ValoresPorDefecto()
 
 void FRMFER::LimpiarDetalle()
 {
+    claveEditada_.clear();
     txtFerFec_->setDateTime(QDateTime::currentDateTime());
     txtFerDes_->clear();
 }

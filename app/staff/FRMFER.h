@@ -40,6 +40,7 @@ private:
     QLabel* lblFerDes_ = nullptr;
     QDateTimeEdit* txtFerFec_ = nullptr;
     QLineEdit* txtFerDes_ = nullptr;
+    QString claveEditada_;   // FERCOD of the holiday being modified
 };
 
 } // namespace q47::staff

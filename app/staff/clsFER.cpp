@@ -65,7 +65,10 @@ bool clsFER::LoadFields(const QDate& pDate, FormFER& form) const
     rs.seek({Clave(pDate)});
     if (rs.noMatch())
         return false;
+    form.FERCOD = QString::fromStdString(rs.get("FERCOD").asText());
     form.TXTFERFEC = LeerFecha(rs.get("FERFEC"));
+    if (!form.TXTFERFEC.isValid())
+        form.TXTFERFEC = QDateTime(pDate, QTime(0, 0));
     form.TxtFERDES = QString::fromStdString(rs.get("FERDES").asText());
     rs.close();
     return true;
@@ -73,7 +76,9 @@ bool clsFER::LoadFields(const QDate& pDate, FormFER& form) const
 
 bool clsFER::SaveFields(const FormFER& form)
 {
-    const dao::Value clave = Clave(form.TXTFERFEC.date());
+    // A modification stays on the row it opened: its key, not the picker's day.
+    const dao::Value clave = editando_ != 2 && !form.FERCOD.isEmpty() ? dao::Value(form.FERCOD.toStdString())
+                                                                      : Clave(form.TXTFERFEC.date());
     dao::Recordset rs = db_.openRecordset("FER", dao::RecordsetType::Table);
     rs.setIndex("FERCOD");
     rs.seek({clave});

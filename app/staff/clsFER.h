@@ -19,6 +19,9 @@ namespace q47::staff {
 struct FormFER {
     QDateTime TXTFERFEC;   // the date picker (day and the time of day it held)
     QString TxtFERDES;     // description, at most 30 characters
+    // The key (FERCOD) of the holiday opened for modification, set by LoadFields: a modification
+    // is saved under it whatever day the picker shows. Empty: the picker's day.
+    QString FERCOD;
 };
 
 // One row of the calendar as the list shows it.
@@ -40,10 +43,12 @@ public:
     std::vector<FilaFER> CargarLista() const;
     // Deletes the holiday of the day of pCode; only while browsing. "Fecha no encontrada" when absent.
     bool Borrar(const QDate& pCode);
-    // Reads the holiday of the day of pDate into the form; false (no message) when absent.
+    // Reads the holiday of the day of pDate into the form, its key included; false (no message) when
+    // absent. A stored date that is empty or no date shows the key's day.
     bool LoadFields(const QDate& pDate, FormFER& form) const;
-    // Adds (Editando 2) or updates the holiday of the form's day; the first failing check shows
-    // its message and nothing is written.
+    // Adds (Editando 2) the holiday of the form's day, or updates the holiday of the form's key
+    // (FERCOD, which a modification never changes); the first failing check shows its message and
+    // nothing is written.
     bool SaveFields(const FormFER& form);
 
     // True when the calendar holds the day of pDate (its time of day does not count). Reads the

@@ -1,5 +1,7 @@
 #include "platform/dao/cursor.h"
 
+#include <algorithm>
+
 #include <cctype>
 
 namespace q47::dao::detail {
@@ -508,6 +510,54 @@ bool hasWord(const std::string& upperSql, const char* word)
     return false;
 }
 
+// The statement's own words: the SQL with its quoted texts, quoted names and comments blanked out
+// (same length, so positions still match the original), so that a word inside a literal
+// ("WHERE EMPSEC='GROUP'") is not taken for a clause.
+std::string codeOnly(const std::string& sql)
+{
+    std::string out = sql;
+    std::size_t i = 0;
+    const auto blank = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to && k < out.size(); ++k)
+            if (out[k] != '\n')
+                out[k] = ' ';
+    };
+    while (i < sql.size()) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            std::size_t j = i + 1;
+            for (;;) {
+                j = sql.find(close, j);
+                if (j == std::string::npos) {
+                    j = sql.size();
+                    break;
+                }
+                if (close != ']' && j + 1 < sql.size() && sql[j + 1] == close) {
+                    j += 2;   // a doubled quote stands for itself
+                    continue;
+                }
+                ++j;
+                break;
+            }
+            blank(i, j);
+            i = j;
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            const std::size_t j = std::min(sql.find('\n', i), sql.size());
+            blank(i, j);
+            i = j;
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            const std::size_t end = sql.find("*/", i + 2);
+            const std::size_t j = end == std::string::npos ? sql.size() : end + 2;
+            blank(i, j);
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
 class RowCursor final : public Cursor {
 public:
     RowCursor(std::shared_ptr<Connection> cn, std::string sql, const std::vector<Value>& params, RecordsetType type)
@@ -539,7 +589,7 @@ public:
             }
             setNames(std::move(nm));
             baseCol.assign(names.size(), -1);
-            const std::string u = upper(sql);
+            const std::string u = upper(codeOnly(sql));
             const bool plainRows = oneTable && !table.empty() && !hasWord(u, "GROUP") && !hasWord(u, "DISTINCT") &&
                                    !hasWord(u, "UNION") && !hasWord(u, "JOIN");
             if (plainRows && !hasWord(u, "ORDER") && !hasWord(u, "LIMIT")) {
@@ -548,7 +598,7 @@ public:
                 std::string ordered = sql;
                 while (!ordered.empty() && (std::isspace(static_cast<unsigned char>(ordered.back())) || ordered.back() == ';'))
                     ordered.pop_back();
-                ordered += " ORDER BY rowid";
+                ordered += "\nORDER BY rowid";   // on its own line: a trailing comment ends before it
                 try {
                     Stmt check(con, ordered);
                     sql = ordered;

@@ -14,6 +14,7 @@ enum class DaoErrorCode : int {
     NoCurrentRecord = 3021,     // no current row (BOF, EOF, deleted row, empty recordset)
     DuplicateKey = 3022,        // a unique index would hold the same key twice
     FileNotFound = 3024,        // the database file does not exist
+    Unreadable = 3051,          // the file exists but cannot be read (permission, read error)
     ReadOnly = 3027,            // snapshot, read-only query or read-only file
     NoCurrentIndex = 3019,      // Seek without an index
     DiskIo = 3043,              // disk read or write failure, disk full

@@ -2,6 +2,11 @@
 
 #include "platform/dao/connection.h"
 #include "platform/dao/cursor.h"
+#include "platform/text/syserror.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
@@ -15,14 +20,26 @@ namespace fs = std::filesystem;
 namespace {
 
 // What the first bytes of a file say it is.
-enum class FileKind { Sqlite, Jet, Other };
+enum class FileKind { Sqlite, Jet, Other, Unreadable };
 
-FileKind sniff(const std::string& path)
+FileKind sniff(const std::string& path, int& error)
 {
-    std::ifstream in(path, std::ios::binary);
+    error = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return FileKind::Unreadable;
+    }
     char head[32] = {};
-    in.read(head, sizeof head);
-    const auto n = in.gcount();
+    ssize_t n = 0;
+    do
+        n = ::pread(fd, head, sizeof head, 0);
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        error = errno;
+    ::close(fd);
+    if (n < 0)
+        return FileKind::Unreadable;
     if (n >= 16 && std::memcmp(head, "SQLite format 3\0", 16) == 0)
         return FileKind::Sqlite;
     if (n >= 19 && (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 || std::memcmp(head + 4, "Standard ACE DB", 15) == 0))
@@ -35,10 +52,14 @@ std::shared_ptr<detail::Connection> connect(const std::string& path, int flags)
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        // The system's reason says more than the engine's text ("unable to open database file").
+        const int sys = db ? sqlite3_system_errno(db) : 0;
         if (db)
             sqlite3_close_v2(db);
-        throw DaoError(DaoErrorCode::FileNotFound, "No se puede abrir la base de datos '" + path + "': " + msg + ".");
+        const std::string why = sys != 0 ? text::systemErrorText(sys) : std::string("no se pudo abrir ni crear el archivo");
+        const bool creating = (flags & SQLITE_OPEN_CREATE) != 0;
+        throw DaoError(sys == EACCES || sys == EPERM || sys == EROFS ? DaoErrorCode::ReadOnly : DaoErrorCode::FileNotFound,
+                       std::string(creating ? "No se puede crear" : "No se puede abrir") + " la base de datos '" + path + "': " + why + ".");
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
@@ -90,9 +111,13 @@ std::shared_ptr<detail::Connection> detail::openConnection(const std::string& pa
         throw DaoError(DaoErrorCode::FileNotFound, "No se encuentra el archivo de base de datos '" + path + "'.");
     if (fs::is_directory(path, ec))
         throw DaoError(DaoErrorCode::NotADatabase, "'" + path + "' es una carpeta, no una base de datos.");
-    switch (sniff(path)) {
+    int error = 0;
+    switch (sniff(path, error)) {
     case FileKind::Sqlite:
         break;
+    case FileKind::Unreadable:
+        throw DaoError(DaoErrorCode::Unreadable,
+                       "No se puede leer el archivo de base de datos '" + path + "': " + text::systemErrorText(error) + ".");
     case FileKind::Jet:
         throw DaoError(DaoErrorCode::JetFormat,
                        "El archivo '" + path +

@@ -2,7 +2,10 @@
 
 #include "platform/dao/connection.h"
 #include "platform/dao/database.h"
+#include "platform/dao/salvage.h"
+#include "platform/text/syserror.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +15,9 @@
 namespace q47::dao {
 
 namespace fs = std::filesystem;
+using detail::Connection;
+using detail::quoteIdent;
+using detail::Stmt;
 
 void syncFile(const std::string& path)
 {
@@ -49,10 +55,65 @@ void replaceFile(const std::string& from, const std::string& to)
     syncFile(from);
     removeSidecars(to);
     if (::rename(from.c_str(), to.c_str()) != 0)
-        throw DaoError(DaoErrorCode::DiskIo,
-                       "No se pudo cambiar el nombre de '" + from + "' a '" + to + "': " + std::strerror(errno) + ".");
+        throw DaoError(DaoErrorCode::DiskIo, "No se pudo cambiar el nombre de '" + from + "' a '" + to + "': " +
+                                                 text::systemErrorText(errno) + ".");
     syncDirOf(to);
 }
+
+namespace {
+
+// Copies the bytes of `from` into the new file `to` and flushes them; the reason of a failure is the
+// system's own, in Spanish, naming the file it concerns.
+void copyBytes(const std::string& from, const std::string& to)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        throw DaoError(errno == ENOENT ? DaoErrorCode::FileNotFound : DaoErrorCode::Unreadable,
+                       "No se puede leer el archivo '" + from + "': " + text::systemErrorText(errno) + ".");
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        throw DaoError(e == EACCES || e == EPERM || e == EROFS ? DaoErrorCode::ReadOnly : DaoErrorCode::DiskIo,
+                       "No se puede crear el archivo '" + to + "': " + text::systemErrorText(e) + ".");
+    }
+    auto fail = [&](const std::string& what, int e) {
+        ::close(in);
+        ::close(out);
+        std::error_code ec;
+        fs::remove(to, ec);
+        throw DaoError(DaoErrorCode::DiskIo, what + ": " + text::systemErrorText(e) + ".");
+    };
+    std::vector<char> buf(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail("No se pudo leer el archivo '" + from + "'", errno);
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buf.data() + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                fail("No se pudo escribir el archivo '" + to + "'", errno);
+            done += w;
+        }
+    }
+    if (::fsync(out) != 0)
+        fail("No se pudo escribir el archivo '" + to + "'", errno);
+    ::close(in);
+    if (::close(out) != 0) {
+        const int e = errno;
+        std::error_code ec;
+        fs::remove(to, ec);
+        throw DaoError(DaoErrorCode::DiskIo, "No se pudo escribir el archivo '" + to + "': " + text::systemErrorText(e) + ".");
+    }
+}
+
+} // namespace
 
 void copyDatabaseFile(const std::string& from, const std::string& to)
 {
@@ -61,28 +122,63 @@ void copyDatabaseFile(const std::string& from, const std::string& to)
         throw DaoError(DaoErrorCode::FileNotFound, "No se encuentra el archivo '" + from + "'.");
     const std::string tmp = to + ".copia";
     fs::remove(tmp, ec);
-    if (!fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec)) {
-        fs::remove(tmp, ec);
-        throw DaoError(DaoErrorCode::DiskIo, "No se pudo copiar '" + from + "' a '" + to + "': " + ec.message() + ".");
+    try {
+        copyBytes(from, tmp);
+    } catch (const DaoError& e) {
+        throw DaoError(e.code(), "No se pudo copiar '" + from + "' a '" + to + "'. " + e.description());
     }
     replaceFile(tmp, to);
 }
 
+namespace {
+
+// The system error of creating the new file `path` (0 when it can be created); nothing is left.
+int creationError(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    return 0;
+}
+
+} // namespace
+
 void compactDatabase(const std::string& from, const std::string& to)
 {
     std::error_code ec;
+    if (fs::is_directory(to, ec))
+        throw DaoError(DaoErrorCode::FileExists,
+                       "No se puede compactar en '" + to + "': ya existe una carpeta con ese nombre.");
     if (fs::exists(to, ec))
         throw DaoError(DaoErrorCode::FileExists,
                        "No se puede compactar en '" + to + "': el archivo ya existe.");
-    Database db = Database::open(from);
+    auto src = detail::openConnection(from);
     try {
-        db.execute("VACUUM INTO ?", {Value(to)});
-    } catch (...) {
-        db.close();
+        Stmt st(*src, "VACUUM INTO ?");
+        st.bind(1, Value(to));
+        st.step();
+    } catch (const DaoError& e) {
+        // The engine's text names the open database; what failed is writing the copy. Creating the
+        // file by hand tells why when it cannot be created at all.
+        src->close();
         fs::remove(to, ec);
-        throw;
+        removeSidecars(to);
+        std::string why;
+        const int sys = creationError(to);
+        if (sys != 0)
+            why = text::systemErrorText(sys);
+        else if (e.code() == DaoErrorCode::DiskIo)
+            why = e.description().find("espacio") != std::string::npos ? "no queda espacio en el disco"
+                                                                       : "error de escritura en el disco";
+        if (why.empty())
+            throw;
+        throw DaoError(sys == EACCES || sys == EPERM || sys == EROFS ? DaoErrorCode::ReadOnly : DaoErrorCode::DiskIo,
+                       "No se pudo escribir la copia compactada '" + to + "' de la base de datos '" + from + "': " + why + ".");
     }
-    db.close();
+    src->close();
+    removeSidecars(to);
     syncFile(to);
     syncDirOf(to);
 }
@@ -91,60 +187,8 @@ namespace {
 
 struct SchemaEntry {
     std::string type, name, table, sql;
+    std::uint32_t rootPage = 0;
 };
-
-using detail::Connection;
-using detail::quoteIdent;
-using detail::Stmt;
-
-long long copyRows(Connection& src, Connection& dst, const std::string& table, bool& damaged)
-{
-    std::vector<std::string> cols;
-    {
-        Stmt st(src, "SELECT name FROM pragma_table_info(?) ORDER BY cid");
-        st.bind(1, Value(table));
-        while (st.step())
-            cols.push_back(st.column(0).asText());
-    }
-    std::string list = "rowid", marks = "?";
-    for (const auto& c : cols) {
-        list += "," + quoteIdent(c);
-        marks += ",?";
-    }
-    const std::string insert = "INSERT OR IGNORE INTO " + quoteIdent(table) + " (" + list + ") VALUES (" + marks + ")";
-    long long copied = 0;
-    long long lastGood = -9223372036854775807LL - 1;
-    auto pump = [&](const std::string& sql, bool forward) -> bool {
-        try {
-            Stmt st(src, sql);
-            if (!forward)
-                st.bind(1, Value(lastGood));
-            while (st.step()) {
-                const long long rowid = st.column(0).asInt();
-                if (forward)
-                    lastGood = rowid;
-                Stmt ins(dst, insert);
-                for (int i = 0; i <= static_cast<int>(cols.size()); ++i)
-                    ins.bind(i + 1, st.column(i));
-                ins.step();
-                ++copied;
-            }
-            return true;
-        } catch (const DaoError& e) {
-            if (e.code() != DaoErrorCode::Corrupt && e.code() != DaoErrorCode::DiskIo && e.code() != DaoErrorCode::SqlError &&
-                e.code() != DaoErrorCode::NotADatabase)
-                throw;
-            return false;
-        }
-    };
-    const std::string from = " FROM " + quoteIdent(table);
-    if (!pump("SELECT " + list + from + " ORDER BY rowid", true)) {
-        damaged = true;
-        // Read from the other end up to where the forward pass stopped.
-        pump("SELECT " + list + from + " WHERE rowid>? ORDER BY rowid DESC", false);
-    }
-    return copied;
-}
 
 // Removes later rows whose key repeats an earlier one, so a unique index can be built again.
 void dropDuplicatesFor(Connection& dst, const std::string& table, const std::string& indexName)
@@ -166,60 +210,228 @@ void dropDuplicatesFor(Connection& dst, const std::string& table, const std::str
                        .c_str());
 }
 
-} // namespace
-
-RepairReport repairDatabase(const std::string& path)
+// Whether the check finds the file sound. Errors that say nothing about damage (a missing file, a
+// folder, a lock, a file of the former format, no permission) reach the caller.
+bool fileIsSound(const std::string& path)
 {
-    RepairReport report;
-    // Opening rolls back a hot journal and refuses files that are no database of this program.
-    auto src = detail::openConnection(path);
-    std::vector<SchemaEntry> schema;
-    long long userVersion = 0;
     try {
+        // Opening rolls back a hot journal first.
+        auto src = detail::openConnection(path);
+        bool sound = false;
         try {
             Stmt st(*src, "PRAGMA integrity_check");
             std::vector<std::string> lines;
             while (st.step())
                 lines.push_back(st.column(0).asText());
-            report.damaged = !(lines.size() == 1 && lines[0] == "ok");
-        } catch (const DaoError&) {
-            report.damaged = true; // the check itself could not get through the damage
+            sound = lines.size() == 1 && lines[0] == "ok";
+        } catch (const DaoError& e) {
+            // The check itself could not get through the damage; a file another process holds is
+            // not damaged and must not be rebuilt under it.
+            if (e.code() == DaoErrorCode::Locked) {
+                src->close();
+                throw;
+            }
         }
-        if (!report.damaged) {
-            src->close();
-            return report;
-        }
-        Stmt st(*src, "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
-                      "ORDER BY rowid");
-        while (st.step())
-            schema.push_back({st.column(0).asText(), st.column(1).asText(), st.column(2).asText(), st.column(3).asText()});
-        Stmt uv(*src, "PRAGMA user_version");
-        if (uv.step())
-            userVersion = uv.column(0).asInt();
-    } catch (const DaoError&) {
         src->close();
+        return sound;
+    } catch (const DaoError& e) {
+        if (e.code() == DaoErrorCode::Corrupt || e.code() == DaoErrorCode::NotADatabase || e.code() == DaoErrorCode::DiskIo)
+            return false;
+        throw;
+    }
+}
+
+std::vector<SchemaEntry> templateSchema(const std::string& schemaTemplate, long long& userVersion)
+{
+    std::vector<SchemaEntry> schema;
+    auto t = detail::openConnection(schemaTemplate);
+    Stmt st(*t, "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+                "ORDER BY rowid");
+    while (st.step())
+        schema.push_back({st.column(0).asText(), st.column(1).asText(), st.column(2).asText(), st.column(3).asText(), 0});
+    Stmt uv(*t, "PRAGMA user_version");
+    if (uv.step())
+        userVersion = uv.column(0).asInt();
+    return schema;
+}
+
+// Writes salvaged rows into one table of the rebuilt file, each under its own row id; rows the
+// table refuses (a check, a row id taken already) are left out. Returns the rows written.
+class RowWriter {
+public:
+    RowWriter(Connection& dst, const std::string& table, int columns) : dst_(dst), table_(table), columns_(columns) {}
+
+    long long write(const std::vector<detail::SalvagedRow>& rows, bool orIgnore = true)
+    {
+        long long written = 0;
+        for (const auto& r : rows) {
+            const int n = static_cast<int>(r.values.size());
+            if (n > columns_)
+                continue;
+            Stmt ins(dst_, sql(n, orIgnore));
+            ins.bind(1, Value(r.rowid));
+            for (int i = 0; i < n; ++i)
+                ins.bind(i + 2, r.values[static_cast<std::size_t>(i)]);
+            ins.step();
+            written += sqlite3_changes(dst_.handle());
+        }
+        return written;
+    }
+
+private:
+    std::string sql(int n, bool orIgnore)
+    {
+        if (names_.empty()) {
+            Stmt st(dst_, "SELECT name FROM pragma_table_info(?) ORDER BY cid");
+            st.bind(1, Value(table_));
+            while (st.step())
+                names_.push_back(st.column(0).asText());
+        }
+        std::string cols = "rowid", marks = "?";
+        for (int i = 0; i < n; ++i) {
+            cols += "," + quoteIdent(names_[static_cast<std::size_t>(i)]);
+            marks += ",?";
+        }
+        return std::string(orIgnore ? "INSERT OR IGNORE" : "INSERT") + " INTO " + quoteIdent(table_) + " (" + cols +
+               ") VALUES (" + marks + ")";
+    }
+
+    Connection& dst_;
+    std::string table_;
+    int columns_;
+    std::vector<std::string> names_;
+};
+
+int columnCount(Connection& c, const std::string& table)
+{
+    Stmt st(c, "SELECT count(*) FROM pragma_table_info(?)");
+    st.bind(1, Value(table));
+    st.step();
+    return static_cast<int>(st.column(0).asInt());
+}
+
+// Whether every row of an orphan page goes into `table` (checks, free row ids); nothing is kept.
+bool rowsFit(Connection& dst, const std::string& table, int columns, const std::vector<detail::SalvagedRow>& rows)
+{
+    dst.execSimple("SAVEPOINT q47_prueba");
+    bool fit = true;
+    try {
+        RowWriter w(dst, table, columns);
+        fit = w.write(rows, false) == static_cast<long long>(rows.size());
+    } catch (const DaoError&) {
+        fit = false;
+    }
+    dst.execSimple("ROLLBACK TO q47_prueba");
+    dst.execSimple("RELEASE q47_prueba");
+    return fit;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const fs::path dir = fs::path(path).parent_path();
+    return dir.empty() ? std::string(".") : dir.string();
+}
+
+} // namespace
+
+RepairReport repairDatabase(const std::string& path)
+{
+    return repairDatabase(path, std::string());
+}
+
+RepairReport repairDatabase(const std::string& path, const std::string& schemaTemplate)
+{
+    RepairReport report;
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        throw DaoError(DaoErrorCode::NotADatabase, "'" + path + "' es una carpeta, no una base de datos.");
+    report.damaged = !fileIsSound(path);
+    if (!report.damaged)
+        return report;
+
+    const std::string tmp = path + ".reparacion";
+    if (::access(folderOf(path).c_str(), W_OK) != 0)
+        throw DaoError(DaoErrorCode::ReadOnly,
+                       "No se puede reparar la base de datos '" + path + "': la carpeta '" + folderOf(path) +
+                           "' no admite escritura (" + text::systemErrorText(errno) +
+                           ") y la reparación necesita crear en ella el archivo '" + tmp + "'.");
+
+    detail::PageFile file(path);
+    if (file.headerReadable() && !file.utf8())
+        throw DaoError(DaoErrorCode::Corrupt, "La base de datos '" + path + "' está dañada y no se puede reparar: sus textos no están en UTF-8.");
+    std::vector<SchemaEntry> schema;
+    long long userVersion = 0;
+    if (const auto own = detail::readSchema(file)) {
+        for (const auto& r : *own)
+            if (!r.sql.empty() && r.name.rfind("sqlite_", 0) != 0)
+                schema.push_back({r.type, r.name, r.table, r.sql,
+                                  r.type == "table" && r.rootPage > 1 && r.rootPage <= 0xFFFFFFFFLL ? static_cast<std::uint32_t>(r.rootPage) : 0});
+        userVersion = file.userVersion();
+    } else if (!schemaTemplate.empty()) {
+        schema = templateSchema(schemaTemplate, userVersion);
+        report.schemaFromTemplate = true;
+        report.damagedPages.push_back(1);
+    } else {
         throw DaoError(DaoErrorCode::Corrupt,
                        "La base de datos '" + path + "' está dañada y no se puede reparar: su estructura no se puede leer.");
     }
 
-    const std::string tmp = path + ".reparacion";
-    std::error_code ec;
     fs::remove(tmp, ec);
     removeSidecars(tmp);
     try {
         auto dst = detail::createConnection(tmp);
         dst->execSimple("BEGIN");
+        std::vector<detail::SalvageTable> tables;
         for (const auto& e : schema)
-            if (e.type == "table")
+            if (e.type == "table") {
                 dst->execSimple(e.sql.c_str());
-        for (const auto& e : schema) {
-            if (e.type != "table")
-                continue;
-            bool damaged = false;
-            report.rowsCopied += copyRows(*src, *dst, e.name, damaged);
-            if (damaged)
-                report.damagedTables.push_back(e.name);
+                tables.push_back({e.name, columnCount(*dst, e.name), e.rootPage});
+            }
+        detail::SalvageResult found = detail::salvageTables(file, tables);
+
+        for (const auto& t : tables) {
+            RowWriter w(*dst, t.name, t.columns);
+            report.rowsByTable[t.name] = w.write(found.rows[t.name]);
         }
+        // Leaf pages no walk reached go to the one table they fit.
+        for (std::size_t i = 0; i < found.orphans.size(); ++i) {
+            const auto& rows = found.orphans[i];
+            std::vector<const detail::SalvageTable*> fits;
+            for (const auto& t : tables) {
+                const auto& missing = found.missing[t.name];
+                bool inside = !missing.empty();
+                for (const auto& r : rows) {
+                    bool any = false;
+                    for (const auto& m : missing)
+                        any = any || m.contains(r.rowid);
+                    inside = inside && any && static_cast<int>(r.values.size()) == t.columns;
+                }
+                if (inside)
+                    fits.push_back(&t);
+            }
+            if (fits.size() > 1) {
+                std::vector<const detail::SalvageTable*> strict;
+                for (const auto* t : fits)
+                    if (rowsFit(*dst, t->name, t->columns, rows))
+                        strict.push_back(t);
+                fits = strict;
+            }
+            if (fits.size() != 1)
+                continue;
+            RowWriter w(*dst, fits[0]->name, fits[0]->columns);
+            report.rowsByTable[fits[0]->name] += w.write(rows);
+            report.recoveredPages.push_back(found.orphanPages[i]);
+        }
+        if (report.schemaFromTemplate) {
+            long long rows = 0;
+            for (const auto& [name, n] : report.rowsByTable)
+                rows += n;
+            if (rows == 0)
+                throw DaoError(DaoErrorCode::NotADatabase,
+                               "El archivo '" + path + "' no es una base de datos de este programa o está dañado sin remedio: "
+                               "no se encontró en él ningún registro que recuperar.");
+        }
+
         for (const auto& e : schema) {
             if (e.type != "index")
                 continue;
@@ -244,13 +456,21 @@ RepairReport repairDatabase(const std::string& path)
         dst->execSimple(("PRAGMA user_version=" + std::to_string(userVersion)).c_str());
         dst->execSimple("COMMIT");
         dst->close();
+
+        for (const auto& t : tables) {
+            report.rowsCopied += report.rowsByTable[t.name];
+            auto& pages = found.damaged[t.name];
+            if (!pages.empty())
+                report.damagedTables.push_back(t.name);
+            report.damagedPages.insert(report.damagedPages.end(), pages.begin(), pages.end());
+        }
+        std::sort(report.damagedPages.begin(), report.damagedPages.end());
+        report.damagedPages.erase(std::unique(report.damagedPages.begin(), report.damagedPages.end()), report.damagedPages.end());
     } catch (...) {
-        src->close();
         fs::remove(tmp, ec);
         removeSidecars(tmp);
         throw;
     }
-    src->close();
     replaceFile(tmp, path);
     return report;
 }

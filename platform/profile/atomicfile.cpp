@@ -56,9 +56,33 @@ std::optional<std::string> readFile(const std::filesystem::path& file, std::erro
     return bytes;
 }
 
-bool replaceFile(const std::filesystem::path& file, std::string_view bytes, std::error_code& error)
+std::filesystem::path followLinks(const std::filesystem::path& path)
+{
+    std::filesystem::path p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(p, ec))
+            return p;
+        const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+        if (ec)
+            return p;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return p;
+}
+
+bool isReadOnlyFile(const std::filesystem::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return false;
+    return (st.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0;
+}
+
+bool replaceFile(const std::filesystem::path& link, std::string_view bytes, std::error_code& error)
 {
     error.clear();
+    const std::filesystem::path file = followLinks(link);
     std::string tmp = file.string() + ".tmp~XXXXXX";
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {

@@ -16,8 +16,18 @@ namespace q47::profile {
 std::optional<std::string> readFile(const std::filesystem::path& file, std::error_code& error);
 
 // Replaces `file` (or creates it) with `bytes`. The folder must exist. A replaced file keeps its
-// permission bits; a new one gets 0644 less the umask. On failure the old file is untouched, no
-// temporary file is left behind, and `error` says why.
+// permission bits; a new one gets 0644 less the umask. When `file` is a symbolic link, the file it
+// leads to is replaced and the link stays. On failure the old file is untouched, no temporary file
+// is left behind, and `error` says why.
 bool replaceFile(const std::filesystem::path& file, std::string_view bytes, std::error_code& error);
+
+// The file a path leads to once symbolic links are followed (the path itself when it is no link;
+// a dangling link gives the missing file it names).
+std::filesystem::path followLinks(const std::filesystem::path& file);
+
+// An existing file that may not be written: no write permission for this user, or marked read-only
+// (no write bit at all, which holds even for the superuser). Savers refuse such a file rather than
+// replace it by a rename.
+bool isReadOnlyFile(const std::filesystem::path& file);
 
 } // namespace q47::profile

@@ -8,8 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace q47::profile {
 namespace {
@@ -26,25 +24,53 @@ struct Line {
     std::string end;
 };
 
+// Lines end in CR LF, LF or a lone CR (files saved by editors that write one of the other forms).
 std::vector<Line> splitLines(std::string_view bytes)
 {
     std::vector<Line> lines;
     while (!bytes.empty()) {
-        const std::size_t nl = bytes.find('\n');
-        if (nl == std::string_view::npos) {
+        const std::size_t at = bytes.find_first_of("\r\n");
+        if (at == std::string_view::npos) {
             lines.push_back({std::string(bytes), ""});
             break;
         }
-        std::string_view text = bytes.substr(0, nl);
-        std::string end = "\n";
-        if (!text.empty() && text.back() == '\r') {
-            text.remove_suffix(1);
+        std::string end(1, bytes[at]);
+        if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n')
             end = "\r\n";
-        }
-        lines.push_back({std::string(text), end});
-        bytes.remove_prefix(nl + 1);
+        lines.push_back({std::string(bytes.substr(0, at)), end});
+        bytes.remove_prefix(at + end.size());
     }
     return lines;
+}
+
+// A file that starts with the UTF-8 byte-order mark is UTF-8 (an editor saved it so): the mark is
+// not part of its first line, and its texts are taken and written as UTF-8. Other files are
+// Windows-1252.
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+struct Content {
+    bool utf8 = false;
+    std::vector<Line> lines;
+};
+
+Content parse(std::string_view bytes)
+{
+    Content c;
+    if (bytes.substr(0, kBom.size()) == kBom) {
+        c.utf8 = true;
+        bytes.remove_prefix(kBom.size());
+    }
+    c.lines = splitLines(bytes);
+    return c;
+}
+
+// A value between a pair of double or single quotes is read without them, as the system's profile
+// functions read it.
+std::string_view unquoted(std::string_view v)
+{
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
 }
 
 // The section name of a header line, if the line is one.
@@ -79,15 +105,19 @@ struct Place {
     std::size_t lastContent = 0;         // last non-blank line of the section
 };
 
-Place locate(const std::vector<Line>& lines, std::string_view section, std::string_view key)
+// Names are compared as Windows-1252 texts; a UTF-8 file's names are converted first.
+Place locate(const std::vector<Line>& lines, std::string_view section, std::string_view key, bool utf8)
 {
+    const auto same = [utf8](std::string_view inFile, std::string_view wanted) {
+        return utf8 ? text::sameCp1252Name(text::utf8ToCp1252(inFile), wanted) : text::sameCp1252Name(inFile, wanted);
+    };
     Place place;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& text = lines[i].text;
         if (const auto name = headerName(text)) {
             if (place.header)
                 break;                                // end of the section found earlier
-            if (text::sameCp1252Name(*name, section)) {
+            if (same(*name, section)) {
                 place.header = i;
                 place.lastContent = i;
             }
@@ -99,20 +129,10 @@ Place locate(const std::vector<Line>& lines, std::string_view section, std::stri
             place.lastContent = i;
         if (place.key)
             continue;
-        if (const auto eq = keyEquals(text); eq && text::sameCp1252Name(trim(std::string_view(text).substr(0, *eq)), key))
+        if (const auto eq = keyEquals(text); eq && same(trim(std::string_view(text).substr(0, *eq)), key))
             place.key = i;
     }
     return place;
-}
-
-// An existing file that may not be written: no write permission for this user, or marked
-// read-only (no write bit at all, which holds even for the superuser).
-bool readOnly(const std::filesystem::path& file)
-{
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0)
-        return false;
-    return (st.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0;
 }
 
 bool storable(std::string_view s)
@@ -128,43 +148,60 @@ std::string readString(const std::filesystem::path& file, std::string_view secti
     std::string value;
     bool found = false;
     std::error_code error;
+    bool utf8 = false;
     if (const auto bytes = readFile(file, error)) {
-        const std::vector<Line> lines = splitLines(*bytes);
-        const Place place = locate(lines, text::utf8ToCp1252(trim(section)), text::utf8ToCp1252(trim(key)));
+        const Content content = parse(*bytes);
+        utf8 = content.utf8;
+        const std::vector<Line>& lines = content.lines;
+        const Place place = locate(lines, text::utf8ToCp1252(trim(section)), text::utf8ToCp1252(trim(key)), utf8);
         if (place.key) {
             const std::string& line = lines[*place.key].text;
-            value = std::string(trim(std::string_view(line).substr(*keyEquals(line) + 1)));
+            value = std::string(unquoted(trim(std::string_view(line).substr(*keyEquals(line) + 1))));
             found = true;
         }
     }
-    if (!found)
+    if (!found) {
         value = text::utf8ToCp1252(defaultValue);
+        utf8 = false;
+    }
+    // The buffer counts single-byte characters: a UTF-8 value is cut as its Windows-1252 form.
+    if (utf8 && bufferSize > 0) {
+        value = text::utf8ToCp1252(value);
+        utf8 = false;
+    }
     if (bufferSize > 0 && value.size() > bufferSize - 1)
         value.resize(bufferSize - 1);
-    return text::cp1252ToUtf8(value);
+    return utf8 ? value : text::cp1252ToUtf8(value);
 }
 
 bool writeString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                  std::string_view value)
 {
-    const std::string sec = text::utf8ToCp1252(trim(section));
-    const std::string k = text::utf8ToCp1252(trim(key));
-    const std::string v = text::utf8ToCp1252(value);
+    std::string sec = text::utf8ToCp1252(trim(section));
+    std::string k = text::utf8ToCp1252(trim(key));
+    std::string v = text::utf8ToCp1252(value);
     if (file.empty() || sec.empty() || k.empty() || !storable(sec) || !storable(k) || !storable(v)
         || sec.find(']') != std::string::npos || k.find('=') != std::string::npos
         || k.front() == ';' || k.front() == '[')
         return false;
 
     std::error_code error;
-    std::vector<Line> lines;
+    Content content;
     if (const auto bytes = readFile(file, error))
-        lines = splitLines(*bytes);
+        content = parse(*bytes);
     else if (error != std::errc::no_such_file_or_directory)
         return false;                                 // never overwrite what could not be read
-    if (readOnly(file))
+    if (isReadOnlyFile(file))
         return false;                                 // the rename would replace it all the same
+    std::vector<Line>& lines = content.lines;
 
-    const Place place = locate(lines, sec, k);
+    const Place place = locate(lines, sec, k, content.utf8);
+    if (content.utf8) {
+        // New text goes in as the file holds its text.
+        sec = std::string(trim(section));
+        k = std::string(trim(key));
+        v = std::string(value);
+    }
     if (place.key) {
         Line& line = lines[*place.key];
         line.text = line.text.substr(0, *keyEquals(line.text) + 1) + v;
@@ -180,7 +217,7 @@ bool writeString(const std::filesystem::path& file, std::string_view section, st
         }
     }
 
-    std::string out;
+    std::string out = content.utf8 ? std::string(kBom) : std::string();
     for (const Line& line : lines)
         out += line.text + line.end;
     return replaceFile(file, out, error);

@@ -3,10 +3,13 @@
 //
 //   [SECTION]          a section header: the name between the brackets
 //   KEY=value          one key of the section above it; blanks around key and value are ignored,
-//                      quotes are part of the value
+//                      and a value between a pair of double or single quotes (KEY="30") is read
+//                      without them
 //   ; a comment        a line whose first non-blank character is ';'
 //
-// The file is single-byte Windows-1252; callers pass and receive UTF-8. Section and key names match
+// Lines end in CR LF, LF or a lone CR. The file is single-byte Windows-1252, or UTF-8 when it starts
+// with the UTF-8 byte-order mark (the mark is kept, and written texts go in as UTF-8); callers pass
+// and receive UTF-8. Section and key names match
 // without regard to letter case (the letters of Windows-1252, accented ones included:
 // q47::text::sameCp1252Name). When a
 // section or key occurs twice, the first occurrence counts. Lines that are neither headers, keys nor
@@ -15,7 +18,8 @@
 // Writing changes only the line of its key and keeps every other byte of the file as it was
 // (other line ends included). A new key goes after the last non-blank line of its section, a new
 // section at the end of the file; new lines end in CR LF. The file is replaced as a whole
-// (temporary file, then rename), so a crash leaves either the old or the new file.
+// (temporary file, then rename), so a crash leaves either the old or the new file; a symbolic link
+// stays a link and its target is replaced.
 
 #include <cstddef>
 #include <filesystem>

@@ -74,6 +74,7 @@ std::optional<std::string> QtUi::showFileDialog(const FileDialog& d)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(d.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(d.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !d.confirmOverwrite);
     if (!d.defaultSuffix.empty())
         dialog.setDefaultSuffix(QString::fromStdString(d.defaultSuffix));
     if (!d.fileName.empty())

@@ -38,6 +38,8 @@ struct FileDialog {
     bool save = false;
     // Added to a typed name that has no extension ("txt"); empty adds nothing.
     std::string defaultSuffix;
+    // A save dialog asks before an existing file is chosen, unless the caller asks that itself.
+    bool confirmOverwrite = true;
 };
 
 class Ui {

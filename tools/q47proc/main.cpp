@@ -1,12 +1,16 @@
 // q47proc FOLDER DESDE HASTA
 //
 // Processes the period DESDE..HASTA (dates as YYYY-MM-DD) of the program folder FOLDER: its
-// configuration "Q47WIN.CFG" and its main database "VORDAT.MDB". Prints the status texts as the
-// processing window shows them; exits 0 when the run is done, 1 with the error text when it fails,
-// 2 when the command line is wrong.
+// configuration "Q47WIN.CFG" and its main database "VORDAT.MDB" (names found whatever their letter
+// case). Prints the status texts as the processing window shows them; exits 0 when the run is done,
+// 1 with the error text when it fails (the period's previous time cards are kept; also while the
+// program or another driver runs on the folder), 3 with the error text when the period was processed
+// and stored but the compaction failed, 2 when the command line is wrong.
+#include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/DbSchema.h"
 #include "app/core/Globals.h"
+#include "app/core/ProgramLock.h"
 #include "app/hours/Procesar.h"
 #include "platform/dao/dao_error.h"
 #include "sharedobj/IniFile.h"
@@ -53,6 +57,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Error: fecha inválida (se espera AAAA-MM-DD)\n");
         return 2;
     }
+    if (argv[1][0] == '\0') {
+        std::fprintf(stderr, "Error: falta la carpeta del programa\n");
+        return 2;
+    }
     std::filesystem::path carpeta(argv[1]);
     std::error_code ec;
     carpeta = std::filesystem::absolute(carpeta, ec);
@@ -60,10 +68,17 @@ int main(int argc, char** argv)
     if (AppPath.empty() || AppPath.back() != '/')
         AppPath += '/';
 
+    // Never beside a running program (or another driver) on the same folder.
+    q47::core::ProgramLock lock(AppPath);
+    if (!lock.Tomar()) {
+        std::fprintf(stderr, "%s\n", lock.Mensaje().c_str());
+        return 1;
+    }
+
     TalvoCommon::IniFile ini;
     CCfgFile cfg(ini);
     try {
-        cfg.Init(QString::fromStdString(AppPath + "Q47WIN.CFG"));
+        cfg.Init(QString::fromStdString(AppFile("Q47WIN.CFG")));
         cfg.LoadCfg();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -72,7 +87,7 @@ int main(int argc, char** argv)
     gCfg = &cfg;
 
     try {
-        gDb = q47::dao::Database::open(AppPath + q47db::kMainDb);
+        gDb = q47::dao::Database::open(AppFile(q47db::kMainDb));
     } catch (const q47::dao::DaoError& e) {
         std::fprintf(stderr, "%s\n", e.description().c_str());
         return 1;
@@ -86,7 +101,7 @@ int main(int argc, char** argv)
         gDb.close();
     if (r != 0) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+        return r == q47::hours::kCompactacionFallida ? 3 : 1;
     }
     return 0;
 }

@@ -18,6 +18,21 @@ namespace recsim {
 
 namespace {
 
+// Keeps the last `keep` bytes of a history once it has grown to twice that (amortised: one move per
+// `keep` bytes appended).
+void boundBytes(std::string& history, std::size_t keep)
+{
+    if (history.size() > 2 * keep)
+        history.erase(0, history.size() - keep);
+}
+
+template <class T>
+void boundEntries(std::vector<T>& history, std::size_t keep)
+{
+    if (history.size() > 2 * keep)
+        history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(keep));
+}
+
 std::string printable(const std::string& s)
 {
     std::string out;
@@ -376,6 +391,7 @@ void RecorderSim::logLine(const std::string& line)
     {
         std::lock_guard l(mx_);
         log_.push_back(line);
+        boundEntries(log_, kHistoryEntries);
         sink = sink_;
     }
     if (sink)
@@ -502,6 +518,7 @@ void RecorderSim::feedFromHost(const std::string& bytes)
     {
         std::lock_guard l(mx_);
         rxLog_ += bytes;
+        boundBytes(rxLog_, kHistoryBytes);
         mk = modemKnobs_;
     }
     std::string toRecorder;
@@ -515,6 +532,7 @@ void RecorderSim::feedFromHost(const std::string& bytes)
         {
             std::lock_guard l(mx_);
             modemLines_.insert(modemLines_.end(), lines.begin(), lines.end());
+            boundEntries(modemLines_, kHistoryEntries);
             modemConnectedCopy_ = modem_.connected();
             modemHangUpsCopy_ = modem_.hangUps();
             dialledCopy_ = modem_.dialled();
@@ -594,6 +612,7 @@ void RecorderSim::writeRaw(const std::string& bytes)
     }
     std::lock_guard l(mx_);
     txLog_.append(bytes, 0, off);
+    boundBytes(txLog_, kHistoryBytes);
 }
 
 void RecorderSim::writeBytes(std::string bytes)
@@ -779,6 +798,7 @@ void RecorderSim::handleFrame(const Event& ev)
     {
         std::lock_guard l(mx_);
         frames_.push_back({body, ev.wire.checkOk, ev.at, p.forUs});
+        boundEntries(frames_, kHistoryEntries);
     }
     Knobs k = knobs();
     if (!ev.wire.checkOk) {
@@ -825,6 +845,7 @@ void RecorderSim::handleCommand(const std::string& cmd, char dialect)
         {
             std::lock_guard l(mx_);
             setTimes_.push_back({data, SimClockType::now()});
+            boundEntries(setTimes_, kHistoryEntries);
             if (data.size() >= 11 && allDigits(data.substr(0, 11))) {
                 auto num = [&](int pos, int len) { return std::atoi(data.substr(pos, len).c_str()); };
                 clock_.set(2000 + num(0, 2), num(2, 2), num(4, 2), num(7, 2), num(9, 2));
@@ -1004,6 +1025,7 @@ void RecorderSim::sendPendingUnasked()
         bool acked = sendFrameAwaitAck(body, true, {}, &writes);
         std::lock_guard l(mx_);
         unasked_.push_back({body, writes, acked});
+        boundEntries(unasked_, kHistoryEntries);
     }
 }
 

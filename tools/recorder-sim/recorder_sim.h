@@ -121,13 +121,17 @@ public:
     // for the host's ACK and repeats after a NAK (see unaskedResults).
     void sendUnasked(const Punch& p);
 
-    // What the host sent and how the exchange went.
+    // What the host sent and how the exchange went. The histories are bounded, so a simulator that
+    // runs for days keeps a fixed amount of memory: the byte logs hold the most recent
+    // kHistoryBytes bytes, the lists their most recent kHistoryEntries entries. Counters count all.
+    static constexpr std::size_t kHistoryBytes = 1 << 20;
+    static constexpr std::size_t kHistoryEntries = 10000;
     std::vector<ReceivedFrame> framesReceived() const;
     std::vector<std::string> commandsReceived() const;  // bodies of good frames addressed to us
     std::vector<SetTimeEntry> setTimeLog() const;
     std::vector<UnaskedResult> unaskedResults() const;
-    std::string bytesReceived() const;  // every byte from the host, modem commands included
-    std::string bytesSent() const;      // every byte written to the host
+    std::string bytesReceived() const;  // recent bytes from the host, modem commands included
+    std::string bytesSent() const;      // recent bytes written to the host
     int acksReceived() const;
     int naksReceived() const;
     int recordsSent() const;            // record frames written by downloads (repeats included)

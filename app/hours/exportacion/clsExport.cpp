@@ -29,6 +29,7 @@ bool clsExport::ElegirArchivo(FormExport& form) const
     d.folder = QDir::currentPath().toStdString();
     d.filter = "Archivos de Texto (*.txt);;Todos los Archivos (*)";
     d.defaultSuffix = "txt";
+    d.confirmOverwrite = false;   // the window asks "El archivo ya existe. ¿Reemplazar?" itself
     const auto elegido = ui::Ui::current().saveFile(d);
     if (!elegido || elegido->empty())
         return false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
 
@@ -295,7 +296,7 @@ TEST_F(CfgTest, NumberForms)
         const char* key;
         const char* value;
         bool fails;
-        std::int32_t expected;   // of CARDDIGIT or UL
+        std::int32_t expected;   // of CARDDIGIT, UL or ROUND
     };
     const Case cases[] = {
         {"CARDDIGIT", "7x", false, 7},     {"CARDDIGIT", "x", false, 0},
@@ -308,6 +309,11 @@ TEST_F(CfgTest, NumberForms)
         {"UL", "2147483647", false, 2147483647},
         {"UL", "2147483648", true, 0},     {"UL", "1e3", true, 0},
         {"UL", "99999999999999999999999999999", true, 0},
+        // the rounding unit is minutes of an hour
+        {"ROUND", "1", false, 1},          {"ROUND", "60", false, 60},
+        {"ROUND", "60.4", false, 60},      {"ROUND", "61", true, 0},
+        {"ROUND", "0", true, 0},           {"ROUND", "x", true, 0},
+        {"ROUND", "-15", true, 0},
     };
     for (const Case& c : cases) {
         put(file(), std::string("[COMMON]\r\nVERSION=3\r\n") + c.key + "=" + c.value + "\r\n");
@@ -324,7 +330,9 @@ TEST_F(CfgTest, NumberForms)
             }
         } else {
             cfg.LoadCfg();
-            EXPECT_EQ(std::string(c.key) == "UL" ? cfg.UL : cfg.LongTarjeta, c.expected) << c.key << "=" << c.value;
+            const std::string key = c.key;
+            EXPECT_EQ(key == "UL" ? cfg.UL : key == "ROUND" ? cfg.Redondeo : cfg.LongTarjeta, c.expected)
+                << c.key << "=" << c.value;
         }
     }
 }
@@ -446,6 +454,68 @@ TEST_F(CfgTest, ConversionThatCannotSetTheOldFileAsideStopsAndKeepsIt)
     CCfgFile cfg = make();
     EXPECT_THROW(cfg.LoadCfg(), CfgError);
     EXPECT_EQ(slurp(file()), bytes);
+}
+
+TEST_F(CfgTest, CompanyWithLineBreaksIsConvertedWithBlanks)
+{
+    const std::string bytes = Legacy{3, 2, 6, 3, 7, 50, 10, "EMPRESA\r\nVIEJA", 0, 1, 20, 2, 300}.bytes();
+    put(file(), bytes);
+    {
+        CCfgFile first = make();
+        ASSERT_NO_THROW(first.LoadCfg());
+        EXPECT_EQ(first.Empresa, "EMPRESA  VIEJA      ");
+    }
+    CCfgFile second = make();
+    ASSERT_NO_THROW(second.LoadCfg());                // the next start finds the converted profile
+    EXPECT_EQ(second.Empresa, "EMPRESA  VIEJA");
+    EXPECT_EQ(second.Cn, 300);
+    EXPECT_EQ(slurp(aside()), bytes);
+}
+
+TEST_F(CfgTest, ProfilesAsEditorsSaveThemKeepTheirSettings)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF[COMMON]\r\nVERSION=3\r\nUL=20\r\nCOMPANY=Panadería\r\n"},
+        {"lone CR line ends", "[COMMON]\rVERSION=3\rUL=20\rCOMPANY=Panader\xED" "a\r"},
+        {"quoted values", "[COMMON]\r\nVERSION=\"3\"\r\nUL=\"20\"\r\nCOMPANY=\"Panader\xED" "a\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(aside());
+        put(file(), c.bytes);
+        CCfgFile cfg = make();
+        ASSERT_NO_THROW(cfg.LoadCfg());
+        EXPECT_EQ(cfg.UL, 20);
+        EXPECT_EQ(cfg.Empresa, "Panadería");
+        EXPECT_EQ(cfg.EXHNO, "");                     // read as a profile, not converted
+        EXPECT_FALSE(fs::exists(aside()));
+        ASSERT_TRUE(cfg.SaveCfg()) << cfg.lastError().toStdString();
+        CCfgFile again = make();
+        again.LoadCfg();
+        EXPECT_EQ(again.UL, 20);
+        EXPECT_EQ(again.Empresa, "Panadería");
+    }
+}
+
+TEST_F(CfgTest, ReadOnlyOldFileIsNotConverted)
+{
+    const std::string bytes = Legacy{3, 2, 6, 3, 7, 50, 10, "EMPRESA VIEJA", 0, 1, 20, 2, 300}.bytes();
+    put(file(), bytes);
+    ::chmod(file().c_str(), 0444);
+    CCfgFile cfg = make();
+    try {
+        cfg.LoadCfg();
+        ADD_FAILURE();
+    } catch (const CfgError& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find("sólo lectura"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(file().string()), std::string::npos) << msg;
+    }
+    EXPECT_EQ(slurp(file()), bytes);
+    EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms(0444));
 }
 
 TEST_F(CfgTest, SaveCfgReportsAFailedWrite)

@@ -1,3 +1,4 @@
+#include "app/core/AppError.h"
 #include "app/core/Helpers.h"
 #include "platform/ui/scripted_ui.h"
 
@@ -37,6 +38,11 @@ TEST(Helpers, HoraAMinutos)
         EXPECT_EQ(HoraAMinutos(c.text), c.minutes) << '"' << c.text << '"';
     for (std::int32_t m = 0; m <= 5999; ++m)
         ASSERT_EQ(HoraAMinutos(MinutosAHora(m, "00")), m) << m;
+    // The ends of the 32-bit range, and one step beyond them: an overflow, not a wrapped value.
+    EXPECT_EQ(HoraAMinutos("35791394:07"), 2147483647);
+    EXPECT_EQ(HoraAMinutos("-35791394:08"), -2147483648LL);
+    for (const char* text : {"35791395:00", "35791394:08", "-35791394:09", "99999999999:00"})
+        EXPECT_THROW(HoraAMinutos(text), q47::core::AppError) << text;
 }
 
 TEST(Helpers, ParteHorasYMinutos)
@@ -49,6 +55,10 @@ TEST(Helpers, ParteHorasYMinutos)
         EXPECT_EQ(ParteHoras(c.minutes), c.hours) << c.minutes;
         EXPECT_EQ(ParteMinutos(c.minutes), c.rest) << c.minutes;
     }
+    EXPECT_EQ(ParteHoras(1966079), 32767);
+    EXPECT_EQ(ParteHoras(-1966080), -32768);
+    for (std::int32_t m : {1966080, 2000000, -1966140, 2147483647})
+        EXPECT_THROW(ParteHoras(m), q47::core::AppError) << m;
 }
 
 TEST(Helpers, isHoraValidaYNormalizarHora)
@@ -62,6 +72,7 @@ TEST(Helpers, isHoraValidaYNormalizarHora)
         {"8:3", true, "08:30"},   {"8:", false, "08:00"}, {"12:3", true, "12:30"}, {"123:45", true, "123:45"},
         {":30", false, "  :  "},  {"830", false, "  :  "}, {"25:99", true, "25:99"}, {"ab:cd", false, "ab:cd"},
         {"-1:30", true, "-1:30"}, {"1,5:30", true, "1,5:30"}, {"8:3:0", false, "08:3:0"}, {" 8:30 ", true, " 8:30 "},
+        {":30:", false, ":30:0"}, {"::", false, "::000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isHoraValida(c.text), c.valid) << '"' << c.text << '"';

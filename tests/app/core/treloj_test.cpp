@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -130,16 +132,29 @@ TEST(TReloj, WriteAllHundredRecordsAndReadBackByteForByte)
     EXPECT_EQ(readAll(path), foreign);
 }
 
+// A saved list of one clock, and a second clock to save over it.
+struct ListaGuardada {
+    QTemporaryDir dir;
+    std::string path = dir.filePath("Q47WIN.REL").toStdString();
+    TRelojes rel{};
+    std::string before;
+    ListaGuardada()
+    {
+        rel[1] = RelojPorDefecto();
+        GuardarRelojes(path, rel);
+        before = readAll(path);
+        rel[2] = rel[1];
+        rel[2].Programa = 2;
+    }
+};
+
 TEST(TReloj, AFailedWriteLeavesTheFormerListWhole)
 {
-    QTemporaryDir dir;
-    const std::string path = dir.filePath("Q47WIN.REL").toStdString();
-    TRelojes rel{};
-    rel[1] = RelojPorDefecto();
-    GuardarRelojes(path, rel);
-    const std::string before = readAll(path);
-    rel[2] = rel[1];
-    rel[2].Programa = 2;
+    ListaGuardada lista;
+    const std::string& path = lista.path;
+    auto& rel = lista.rel;
+    const std::string& before = lista.before;
+    auto& dir = lista.dir;
     // Writes beyond 100 bytes fail (EFBIG) half-way through the list.
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -152,6 +167,55 @@ TEST(TReloj, AFailedWriteLeavesTheFormerListWhole)
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()), {}), 1);
+}
+
+TEST(TReloj, ReadOnlyListIsNotReplaced)
+{
+    ListaGuardada lista;
+    const std::string& path = lista.path;
+    ::chmod(path.c_str(), 0444);
+    try {
+        GuardarRelojes(path, lista.rel);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("sólo lectura"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readAll(path), lista.before);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, std::filesystem::perms(0444));
+}
+
+TEST(TReloj, AListThatIsAFolderSaysSoInSpanish)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Q47WIN.REL").toStdString();
+    std::filesystem::create_directory(path);
+    TRelojes rel{};
+    for (const auto& run : {std::function<void()>([&] { LeerRelojes(path, rel); }),
+                            std::function<void()>([&] { GuardarRelojes(path, rel); })}) {
+        try {
+            run();
+            ADD_FAILURE();
+        } catch (const std::runtime_error& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find("es una carpeta"), std::string::npos) << msg;
+            EXPECT_NE(msg.find(path), std::string::npos) << msg;
+            EXPECT_EQ(msg.find("directory"), std::string::npos) << msg;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+TEST(TReloj, SavingThroughALinkWritesItsTarget)
+{
+    QTemporaryDir dir;
+    const std::string real = dir.filePath("real.rel").toStdString();
+    const std::string path = dir.filePath("Q47WIN.REL").toStdString();
+    std::filesystem::create_symlink("real.rel", path);
+    TRelojes rel{};
+    rel[1] = RelojPorDefecto();
+    GuardarRelojes(path, rel);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(std::filesystem::file_size(real), 2000u);
 }
 
 } // namespace

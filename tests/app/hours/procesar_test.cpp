@@ -244,6 +244,75 @@ TEST_F(ProcesarTest, PeriodoInvertidoNoBorraNiEscribePeroCompacta)
     EXPECT_EQ(sink_.mensajes.back(), "Proceso Finalizado");
 }
 
+TEST_F(ProcesarTest, CompactacionFallidaTrasProcesarTieneSuPropioResultado)
+{
+    Empleado("100", 42);
+    Fichada("100", 20240304, "08:00");
+    Fichada("100", 20240304, "17:00");
+    FilaVieja("100", 20240304, "01:00");
+    // A folder holds the name of the compaction copy.
+    fs::create_directories(carpeta_ / "PROCESO.TMP" / "ocupado");
+    std::string error;
+    EXPECT_EQ(Correr(kLunes, kLunes, error), kCompactacionFallida);
+    EXPECT_NE(error.find("se procesó"), std::string::npos) << error;
+    EXPECT_NE(error.find((carpeta_ / "PROCESO.TMP").string()), std::string::npos) << error;
+    EXPECT_EQ(error.find("VORDAT.MDB"), std::string::npos) << error;
+    // The new time card is stored and the database is open.
+    ASSERT_TRUE(db_.isOpen());
+    EXPECT_EQ(Contar("SELECT XTOHN FROM AUREG WHERE LINK='100' AND XFEC=20240304"), 480);
+}
+
+TEST_F(ProcesarTest, UnDiarioViejoJuntoALaCopiaSeQuita)
+{
+    Empleado("100", 42);
+    for (const char* resto : {"PROCESO.TMP-journal", "PROCESO.TMP-wal"}) {
+        std::ofstream viejo(carpeta_ / resto);
+        viejo << "diario de una compactación fallida";
+    }
+    std::string error;
+    ASSERT_EQ(Correr(kLunes, kLunes, error), 0) << error;
+    EXPECT_FALSE(fs::exists(carpeta_ / "PROCESO.TMP-journal"));
+    EXPECT_FALSE(fs::exists(carpeta_ / "PROCESO.TMP-wal"));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 1);
+}
+
+TEST_F(ProcesarTest, ValoresFueraDeRangoNoDesbordan)
+{
+    // A quota of hours far below zero, one beyond any day, and punches outside the day.
+    // (-35791395 hours are -2147483700 minutes, below the 32-bit range.)
+    db_.execute("INSERT INTO EMP (EMPTRJ, EMPLEG, EMPHOR, EMPFIC, EMPEXT, EMPPAR, EMPCAL, EMPHOEX1, EMPHOEX2)"
+                " VALUES (1, 'NEG', -35791395, 2, 1, 0, 1, '02:00', '02:00')");
+    db_.execute("INSERT INTO EMP (EMPTRJ, EMPLEG, EMPHOR, EMPFIC, EMPEXT, EMPPAR, EMPCAL, EMPHOEX1, EMPHOEX2)"
+                " VALUES (2, 'HUGE', 2147483647, 2, 1, 0, 1, '02:00', '02:00')");
+    for (const char* leg : {"NEG", "HUGE"}) {
+        Fichada(leg, 20240304, "08:00");
+        Fichada(leg, 20240304, "17:00");
+    }
+    // Minutes outside 0..1439 are left out like punches of a day that does not exist.
+    db_.execute("INSERT INTO REG (REGTAR, REGHOR, REGFEC, REGLEG) VALUES (1, -2147483000, 20240304, 'NEG')");
+    db_.execute("INSERT INTO REG (REGTAR, REGHOR, REGFEC, REGLEG) VALUES (1, 2000000000, 20240304, 'NEG')");
+    std::string error;
+    ASSERT_EQ(Correr(kLunes, kLunes, error), 0) << error;
+    dao::Recordset neg = db_.openRecordset("SELECT * FROM AUREG WHERE LINK='NEG'", dao::RecordsetType::Snapshot);
+    ASSERT_FALSE(neg.eof());
+    EXPECT_EQ(neg.get("ES").asText(), "08:00 17:00");
+    EXPECT_EQ(neg.get("XTOHN").asInt(), 0);       // no quota: nothing is normal time
+    EXPECT_EQ(neg.get("XHORE").asInt(), 540);
+    EXPECT_EQ(neg.get("XTOHE").asInt(), 120);     // bands A and B of 120 come first
+    EXPECT_EQ(neg.get("xHOEX2").asInt(), 120);
+    EXPECT_EQ(neg.get("XCCH").asInt(), 300);
+    EXPECT_EQ(neg.get("Error").asText(), std::string(30, ' '));
+    dao::Recordset huge = db_.openRecordset("SELECT * FROM AUREG WHERE LINK='HUGE'", dao::RecordsetType::Snapshot);
+    ASSERT_FALSE(huge.eof());
+    EXPECT_EQ(huge.get("XTOHN").asInt(), 540);    // all below the quota is normal time
+    EXPECT_EQ(huge.get("Error").asText().substr(0, 5), " HORA");
+
+    // A rounding unit beyond the hour is refused before anything is touched.
+    cfg_.Redondeo = 2147483647;
+    EXPECT_EQ(Correr(kLunes, kLunes, error), kProcesoRechazado);
+    EXPECT_NE(error.find("ROUND"), std::string::npos) << error;
+}
+
 TEST_F(ProcesarTest, PeriodoOUnidadesInvalidasSeRechazanSinTocarNada)
 {
     Empleado("100", 42);
@@ -255,7 +324,8 @@ TEST_F(ProcesarTest, PeriodoOUnidadesInvalidasSeRechazanSinTocarNada)
     } casos[] = {
         {QDate(2024, 1, 1), QDate(2024, 2, 1), 30, 15, "El período de procesamiento no puede ser mayor a 1 mes"},
         {kLunes, kDomingo, 0, 15, "Error: la unidad de liquidación (UL) debe estar entre 1 y 32767 minutos"},
-        {kLunes, kDomingo, 30, 0, "Error: la unidad de redondeo (ROUND) debe ser de al menos 1 minuto"},
+        {kLunes, kDomingo, 30, 0, "Error: la unidad de redondeo (ROUND) debe estar entre 1 y 60 minutos"},
+        {kLunes, kDomingo, 30, 61, "Error: la unidad de redondeo (ROUND) debe estar entre 1 y 60 minutos"},
     };
     for (const Caso& c : casos) {
         cfg_.UL = c.ul;

@@ -64,6 +64,37 @@ TEST_F(ClsFerTest, ModificarConservaLaClaveYCambiaFechaYDescripcion)
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 1);
 }
 
+TEST_F(ClsFerTest, ModificarGuardaBajoLaClaveLeidaAunqueLaFechaGuardadaNoCoincida)
+{
+    const QDate hoy = QDate::currentDate();
+    Agregar(QDateTime(hoy, QTime(8, 0)), "HOY");
+    Agregar(QDateTime(QDate(2024, 5, 2), QTime(8, 0)), "DOS");
+    // Rows written by another tool: one without a date, one whose date is another holiday's day.
+    base.db.execute("INSERT INTO FER (FERFEC, FERDES, FERCOD) VALUES (NULL, 'SIN FECHA', '20240501')");
+    base.db.execute("INSERT INTO FER (FERFEC, FERDES, FERCOD) VALUES ('2024-05-02 10:00:00', 'OTRA FECHA', '20240503')");
+
+    FormFER form;
+    ASSERT_TRUE(fer.LoadFields(QDate(2024, 5, 1), form));
+    EXPECT_EQ(form.FERCOD, "20240501");
+    EXPECT_EQ(form.TXTFERFEC, QDateTime(QDate(2024, 5, 1), QTime(0, 0)));   // the key's day
+    fer.setEditando(1);
+    form.TxtFERDES = "PRIMERO DE MAYO";
+    ASSERT_TRUE(fer.SaveFields(form));
+
+    ASSERT_TRUE(fer.LoadFields(QDate(2024, 5, 3), form));
+    EXPECT_EQ(form.TXTFERFEC.date(), QDate(2024, 5, 2));   // as stored
+    form.TxtFERDES = "TRES";
+    ASSERT_TRUE(fer.SaveFields(form));
+
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD='20240501' AND FERDES='PRIMERO DE MAYO'"), 1);
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD='20240503' AND FERDES='TRES'"), 1);
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD='20240502' AND FERDES='DOS'"), 1);
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD=? AND FERDES='HOY'",
+                          {clsFER::Codigo(hoy).toStdString()}), 1);
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 4);
+    EXPECT_TRUE(operador.messages().empty());
+}
+
 TEST_F(ClsFerTest, IsFeriadoParaCualquierHoraDelDia)
 {
     EXPECT_FALSE(fer.isFeriado(QDate(2024, 12, 25)));   // empty calendar

@@ -160,6 +160,30 @@ TEST_F(FrmFerTest, ModificarPorBotonYPorDobleClic)
     EXPECT_FALSE(ventana->isVisible());
 }
 
+TEST_F(FrmFerTest, ModificarUnFeriadoSinFechaNoEscribeSobreOtro)
+{
+    const QDate hoy = QDate::currentDate();
+    AgregarPorVentana(hoy, "HOY");
+    base.db.execute("INSERT INTO FER (FERFEC, FERDES, FERCOD) VALUES (NULL, 'SIN FECHA', '20240501')");
+    ventana.reset(new staff::FRMFER(base.db));   // opened again, the list holds the new row
+    ventana->show();
+    QVERIFY_WAIT();
+    int fila = -1;
+    for (int i = 0; i < ventana->Lst()->topLevelItemCount(); ++i)
+        if (ventana->Lst()->topLevelItem(i)->text(1) == "SIN FECHA")
+            fila = i;
+    ASSERT_GE(fila, 0);
+    Seleccionar(fila);
+    Clic("CmdEditar");
+    EsperarEstado(1);
+    ventana->TxtFERDES()->clear();
+    QTest::keyClicks(ventana->TxtFERDES(), "PRIMERO DE MAYO");
+    Clic("CmdEditar");
+    EsperarEstado(0);
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD='20240501' AND FERDES='PRIMERO DE MAYO'"), 1);
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERDES='HOY'"), 1);
+}
+
 TEST_F(FrmFerTest, BorrarConConfirmacion)
 {
     AgregarPorVentana(QDate(2024, 12, 8), "INMACULADA");

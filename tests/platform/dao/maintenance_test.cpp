@@ -1,6 +1,10 @@
 #include "tests/platform/dao/dao_fixture.h"
+#include "tests/main/unprivileged.h"
 
 #include <sqlite3.h>
+
+#include <map>
+#include <set>
 
 using namespace q47::dao;
 using namespace q47::dao::testing;
@@ -133,6 +137,234 @@ TEST(Repair, CasesOfDamage)
         EXPECT_FALSE(rs.noMatch());
         EXPECT_FALSE(std::filesystem::exists(path + ".reparacion"));
     }
+}
+
+// A main database as the program keeps it: the template's tables, 20,000 punches, a few employees
+// and holidays.
+constexpr int kPunches = 20000;
+
+void makeMainDb(const std::string& path)
+{
+    std::filesystem::copy_file(std::string(Q47_BIN_DIR) + "/Q47BDA.Q47", path);
+    Database db = Database::open(path);
+    Transaction tx(db);
+    for (int e = 0; e < 50; ++e)
+        db.execute("INSERT INTO EMP (EMPTRJ, EMPNOM, EMPLEG, EMPHOR) VALUES (?,?,?,480)",
+                   {1000 + e, "EMPLEADO " + std::to_string(e), "L" + std::to_string(e)});
+    db.execute("INSERT INTO FER (FERFEC, FERDES, FERCOD) VALUES ('2024-05-01', 'Día del Trabajador', '20240501')");
+    for (int i = 0; i < kPunches; ++i)
+        db.execute("INSERT INTO REG (REGTAR, REGHOR, REGFEC, REGREL, REGLEC, REGDWN, REGLEG, REGMNL) VALUES (?,?,?,?,?,?,?,?)",
+                   {1000 + i % 50, (i * 7) % 1440, 20240101 + (i / 200) % 28, "01", i % 2 ? "21" : "20", 1,
+                    "L" + std::to_string(i % 50), 2});
+    tx.commit();
+    db.close();
+}
+
+struct PageOfTable {
+    long long page;
+    bool leaf;
+    long long rows;
+};
+
+// The pages of one table of a sound file, as the engine's page statistics list them.
+std::vector<PageOfTable> pagesOf(const std::string& path, const char* table)
+{
+    std::vector<PageOfTable> out;
+    Database db = Database::open(path);
+    Recordset rs = db.openRecordset("SELECT pageno, pagetype, ncell FROM dbstat WHERE name=? ORDER BY pageno",
+                                    RecordsetType::Snapshot, {table});
+    for (; !rs.eof(); rs.moveNext())
+        out.push_back({rs.get(0).asInt(), rs.get(1).asText() == "leaf", rs.get(2).asInt()});
+    return out;
+}
+
+// Every row of a table by row id, all fields joined.
+std::map<long long, std::string> rowsOf(const std::string& path, const char* table)
+{
+    std::map<long long, std::string> out;
+    Database db = Database::open(path);
+    Recordset rs = db.openRecordset(std::string("SELECT rowid, * FROM ") + table, RecordsetType::Snapshot);
+    for (; !rs.eof(); rs.moveNext()) {
+        std::string all;
+        for (int i = 1; i < rs.fieldCount(); ++i)
+            all += rs.get(i).asText() + "|";
+        out[rs.get(0).asInt()] = all;
+    }
+    return out;
+}
+
+TEST(Repair, KeepsEveryRowThatStillReads)
+{
+    TempDir dir;
+    const std::string sound = dir.file("SANA.MDB");
+    makeMainDb(sound);
+    const auto pages = pagesOf(sound, "REG");
+    std::vector<PageOfTable> leaves, interior;
+    for (const auto& p : pages)
+        (p.leaf ? leaves : interior).push_back(p);
+    ASSERT_GT(leaves.size(), 100u);
+    ASSERT_FALSE(interior.empty());
+    const auto original = rowsOf(sound, "REG");
+    const long long filePages = static_cast<long long>(std::filesystem::file_size(sound) / 4096);
+    const long long cut = filePages / 8;
+
+    struct Case {
+        const char* name;
+        std::vector<long long> smashed;  // pages overwritten with junk
+        long long cutPages;              // pages cut off the end
+        bool withTemplate;
+    } cases[] = {
+        {"one leaf page", {leaves[leaves.size() / 3].page}, 0, false},
+        {"two leaf pages", {leaves[leaves.size() / 4].page, leaves[3 * leaves.size() / 4].page}, 0, false},
+        {"interior page", {interior.front().page}, 0, false},
+        {"last pages cut off", {}, cut, false},
+        {"first page", {1}, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("VORDAT.MDB");
+        std::filesystem::copy_file(sound, path, std::filesystem::copy_options::overwrite_existing);
+        for (const long long p : c.smashed)
+            smash(path, static_cast<std::size_t>(p));
+        if (c.cutPages > 0)
+            std::filesystem::resize_file(path, static_cast<std::uintmax_t>((filePages - c.cutPages) * 4096));
+        // The rows on REG leaf pages that are gone: smashed or beyond the cut.
+        std::set<long long> lost;
+        for (const auto& p : leaves) {
+            const bool gone = std::count(c.smashed.begin(), c.smashed.end(), p.page) > 0 ||
+                              (c.cutPages > 0 && p.page > filePages - c.cutPages);
+            if (gone)
+                lost.insert(p.page);
+        }
+        long long lostRows = 0;
+        for (const auto& p : leaves)
+            lostRows += lost.count(p.page) ? p.rows : 0;
+
+        const RepairReport r = c.withTemplate ? repairDatabase(path, std::string(Q47_BIN_DIR) + "/Q47BDA.Q47")
+                                              : repairDatabase(path);
+        EXPECT_TRUE(r.damaged);
+        EXPECT_EQ(r.schemaFromTemplate, c.withTemplate);
+        EXPECT_EQ(integrity(path), "ok");
+        const auto kept = rowsOf(path, "REG");
+        EXPECT_EQ(static_cast<long long>(kept.size()), kPunches - lostRows);
+        EXPECT_EQ(r.rowsByTable.at("REG"), kPunches - lostRows);
+        for (const auto& [rowid, all] : kept)
+            ASSERT_EQ(original.at(rowid), all) << "row " << rowid;
+        for (const long long p : c.smashed)
+            EXPECT_TRUE(std::count(r.damagedPages.begin(), r.damagedPages.end(), static_cast<std::uint32_t>(p)));
+        // The other tables come through whole, indexes included.
+        Database db = Database::open(path);
+        EXPECT_EQ(db.openRecordset("EMP").recordCount(), 50);
+        Recordset fer = db.openRecordset("FER");
+        fer.setIndex("FERCOD");
+        fer.seek({"20240501"});
+        ASSERT_FALSE(fer.noMatch());
+        EXPECT_EQ(fer["FERDES"].asText(), "Día del Trabajador");
+        Recordset reg = db.openRecordset("REG");
+        reg.setIndex("LEG");
+        reg.seek({"l7"});
+        EXPECT_FALSE(reg.noMatch());
+        EXPECT_EQ(db.openRecordset("SYSTEM")["DBV"].asInt(), 4);
+    }
+}
+
+TEST(Repair, FirstPageWithoutTemplateIsRefusedAndKept)
+{
+    TempDir dir;
+    const std::string path = dir.file("VORDAT.MDB");
+    makeFile(path, 300);
+    smash(path, 1);
+    const std::string bytes = readAll(path);
+    EXPECT_THROW(repairDatabase(path), DaoError);
+    EXPECT_EQ(readAll(path), bytes);
+    // A file that holds nothing of the template's tables is no database to rebuild from it.
+    writeBytes(path, std::string(20000, 'x'));
+    try {
+        repairDatabase(path, std::string(Q47_BIN_DIR) + "/Q47BDA.Q47");
+        ADD_FAILURE();
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.code(), DaoErrorCode::NotADatabase);
+    }
+    EXPECT_EQ(readAll(path), std::string(20000, 'x'));
+}
+
+TEST(Repair, FolderThatCannotBeWrittenIsNamedInSpanish)
+{
+    TempDir dir;
+    const std::string folder = dir.file("prog");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/VORDAT.MDB";
+    makeFile(path, 400);
+    smash(path, 6);
+    ::chmod(dir.file("").c_str(), 0755);
+    ::chmod(folder.c_str(), 0555);
+    const std::string msg = q47::testing::RunUnprivileged([&] {
+        try {
+            repairDatabase(path);
+            return std::string("reparada");
+        } catch (const DaoError& e) {
+            return e.description();
+        }
+    });
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_NE(msg.find("no admite escritura"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("permiso denegado"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(folder), std::string::npos) << msg;
+    EXPECT_EQ(msg.find("unable"), std::string::npos) << msg;
+}
+
+TEST(Messages, NameTheFileAndTheRealCause)
+{
+    TempDir dir;
+    ::chmod(dir.file("").c_str(), 0755);
+    const std::string db = dir.file("VORDAT.MDB");
+    makeFile(db, 50);
+
+    // A database file that may not be read.
+    ::chmod(db.c_str(), 0200);
+    std::string msg = q47::testing::RunUnprivileged([&] {
+        try {
+            Database::open(db);
+            return std::string("abierta");
+        } catch (const DaoError& e) {
+            return std::to_string(static_cast<int>(e.code())) + " " + e.description();
+        }
+    });
+    ::chmod(db.c_str(), 0644);
+    EXPECT_EQ(msg.rfind(std::to_string(static_cast<int>(DaoErrorCode::Unreadable)), 0), 0u) << msg;
+    EXPECT_NE(msg.find("permiso denegado"), std::string::npos) << msg;
+    EXPECT_EQ(msg.find("no es una base de datos"), std::string::npos) << msg;
+
+    // Compaction into a folder that may not be written names the copy, not the database.
+    const std::string ro = dir.file("ro");
+    std::filesystem::create_directory(ro);
+    ::chmod(ro.c_str(), 0555);
+    msg = q47::testing::RunUnprivileged([&] {
+        try {
+            compactDatabase(db, ro + "/PROCESO.TMP");
+            return std::string("compactada");
+        } catch (const DaoError& e) {
+            return e.description();
+        }
+    });
+    EXPECT_NE(msg.find(ro + "/PROCESO.TMP"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("permiso denegado"), std::string::npos) << msg;
+    EXPECT_EQ(msg.find("inicie el programa"), std::string::npos) << msg;
+
+    // A template copy that cannot be written whole says why.
+    msg = q47::testing::RunWithFileSizeLimit(10000, [&] {
+        try {
+            copyDatabaseFile(db, dir.file("COPIA.MDB"));
+            return std::string("copiada");
+        } catch (const DaoError& e) {
+            return e.description();
+        }
+    });
+    EXPECT_NE(msg.find("COPIA.MDB"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("demasiado grande"), std::string::npos) << msg;
+    EXPECT_EQ(msg.find("Success"), std::string::npos) << msg;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("COPIA.MDB")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("COPIA.MDB.copia")));
 }
 
 TEST(CopyDatabaseFile, ReplacesWholeOrLeavesTheTargetAlone)

@@ -344,6 +344,23 @@ TEST_F(RecordsetTest, SnapshotIsACopyAndReadOnly)
     }
 }
 
+TEST_F(RecordsetTest, WordsInsideTextsAndCommentsAreNoClauses)
+{
+    fill();
+    for (const char* sql : {"SELECT * FROM REG WHERE REGLEG<>'GROUP'",
+                            "SELECT * FROM REG WHERE REGLEG NOT IN ('ORDER BY', 'x JOIN y', 'DISTINCT', 'it''s UNION')",
+                            "SELECT REGLEG, REGHOR FROM REG WHERE REGLEG<>'LIMIT' /* GROUP BY */",
+                            "SELECT REGLEG FROM REG WHERE REGLEG<>'x' -- sin orden"}) {
+        SCOPED_TRACE(sql);
+        Recordset dyn = db.openRecordset(sql, RecordsetType::Dynaset);
+        EXPECT_EQ(walk(dyn), (Strings{"C", "A", "b", "A2", "A3", "B"}));   // stored order
+        dyn.moveFirst();
+        dyn.edit();                                                          // and updatable
+        dyn["REGLEG"] = "C";
+        dyn.update();
+    }
+}
+
 TEST_F(RecordsetTest, DynasetOverAQueryWritesBackToItsTable)
 {
     fill();

@@ -233,3 +233,57 @@ TEST_F(Profile, UnreadableFileIsNeverOverwritten)
     EXPECT_FALSE(writeString(file(), "A", "K", "1"));
     EXPECT_TRUE(fs::is_directory(file()));
 }
+
+TEST_F(Profile, FilesAsEditorsSaveThem)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8 with byte-order mark", "\xEF\xBB\xBF[COMMON]\r\nVERSION=3\r\nCOMPANY=Compañía\r\n"},
+        {"lone CR line ends", "[COMMON]\rVERSION=3\rCOMPANY=Compa\xF1\xED" "a\r"},
+        {"LF line ends", "[COMMON]\nVERSION=3\nCOMPANY=Compa\xF1\xED" "a\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(file(), c.bytes);
+        EXPECT_EQ(readString(file(), "COMMON", "VERSION", "0"), "3");
+        EXPECT_EQ(readString(file(), "COMMON", "COMPANY", ""), "Compañía");
+        ASSERT_TRUE(writeString(file(), "COMMON", "CUIT", "Ñandú"));
+        ASSERT_TRUE(writeString(file(), "COMMON", "VERSION", "4"));
+        EXPECT_EQ(readString(file(), "COMMON", "CUIT", ""), "Ñandú");
+        EXPECT_EQ(readString(file(), "COMMON", "VERSION", "0"), "4");
+        EXPECT_EQ(readString(file(), "COMMON", "COMPANY", ""), "Compañía");
+    }
+    // The mark stays and new text is UTF-8 in a UTF-8 file; a Windows-1252 file stays single-byte.
+    EXPECT_EQ(get(file()), "[COMMON]\nVERSION=4\nCOMPANY=Compa\xF1\xED" "a\nCUIT=\xD1\x61nd\xFA\r\n");
+    put(file(), "\xEF\xBB\xBF[COMMON]\r\nVERSION=3\r\n");
+    ASSERT_TRUE(writeString(file(), "COMMON", "CUIT", "Ñ"));
+    EXPECT_EQ(get(file()), "\xEF\xBB\xBF[COMMON]\r\nVERSION=3\r\nCUIT=Ñ\r\n");
+}
+
+TEST_F(Profile, QuotedValuesLoseTheirQuotes)
+{
+    put(file(), "[COMMON]\r\nUL=\"30\"\r\nTUL='1'\r\nA=\"\"\r\nB=\"x'\r\nC=\"\r\nD= \"a b\" \r\n");
+    EXPECT_EQ(readString(file(), "COMMON", "UL", ""), "30");
+    EXPECT_EQ(readString(file(), "COMMON", "TUL", ""), "1");
+    EXPECT_EQ(readString(file(), "COMMON", "A", "d"), "");
+    EXPECT_EQ(readString(file(), "COMMON", "B", ""), "\"x'");   // not a pair
+    EXPECT_EQ(readString(file(), "COMMON", "C", ""), "\"");
+    EXPECT_EQ(readString(file(), "COMMON", "D", ""), "a b");
+}
+
+TEST_F(Profile, SavingThroughALinkWritesItsTarget)
+{
+    fs::create_directory(dir() / "real");
+    put(dir() / "real" / "Q47WIN.CFG", "[COMMON]\r\nVERSION=3\r\n");
+    fs::create_symlink("real/Q47WIN.CFG", file());
+    ASSERT_TRUE(writeString(file(), "COMMON", "VERSION", "4"));
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(get(dir() / "real" / "Q47WIN.CFG"), "[COMMON]\r\nVERSION=4\r\n");
+    // A link that leads nowhere yet: the file it names is created.
+    fs::create_symlink("real/NUEVO.CFG", dir() / "NUEVO.CFG");
+    ASSERT_TRUE(writeString(dir() / "NUEVO.CFG", "A", "K", "1"));
+    EXPECT_TRUE(fs::is_symlink(dir() / "NUEVO.CFG"));
+    EXPECT_EQ(get(dir() / "real" / "NUEVO.CFG"), "[A]\r\nK=1\r\n");
+}

@@ -196,6 +196,7 @@ TEST(QtUi, SaveDialogAddsTheDefaultSuffixToATypedName)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
                 EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+                EXPECT_TRUE(d->testOption(QFileDialog::DontConfirmOverwrite));   // the caller asks itself
                 auto* name = d->findChild<QLineEdit*>("fileNameEdit");
                 ASSERT_NE(name, nullptr);
                 name->setText("nomina");
@@ -208,6 +209,7 @@ TEST(QtUi, SaveDialogAddsTheDefaultSuffixToATypedName)
     d.folder = dir.path().toStdString();
     d.filter = "Archivos de Texto (*.txt);;Todos los Archivos (*)";
     d.defaultSuffix = "txt";
+    d.confirmOverwrite = false;
     EXPECT_EQ(ui.saveFile(d).value_or("<nada>"), dir.filePath("nomina.txt").toStdString());
 }
 

@@ -1,5 +1,6 @@
 // The command-line driver on a folder made from the template.
 #include "app/core/DbSchema.h"
+#include "app/core/ProgramLock.h"
 #include "platform/dao/dao.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,67 @@ TEST_F(Q47procTest, FallasConTextoYCodigo)
         EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.texto))) << s.err.toStdString();
         EXPECT_FALSE(s.err.trimmed().isEmpty());
     }
+}
+
+TEST_F(Q47procTest, CompactacionFallidaSaleConSuPropioCodigo)
+{
+    {
+        auto db = Abrir();
+        db.execute("INSERT INTO EMP (EMPTRJ, EMPLEG, EMPHOR, EMPFIC, EMPEXT, EMPPAR, EMPCAL) VALUES (42, '100', 480, 2, 1, 0, 1)");
+        db.execute("INSERT INTO REG (REGTAR, REGHOR, REGFEC, REGLEG) VALUES (42, 480, 20240304, '100')");
+        db.execute("INSERT INTO REG (REGTAR, REGHOR, REGFEC, REGLEG) VALUES (42, 1020, 20240304, '100')");
+    }
+    fs::create_directories(carpeta_ / "PROCESO.TMP" / "ocupado");
+    const Salida s = Correr({QString::fromStdString(carpeta_.string()), "2024-03-04", "2024-03-04"});
+    EXPECT_EQ(s.codigo, 3) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains("se procesó")) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains("PROCESO.TMP")) << s.err.toStdString();
+    auto db = Abrir();
+    EXPECT_EQ(db.openRecordset("SELECT SUM(XTOHN) FROM AUREG", q47::dao::RecordsetType::Snapshot).get(0).asInt(), 480);
+}
+
+TEST_F(Q47procTest, NombresEnOtraCajaYCarpetaVacia)
+{
+    fs::rename(carpeta_ / q47db::kMainDb, carpeta_ / "vordat.mdb");
+    fs::rename(carpeta_ / "Q47WIN.CFG", carpeta_ / "q47win.cfg");
+    {
+        auto db = q47::dao::Database::open((carpeta_ / "vordat.mdb").string());
+        db.execute("INSERT INTO EMP (EMPTRJ, EMPLEG, EMPHOR, EMPFIC, EMPEXT, EMPPAR, EMPCAL) VALUES (42, '100', 480, 2, 1, 0, 1)");
+    }
+    Salida s = Correr({QString::fromStdString(carpeta_.string()), "2024-03-04", "2024-03-04"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    auto db = q47::dao::Database::open((carpeta_ / "vordat.mdb").string());
+    // CARDDIGIT 6 comes from the configuration spelled in lower case.
+    EXPECT_EQ(db.openRecordset("SELECT TAR FROM AUREG", q47::dao::RecordsetType::Snapshot).get(0).asText(), "000042");
+    EXPECT_FALSE(fs::exists(carpeta_ / "Q47WIN.CFG"));
+
+    s = Correr({"", "2024-03-04", "2024-03-04"});
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.err.contains("carpeta")) << s.err.toStdString();
+}
+
+TEST_F(Q47procTest, NoCorreMientrasElProgramaTieneLaCarpeta)
+{
+    {
+        auto db = Abrir();
+        db.execute("INSERT INTO REG (REGTAR, REGHOR, REGFEC, REGLEG) VALUES (42, 480, 20240304, '100')");
+        db.close();
+    }
+    q47::core::ProgramLock programa(carpeta_.string());
+    ASSERT_TRUE(programa.Tomar());
+    const QStringList args{QString::fromStdString(carpeta_.string()), "2024-03-04", "2024-03-08"};
+    Salida s = Correr(args);
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("La aplicación ya está abierta"))) << s.err.toStdString();
+    EXPECT_TRUE(s.out.isEmpty());
+    {
+        auto db = Abrir();
+        auto rs = db.openRecordset("SELECT COUNT(*) FROM AUREG", q47::dao::RecordsetType::Snapshot);
+        EXPECT_EQ(rs.get(0).asInt(), 0);
+    }
+    programa.Liberar();
+    s = Correr(args);
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
 }
 
 } // namespace

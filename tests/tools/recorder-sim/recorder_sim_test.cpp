@@ -509,6 +509,33 @@ TEST(RecorderSim, KeepsTheLineWhileTheHostClosesAndReopens)
     again.send(kAck);
 }
 
+TEST(RecorderSim, KeepsABoundedHistoryOfWhatItReceived)
+{
+    Config c = model(0, 4);
+    c.transport = Transport::Tcp;
+    Line line(c);
+    // 10 MB from the host: frames for another recorder between stretches of line noise.
+    const std::string other = frame("R2A");
+    std::string chunk;
+    while (chunk.size() < (1 << 16))
+        chunk += other + std::string(40, '\x7F');
+    const std::size_t total = 10u << 20;
+    for (std::size_t sent = 0; sent < total; sent += chunk.size())
+        line.host.send(chunk);
+    // A status request after it all is answered once everything before it has been taken in.
+    std::string r = line.ask("R1A", 19, 60000);
+    ASSERT_EQ(r.substr(0, 1), kAck);
+    line.host.send(kAck);
+    EXPECT_LE(line.sim.bytesReceived().size(), 2 * RecorderSim::kHistoryBytes);
+    EXPECT_GE(line.sim.bytesReceived().size(), RecorderSim::kHistoryBytes);
+    EXPECT_LE(line.sim.framesReceived().size(), 2 * RecorderSim::kHistoryEntries);
+    EXPECT_LE(line.sim.log().size(), 2 * RecorderSim::kHistoryEntries);
+    // The recent history is the one kept: the last frame is the status request.
+    ASSERT_FALSE(line.sim.framesReceived().empty());
+    EXPECT_EQ(line.sim.framesReceived().back().body, "R1A");
+    EXPECT_EQ(line.sim.commandsReceived().back(), "R1A");
+}
+
 TEST(RecorderSim, TcpTransportServesTheSameProtocolAndAcceptsAReconnect)
 {
     Config c = model(0, 4);

@@ -184,6 +184,7 @@ TEST_F(FExportTest, TheSaveDialogFillsTheNameOrChangesNothing)
     EXPECT_TRUE(d.save);
     EXPECT_EQ(d.filter, "Archivos de Texto (*.txt);;Todos los Archivos (*)");
     EXPECT_EQ(d.defaultSuffix, "txt");
+    EXPECT_FALSE(d.confirmOverwrite);   // the window asks about an existing file itself
     EXPECT_EQ(d.folder, QDir::currentPath().toStdString());
 
     operador.queueFile(base.Ruta("elegido.txt"));

@@ -1,0 +1,167 @@
+#include "app/core/opciones/Opciones.h"
+
+#include "app/core/CCfgFile.h"
+#include "app/core/Helpers.h"
+
+#include <cmath>
+#include <exception>
+
+namespace q47::core {
+
+namespace {
+
+QString dosCifras(long v)
+{
+    const QString cifras = QStringLiteral("%1").arg(std::labs(v), 2, 10, QChar('0'));
+    return v < 0 ? QStringLiteral("-") + cifras : cifras;
+}
+
+double valor(const QString& texto) { return Val(texto.toStdString()); }
+
+long redondeado(const QString& texto) { return std::lrint(valor(texto)); }
+
+// The properties the dialog changes, to put them back when committing fails.
+struct CopiaCfg {
+    explicit CopiaCfg(const CCfgFile& c)
+        : Version(c.Version), Redondeo(c.Redondeo), UL(c.UL), Tul(c.Tul), Cn(c.Cn), Empresa(c.Empresa),
+          CUIT(c.CUIT), Direccion(c.Direccion), Telefono(c.Telefono), ModoTouch(c.ModoTouch),
+          continuo(c.continuo), ImprimirDatosEmpresa(c.ImprimirDatosEmpresa), ExcedenteCC(c.ExcedenteCC),
+          EXHNO(c.EXHNO), EXHEX1(c.EXHEX1), EXHEX2(c.EXHEX2), EXHOFE(c.EXHOFE), EXHCCH(c.EXHCCH),
+          DiferenciaDuplicado(c.DiferenciaDuplicado)
+    {
+    }
+    void Restaurar(CCfgFile& c) const
+    {
+        c.Version = Version;
+        c.Redondeo = Redondeo;
+        c.UL = UL;
+        c.Tul = Tul;
+        c.Cn = Cn;
+        c.Empresa = Empresa;
+        c.CUIT = CUIT;
+        c.Direccion = Direccion;
+        c.Telefono = Telefono;
+        c.ModoTouch = ModoTouch;
+        c.continuo = continuo;
+        c.ImprimirDatosEmpresa = ImprimirDatosEmpresa;
+        c.ExcedenteCC = ExcedenteCC;
+        c.EXHNO = EXHNO;
+        c.EXHEX1 = EXHEX1;
+        c.EXHEX2 = EXHEX2;
+        c.EXHOFE = EXHOFE;
+        c.EXHCCH = EXHCCH;
+        c.DiferenciaDuplicado = DiferenciaDuplicado;
+    }
+
+    std::int16_t Version;
+    std::int32_t Redondeo, UL, Tul, Cn;
+    QString Empresa, CUIT, Direccion, Telefono;
+    std::int16_t ModoTouch, continuo, ImprimirDatosEmpresa, ExcedenteCC;
+    QString EXHNO, EXHEX1, EXHEX2, EXHOFE, EXHCCH;
+    std::int16_t DiferenciaDuplicado;
+};
+
+int comoCasilla(int propiedad) { return propiedad == kTildada || propiedad == kIndeterminada ? propiedad : kSinTildar; }
+
+} // namespace
+
+FormOpciones LeerOpciones(const CCfgFile& cfg)
+{
+    FormOpciones f;
+    f.Touch = cfg.ModoTouch == 1 ? kTildada : kSinTildar;
+    f.Continuo = cfg.continuo == 1 ? kTildada : kSinTildar;
+    f.UL = dosCifras(cfg.UL);
+    f.Tul = dosCifras(cfg.Tul);
+    f.Redondeo = dosCifras(cfg.Redondeo);
+    f.DifDup = dosCifras(cfg.DiferenciaDuplicado);
+    f.Empresa = cfg.Empresa;
+    f.Direccion = cfg.Direccion;
+    f.Telefono = cfg.Telefono;
+    f.CUIT = cfg.CUIT;
+    f.CnHora = cfg.Cn / 60;
+    f.CnMinuto = cfg.Cn % 60;
+    f.ImprimirDatosEmpresa = comoCasilla(cfg.ImprimirDatosEmpresa);
+    f.ExcedenteCC = comoCasilla(cfg.ExcedenteCC);
+    f.Ex = {cfg.EXHNO, cfg.EXHEX1, cfg.EXHEX2, cfg.EXHOFE, cfg.EXHCCH};
+    return f;
+}
+
+std::optional<QString> ValidarOpciones(const FormOpciones& f)
+{
+    const double redondeo = valor(f.Redondeo), ul = valor(f.UL), tul = valor(f.Tul), dif = valor(f.DifDup);
+    if (redondeo < 1 || redondeo > 60)
+        return QStringLiteral("Error: Redondeo Incorrecto(1 A 60)");
+    if (ul < 1 || ul > 60)
+        return QStringLiteral("Unidad de Liq. Errónea(1 a 60 min)");
+    if (tul < 0 || tul > 60)
+        return QStringLiteral("Tolerancia para Unidad de Liq. Erróneo(1 a 60 min)");
+    if (tul > ul)
+        return QStringLiteral("Tolerancia(1 a 60 min)");
+    if (dif < 0 || dif > 30)
+        return QStringLiteral("Diferencia(1 a 30 min)");
+    return std::nullopt;
+}
+
+void GuardarOpciones(const FormOpciones& f, CCfgFile& cfg)
+{
+    cfg.Version = 3;
+    cfg.Redondeo = static_cast<std::int32_t>(redondeado(f.Redondeo));
+    cfg.UL = static_cast<std::int32_t>(redondeado(f.UL));
+    cfg.Tul = static_cast<std::int32_t>(redondeado(f.Tul));
+    cfg.Empresa = f.Empresa.trimmed();
+    cfg.CUIT = f.CUIT.trimmed();
+    cfg.Cn = f.CnHora * 60 + f.CnMinuto;
+    cfg.ModoTouch = static_cast<std::int16_t>(f.Touch);
+    cfg.continuo = static_cast<std::int16_t>(f.Continuo);
+    cfg.ImprimirDatosEmpresa = static_cast<std::int16_t>(f.ImprimirDatosEmpresa);
+    cfg.ExcedenteCC = static_cast<std::int16_t>(f.ExcedenteCC);
+    cfg.Direccion = f.Direccion;
+    cfg.Telefono = f.Telefono;
+    cfg.EXHNO = f.Ex[0].trimmed();
+    cfg.EXHEX1 = f.Ex[1].trimmed();
+    cfg.EXHEX2 = f.Ex[2].trimmed();
+    cfg.EXHOFE = f.Ex[3].trimmed();
+    cfg.EXHCCH = f.Ex[4].trimmed();
+    cfg.DiferenciaDuplicado = static_cast<std::int16_t>(redondeado(f.DifDup));
+}
+
+std::vector<FilaReloj> FilasRelojes(const TRelojes& relojes)
+{
+    std::vector<FilaReloj> filas;
+    for (int p = 1; p <= kMaxRelojes; ++p) {
+        const TReloj& r = relojes[static_cast<std::size_t>(p)];
+        if (!RelojDefinido(r))
+            continue;
+        filas.push_back({p,
+                         {QStringLiteral("%1").arg(p, 3, 10, QChar('0')), QString::fromStdString(r.Numero),
+                          QString::fromStdString(NombreModelo(r.Modelo)), QString::fromStdString(r.Puerto),
+                          QString::fromStdString(r.Velocidad)}});
+    }
+    return filas;
+}
+
+std::optional<QString> GrabarOpciones(const FormOpciones& f, CCfgFile& cfg, const TRelojes& editados,
+                                      TRelojes& relojes, const std::string& archivoRelojes)
+{
+    const CopiaCfg antes(cfg);
+    auto deshacer = [&] {
+        antes.Restaurar(cfg);
+        (void)cfg.SaveCfg();
+    };
+    GuardarOpciones(f, cfg);
+    if (!cfg.SaveCfg()) {
+        const QString motivo = cfg.lastError();
+        deshacer();
+        return QStringLiteral("Error: No se pudo grabar la configuración.\n") + motivo;
+    }
+    try {
+        GuardarRelojes(archivoRelojes, editados);
+    } catch (const std::exception& e) {
+        deshacer();
+        return QStringLiteral("Error: No se pudo grabar la lista de relojes.\n") + QString::fromUtf8(e.what());
+    }
+    relojes = editados;
+    return std::nullopt;
+}
+
+} // namespace q47::core

@@ -1,0 +1,114 @@
+#include "app/core/usuarios/Usuarios.h"
+
+#include "app/core/Password.h"
+#include "platform/dao/recordset.h"
+#include "platform/ui/ui.h"
+
+namespace q47::core {
+
+namespace {
+
+constexpr int kLargoNombre = 30;
+
+dao::Value Texto(const QString& s)
+{
+    return dao::Value(s.toStdString());
+}
+
+QString Leer(const dao::Value& v)
+{
+    return QString::fromStdString(v.asText());
+}
+
+void Error(const char* texto)
+{
+    ui::Ui::current().message(texto, {}, ui::Icon::Critical);
+}
+
+} // namespace
+
+QStringList Usuarios::CargarUsuarios() const
+{
+    QStringList nombres;
+    dao::Recordset rs = db_.openRecordset("USU", dao::RecordsetType::Table);
+    for (; !rs.eof(); rs.moveNext())
+        nombres << Leer(rs.get("USUNOM"));
+    rs.close();
+    return nombres;
+}
+
+bool Usuarios::LoadFields(const QString& nombre, FormUsu& form) const
+{
+    dao::Recordset rs = db_.openRecordset("USU", dao::RecordsetType::Table);
+    rs.setIndex("PPAL");
+    rs.seek({Texto(nombre.trimmed())});
+    if (rs.noMatch()) {
+        rs.close();
+        return false;
+    }
+    form.TxtNom = Leer(rs.get("USUNOM"));
+    form.TxtPsw[0].clear();
+    form.TxtPsw[1].clear();
+    rs.close();
+    return true;
+}
+
+bool Usuarios::SaveFields(FormUsu& form)
+{
+    form.TxtNom = form.TxtNom.trimmed().toUpper().left(kLargoNombre);
+    // Compared as typed: a verification that differs only in letter case is refused too.
+    if (form.TxtPsw[0] != form.TxtPsw[1] || form.TxtNom.isEmpty()) {
+        Error("Error: La clave y su verificación NO coinciden");
+        return false;
+    }
+    const bool conservarClave = editando_ != 2 && form.TxtPsw[0].isEmpty();
+    // Hashed before the table is opened: the slow step runs with no cursor held.
+    const std::string clave = conservarClave ? std::string() : HashPassword(form.TxtPsw[0].toStdString());
+
+    dao::Recordset rs = db_.openRecordset("USU", dao::RecordsetType::Table);
+    rs.setIndex("PPAL");
+    rs.seek({Texto(form.TxtNom)});
+    if (editando_ == 2) {
+        // A second row of the same name would let a login match the wrong one.
+        if (!rs.noMatch()) {
+            rs.close();
+            Error("Error: Ya existe un USUARIO con ese nombre");
+            return false;
+        }
+        rs.addNew();
+    } else {
+        if (rs.noMatch()) {
+            rs.close();
+            Error("Error: No se pudo actualizar el USUARIO");
+            return false;
+        }
+        rs.edit();
+    }
+    rs.set("USUNOM", Texto(form.TxtNom));
+    if (!conservarClave)
+        rs.set("USUPSW", dao::Value(clave));
+    rs.update();
+    rs.close();
+    return true;
+}
+
+bool Usuarios::Borrar(const QString& nombre)
+{
+    dao::Recordset rs = db_.openRecordset("USU", dao::RecordsetType::Table);
+    if (rs.recordCount() <= 1) {
+        rs.close();
+        Error("NO SE PUEDE BORRAR EL ULTIMO USUARIO");
+        return false;
+    }
+    rs.setIndex("PPAL");
+    rs.seek({Texto(nombre.trimmed())});
+    if (rs.noMatch()) {
+        rs.close();
+        return false;
+    }
+    rs.deleteCurrent();
+    rs.close();
+    return true;
+}
+
+} // namespace q47::core

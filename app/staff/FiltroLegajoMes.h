@@ -1,0 +1,28 @@
+#pragma once
+// The row at the top of the punch and hours editors: "Legajo" with the employee box (fixed-pitch
+// font, entries of EntradasEmpleado.h), "Mes" with the month picker (MM/yyyy) and the button that
+// shows the month.
+
+#include <QString>
+
+class QComboBox;
+class QDateEdit;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace q47::staff {
+
+struct FiltroLegajoMes {
+    QLabel* LblFlt[2];   // "Legajo", "Mes"
+    QComboBox* CmbLeg;
+    QDateEdit* FltMes;
+    QPushButton* CmdLeer;
+    QHBoxLayout* fila;   // for the window's layout
+};
+
+FiltroLegajoMes CrearFiltroLegajoMes(QWidget* ventana, const QString& ayudaLegajo, const QString& ayudaMes,
+                                     const QString& textoLeer);
+
+} // namespace q47::staff

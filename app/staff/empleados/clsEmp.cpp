@@ -1,0 +1,292 @@
+#include "app/staff/empleados/clsEmp.h"
+
+#include "app/core/Helpers.h"
+#include "platform/dao/recordset.h"
+#include "platform/text/cp1252.h"
+#include "platform/ui/ui.h"
+
+#include <cstdlib>
+
+namespace q47::staff {
+
+namespace {
+
+// Below this a stored EMPHOR counts as whole hours of older data.
+constexpr std::int32_t kUmbralHoras = 50;
+
+dao::Value Texto(const QString& s)
+{
+    return dao::Value(s.toStdString());
+}
+
+QString Leer(const dao::Value& v)
+{
+    if (const auto* texto = std::get_if<std::string>(&v.raw()))
+        return QString::fromUtf8(texto->data(), static_cast<qsizetype>(texto->size()));
+    return QString::fromStdString(v.asText());
+}
+
+void Mensaje(const char* texto, ui::Icon icono)
+{
+    ui::Ui::current().message(texto, {}, icono);
+}
+
+void Error(const char* texto)
+{
+    Mensaje(texto, ui::Icon::Critical);
+}
+
+// True when every character of the text has a Windows-1252 byte (payroll files and reports carry it so).
+bool EnWindows1252(const QString& s)
+{
+    const std::string utf8 = s.toStdString();
+    return text::cp1252ToUtf8(text::utf8ToCp1252(utf8)) == utf8;
+}
+
+// A stored "Normales" quota as the operator reads it in the notice.
+QString TextoCuota(std::int32_t empHor)
+{
+    if (empHor > 0 && empHor < kUmbralHoras)
+        return QStringLiteral("%1:00").arg(empHor, 2, 10, QLatin1Char('0'));
+    const std::string texto = MinutosAHora(std::abs(empHor), "00");
+    return (empHor < 0 ? QStringLiteral("-") : QString()) + QString::fromStdString(texto);
+}
+
+// True when the table holds a row of that key, sought through the index.
+bool HayFila(dao::Database& db, const char* tabla, const char* indice, const dao::Value& clave)
+{
+    dao::Recordset rs = db.openRecordset(tabla, dao::RecordsetType::Table);
+    rs.setIndex(indice);
+    rs.seek({clave});
+    const bool hay = !rs.noMatch();
+    rs.close();
+    return hay;
+}
+
+int Minutos(const QTime& t)
+{
+    return t.hour() * 60 + t.minute();
+}
+
+} // namespace
+
+std::vector<FilaEmp> clsEmp::CargarLista() const
+{
+    // One read-only query in the order of the legajo index (the legajo ignoring letter case, then the
+    // stored order): a table cursor walked row by row costs a statement per row.
+    std::vector<FilaEmp> filas;
+    dao::Recordset rs = db_.openRecordset("SELECT EMPLEG, EMPNOM, EMPTRJ FROM EMP ORDER BY EMPLEG, rowid",
+                                          dao::RecordsetType::Snapshot);
+    filas.reserve(static_cast<std::size_t>(rs.recordCount()));
+    for (; !rs.eof(); rs.moveNext()) {
+        const auto tarjeta = static_cast<std::int32_t>(rs.get(2).asInt());
+        filas.push_back({Leer(rs.get(0)), Leer(rs.get(1)),
+                         QString::fromStdString(core::TextoTarjetaLista(tarjeta, modo_))});
+    }
+    rs.close();
+    return filas;
+}
+
+bool clsEmp::Borrar(const QString& pCode)
+{
+    if (editando_ != 0)
+        return false;
+    const dao::Value legajo = Texto(pCode);
+    if (HayFila(db_, "REG", "LEG", legajo)) {
+        Error("ERROR: Existen registros para este legajo");
+        return false;
+    }
+    if (HayFila(db_, "AUREG", "LINK", legajo)) {
+        Error("ERROR: Existen tarjetas para este legajo");
+        return false;
+    }
+    dao::Recordset rs = db_.openRecordset("EMP", dao::RecordsetType::Table);
+    rs.setIndex("LEG");
+    rs.seek({legajo});
+    if (rs.noMatch()) {
+        rs.close();
+        Error("Empleado no encontrado");
+        return false;
+    }
+    rs.deleteCurrent();
+    rs.close();
+    return true;
+}
+
+std::optional<QTime> clsEmp::NormalesDeEMPHOR(std::int32_t empHor)
+{
+    if (empHor > 0 && empHor < kUmbralHoras)
+        return empHor <= 23 ? std::optional<QTime>(QTime(empHor, 0)) : std::nullopt;
+    // Under an hour (50..59) would be refused on saving and read back as hours by the other readers.
+    if (empHor < 0 || (empHor > 0 && empHor < 60) || empHor >= 24 * 60)
+        return std::nullopt;
+    return QTime(ParteHoras(empHor), ParteMinutos(empHor));
+}
+
+QString clsEmp::getTimeField(const QTime& t)
+{
+    return QStringLiteral("%1:%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
+}
+
+QTime clsEmp::setTimeField(const QString& texto)
+{
+    const int hora = static_cast<int>(Val(texto.mid(0, 2).toStdString()));
+    const int minuto = static_cast<int>(Val(texto.mid(3, 2).toStdString()));
+    const QTime t(hora, minuto);
+    return t.isValid() ? t : QTime(0, 0);
+}
+
+void clsEmp::setDefaultHours(FormEmp& form)
+{
+    for (QTime* t : {&form.EMPSAHNO, &form.EMPSAEX1, &form.EMPSAEX2, &form.EMPDOHNO, &form.EMPDOEX1, &form.EMPDOEX2,
+                     &form.EMPHOEX, &form.EMPHOEX2})
+        *t = setTimeField(QStringLiteral("00:00"));
+}
+
+bool clsEmp::LoadFields(const QString& pEmp, FormEmp& form) const
+{
+    dao::Recordset rs = db_.openRecordset("EMP", dao::RecordsetType::Table);
+    rs.setIndex("LEG");
+    rs.seek({Texto(pEmp)});
+    if (rs.noMatch()) {
+        rs.close();
+        return false;
+    }
+    form.TxtNom = Leer(rs.get("EMPNOM"));
+    form.TxtSec = Leer(rs.get("EMPSEC"));
+    form.TxtLeg = Leer(rs.get("EMPLEG"));
+    form.TxtCUI = Leer(rs.get("EMPCUI"));   // a null field reads as the empty text
+    form.TxtTrj = QString::fromStdString(
+        core::TextoTarjeta(static_cast<std::int32_t>(rs.get("EMPTRJ").asInt()), modo_.touch));
+    const auto empHor = static_cast<std::int32_t>(rs.get("EMPHOR").asInt());
+    const std::optional<QTime> normales = NormalesDeEMPHOR(empHor);
+    form.EMPHONO = normales.value_or(QTime(0, 0));
+    form.EMPHORGuardado = normales ? std::nullopt : std::optional<std::int32_t>(empHor);
+    form.TxtFichadas = QString::number(rs.get("EMPFIC").asInt());
+    form.EMPSAHNO = setTimeField(Leer(rs.get("EMPSAHNO")));
+    form.EMPSAEX1 = setTimeField(Leer(rs.get("EMPSAEX1")));
+    form.EMPSAEX2 = setTimeField(Leer(rs.get("EMPSAEX2")));
+    form.EMPDOHNO = setTimeField(Leer(rs.get("EMPDOHNO")));
+    form.EMPDOEX1 = setTimeField(Leer(rs.get("EMPDOEX1")));
+    form.EMPDOEX2 = setTimeField(Leer(rs.get("EMPDOEX2")));
+    form.EMPHOEX = setTimeField(Leer(rs.get("EMPHOEX1")));
+    form.EMPHOEX2 = setTimeField(Leer(rs.get("EMPHOEX2")));
+    form.CHKEXTRAS = rs.get("EMPEXT").asInt() != 0;
+    form.CHKPARTIDO = rs.get("EMPPAR").asInt() != 0;
+    form.CHKHORAS = rs.get("EMPCAL").asInt() != 0;
+    rs.close();
+    if (!normales) {
+        const QString aviso = QStringLiteral("Aviso: las horas Normales guardadas (%1) no se pueden mostrar; se "
+                                             "conservan mientras no se cambie Normales.")
+                                  .arg(TextoCuota(empHor));
+        ui::Ui::current().message(aviso.toStdString(), {}, ui::Icon::Exclamation);
+    }
+    return true;
+}
+
+bool clsEmp::SaveFields(FormEmp& form)
+{
+    // 1. The text boxes as they are stored, written back whatever follows.
+    for (QString* s : {&form.TxtNom, &form.TxtSec, &form.TxtLeg, &form.TxtCUI})
+        *s = s->trimmed().toUpper();
+
+    // 2. The card.
+    const QString tecleado = form.TxtTrj.trimmed();
+    const std::optional<std::int32_t> tarjeta = core::LeerTarjeta(tecleado.toStdString(), modo_.touch);
+    if (!tarjeta) {
+        Error("Error: Número de Tarjeta/Touch es incorrecto");
+        return false;
+    }
+    // 3. Minimum punches.
+    const double fichadas = Val(form.TxtFichadas.toStdString());
+    if (fichadas < 2 || fichadas > 6) {
+        Mensaje("Error: Mínimo de fichadas Incorrecto(2 A 6)", ui::Icon::None);
+        return false;
+    }
+    // 4. Name.
+    if (form.TxtNom.isEmpty()) {
+        Error("Error: Faltan datos");
+        return false;
+    }
+    // 5. Legajo; "XX" marks the punches of cards that no employee holds.
+    if (form.TxtLeg.isEmpty() || form.TxtLeg == QStringLiteral("XX")) {
+        Error("Legajo Incorrecto");
+        return false;
+    }
+    // Texts that go byte for byte to payroll files and reports.
+    const std::pair<const QString*, const char*> textos[] = {
+        {&form.TxtLeg, "Error: El Legajo tiene caracteres no admitidos"},
+        {&form.TxtNom, "Error: El Nombre tiene caracteres no admitidos"},
+        {&form.TxtSec, "Error: El Sector tiene caracteres no admitidos"},
+    };
+    for (const auto& [texto, mensaje] : textos) {
+        if (!EnWindows1252(*texto)) {
+            Error(mensaje);
+            return false;
+        }
+    }
+    // A quota under an hour would be read back as whole hours.
+    const std::int32_t normales = form.EMPHORGuardado ? *form.EMPHORGuardado : Minutos(form.EMPHONO);
+    if (!form.EMPHORGuardado && normales > 0 && normales < 60) {
+        Error("Error: Las horas Normales deben ser 00:00 o de 01:00 en adelante");
+        return false;
+    }
+
+    // 6. The card held by another employee.
+    {
+        dao::Recordset rs = db_.openRecordset("EMP", dao::RecordsetType::Table);
+        rs.setIndex("TRJ");
+        rs.seek({dao::Value(static_cast<long long>(*tarjeta))});
+        const bool ajena = !rs.noMatch() &&
+                           Leer(rs.get("EMPLEG")).compare(form.TxtLeg, Qt::CaseInsensitive) != 0;
+        rs.close();
+        if (ajena) {
+            Error("El número de tarjeta ya se encuentra asignado");
+            return false;
+        }
+    }
+    // 7. The row of the legajo.
+    dao::Recordset rs = db_.openRecordset("EMP", dao::RecordsetType::Table);
+    rs.setIndex("LEG");
+    rs.seek({Texto(form.TxtLeg)});
+    if (editando_ != 2) {
+        if (rs.noMatch()) {
+            rs.close();
+            Mensaje("Error: No se pudo actualizar el empleado", ui::Icon::Exclamation);
+            return false;
+        }
+        rs.edit();
+    } else {
+        if (!rs.noMatch()) {
+            rs.close();
+            Mensaje("ERROR: Legajo Existente", ui::Icon::Exclamation);
+            return false;
+        }
+        rs.addNew();
+    }
+    // 8. The fields.
+    rs.set("EMPTRJ", dao::Value(static_cast<long long>(*tarjeta)));
+    rs.set("EMPXTA", dao::Value(core::TextoTarjetaGuardado(tecleado.toStdString(), *tarjeta, modo_.touch)));
+    rs.set("EMPNOM", Texto(form.TxtNom));
+    rs.set("EMPSEC", Texto(form.TxtSec));
+    rs.set("EMPLEG", Texto(form.TxtLeg));
+    rs.set("EMPCUI", Texto(form.TxtCUI));
+    rs.set("EMPHOR", dao::Value(static_cast<long long>(normales)));
+    rs.set("EMPFIC", dao::Value(static_cast<long long>(fichadas)));
+    rs.set("EMPEXT", dao::Value(form.CHKEXTRAS ? 1LL : 0LL));
+    rs.set("EMPCAL", dao::Value(form.CHKHORAS ? 1LL : 0LL));
+    rs.set("EMPPAR", dao::Value(form.CHKPARTIDO ? 1LL : 0LL));
+    rs.set("EMPSAHNO", Texto(getTimeField(form.EMPSAHNO)));
+    rs.set("EMPSAEX1", Texto(getTimeField(form.EMPSAEX1)));
+    rs.set("EMPSAEX2", Texto(getTimeField(form.EMPSAEX2)));
+    rs.set("EMPDOHNO", Texto(getTimeField(form.EMPDOHNO)));
+    rs.set("EMPDOEX1", Texto(getTimeField(form.EMPDOEX1)));
+    rs.set("EMPDOEX2", Texto(getTimeField(form.EMPDOEX2)));
+    rs.set("EMPHOEX1", Texto(getTimeField(form.EMPHOEX)));
+    rs.set("EMPHOEX2", Texto(getTimeField(form.EMPHOEX2)));
+    rs.update();
+    rs.close();
+    return true;
+}
+
+} // namespace q47::staff

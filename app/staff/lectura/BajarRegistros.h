@@ -1,0 +1,64 @@
+#pragma once
+// BajarRegistros: the punch download. Reads every record of a record source, finds each punch's
+// employee by card (table EMP; "XX" when nobody holds the card), drops repeated punches when the
+// configuration asks for it, stores in REG the punches it does not hold yet, appends every kept punch to
+// the backup file and every invalid record to the day's error file, and keeps the counters.
+//
+// Files (appended, created when missing, Windows-1252, CR LF):
+//   clock backup      <program folder>/BF<YYmmdd of today>.vlk          when reading a recorder
+//   import backup     <imported file's folder>/BK<YYmmdd of its date>.VLK  when importing a file
+//   download errors   <program folder>/ER<ddmmYY of today>.TXT          every download with records
+//
+// Rows are written in the database's batch mode: punches stored before a failure stay stored, and
+// everything is committed before a successful download returns (a failed commit is a failure).
+// Messages go through the operator seam (platform/ui); nothing here touches a widget.
+
+#include "app/staff/lectura/clsReaderAbs.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CCfgFile;
+namespace q47::dao {
+class Database;
+}
+
+namespace q47::staff {
+
+// What one download works with.
+struct Descarga {
+    dao::Database* db = nullptr;
+    CCfgFile* cfg = nullptr;
+    RegistroLog log;                       // may be empty
+    std::string appPath;                   // program folder, ending in "/"
+    std::function<QDateTime()> ahora;      // empty: the computer's clock
+    // The selected recorder's model and number (a model 7 recorder sends no clock or reader code).
+    int modelo = 0;
+    std::string numero = "1";
+    // Shows counter i (0 available, 1 read, 2 invalid, 3 stored) with value v.
+    std::function<void(int i, int v)> contador;
+
+    QDateTime Ahora() const { return ahora ? ahora() : QDateTime::currentDateTime(); }
+};
+
+// File names of a download.
+std::string NombreArchivoErrores(const QDate& hoy);        // "ER120504.TXT"
+std::string NombreBackupReloj(const QDate& hoy);           // "BF040512.vlk"
+std::string NombreBackupImportacion(const QDate& fecha);   // "BK040512.VLK"
+
+// Last-modified date of a file (invalid when it does not exist).
+QDate FechaArchivo(const std::string& path);
+
+// 0 when the download ran to its end (also with no records and with invalid records), 1 when it failed.
+// `oRdr` is prepared by the caller (prFromFile, prFileName, prPath).
+std::int16_t BajarRegistros(clsReaderAbs& oRdr, bool pFromFile, const Descarga& d);
+
+// Duplicate rule: two punches of the same card, reader and clock `minutos` apart are one punch when
+// |minutos| x 1439 <= ventana x 1440 (a window of `ventana` minutes measured in days of 1439 minutes).
+bool EsDuplicado(std::int64_t minutos, int ventana);
+
+} // namespace q47::staff

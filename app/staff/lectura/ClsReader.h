@@ -1,0 +1,64 @@
+#pragma once
+// ClsReader: the punch-file reader. It offers the download the same four steps as the clock control
+// (StartDownLoad, ReceiveData, PacketData, EndDownload) and turns each punch text line of the file into
+// a record text.
+//
+// Punch text line: card, date, time, clock and reader separated by single blanks
+// ("12345 12/05/2004 08:30 01 20"). One blank at the start of the line is no separator; a blank after
+// the reader ends the line. The card is decimal, or hexadecimal when the reader reads touch keys.
+//
+// The file is single-byte text. A line ends at a line feed (a carriage return just before it is
+// dropped) or at a lone carriage return; a byte 1A (Ctrl-Z) ends the file. Lines of blanks only are
+// no punches: they are not counted and the reader passes over them.
+
+#include "app/staff/lectura/Fichada.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace q47::staff {
+
+// Most punch lines a file may hold.
+inline constexpr int kMaxLineasArchivo = 32767;
+
+class ClsReader {
+public:
+    std::string prFileName;
+    int prRecords = 0;        // non-blank lines of the file
+    int prErrorRecords = 0;   // invalid lines met so far
+    // Cards of the file are hexadecimal (touch keys).
+    bool prHexadecimal = false;
+
+    // 0 when the file was read and its lines counted; 1 when it is missing, unreadable or holds more
+    // than kMaxLineasArchivo lines.
+    std::int16_t StartDownLoad();
+    // Reads the next punch line and builds its record text. False at the end of the file and for a line
+    // of fewer than five fields (nothing is counted or raised then).
+    bool ReceiveData();
+    const std::string& PacketData() const { return registro_; }
+    // The fields of the last line as they were cut from it.
+    const CamposLinea& Campos() const { return campos_; }
+    std::int16_t EndDownload();
+
+    // Raised once per line turned into a record text: (prRecords, lines read).
+    std::function<void(int total, int actual)> EvDownload;
+
+private:
+    std::vector<std::string> lineas_;   // the non-blank lines, UTF-8
+    std::size_t siguiente_ = 0;
+    int leidas_ = 0;
+    std::string registro_;
+    CamposLinea campos_;
+};
+
+// Splits a file's bytes into lines by the rules above; blank lines are left out.
+std::vector<std::string> LineasDeArchivo(const std::string& bytes);
+
+// The record text of one punch text line and its fields; false when the line has fewer than five fields.
+// `valida` tells whether the record text is the valid form.
+bool RegistroDeLinea(const std::string& linea, bool hexadecimal, std::string& registro, CamposLinea& campos,
+                     bool& valida);
+
+} // namespace q47::staff

@@ -1,0 +1,162 @@
+#include "app/staff/lectura/Lectura.h"
+
+#include "app/core/AppFiles.h"
+#include "app/core/CCfgFile.h"
+#include "clocklink/VelkorTR.h"
+#include "platform/text/names.h"
+#include "platform/ui/ui.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace q47::staff {
+
+namespace {
+
+bool MismoArchivo(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return fs::exists(b, ec) && fs::equivalent(a, b, ec);
+}
+
+} // namespace
+
+Lectura::Lectura(Descarga descarga, rexalx::VelkorTR* tr) : d_(std::move(descarga)), tr_(tr)
+{
+    d_.contador = [this](int i, int v) {
+        form.LblC[static_cast<std::size_t>(i)] = v;
+        if (onContador)
+            onContador(i);
+    };
+}
+
+Lectura::~Lectura() = default;
+
+void Lectura::Cargar()
+{
+    form.ChkEliminarDuplicados = d_.cfg->EliminarDuplicados == 1;
+    leyendo_ = 0;
+    Estado();
+}
+
+void Lectura::Estado()
+{
+    if (onEstado)
+        onEstado();
+}
+
+void Lectura::Inactivo()
+{
+    form.ConfLeer = "&Aceptar";
+    form.CancLeerHabilitado = true;
+    leyendo_ = 0;
+    oRdr_.reset();
+    Estado();
+}
+
+// The day's error file and the backup file an import writes cannot be imported: the import would read,
+// append to and then delete them. Backup files are refused by name as well.
+bool Lectura::Rechazar(const std::string& archivo, const std::string& carpeta)
+{
+    using q47::ui::Icon;
+    const std::string nombre = fs::path(archivo).filename().string();
+    std::string mensaje;
+    if ((nombre.size() >= 2 && q47::text::sameAsciiName(nombre.substr(0, 2), "BK")) ||
+        MismoArchivo(archivo, FileInFolder(carpeta, NombreBackupImportacion(FechaArchivo(archivo)))))
+        mensaje = "No se puede leer un archivo de backup";
+    else if (MismoArchivo(archivo, FileInFolder(d_.appPath, NombreArchivoErrores(d_.Ahora().date()))))
+        mensaje = "No se puede leer el archivo de errores de la lectura";
+    if (mensaje.empty())
+        return false;
+    q47::ui::Ui::current().message(mensaje, {}, Icon::Critical);
+    return true;
+}
+
+ResultadoLectura Lectura::ConfLeer_Click()
+{
+    using q47::ui::Icon;
+    using q47::ui::Ui;
+
+    if (leyendo_) {
+        if (oRdr_)
+            oRdr_->Cancelar();
+        else if (tr_)
+            tr_->setCancelActivity(true);
+        form.ConfLeer = "&Aceptar";
+        Estado();
+        return ResultadoLectura::PedidoCancelar;
+    }
+
+    d_.cfg->EliminarDuplicados = form.ChkEliminarDuplicados ? 1 : 0;
+    oRdr_ = std::make_unique<clsReaderAbs>(tr_, *d_.cfg, d_.log);
+    oRdr_->EvDownload = [this](int total, int actual) {
+        form.LblC[0] = total;
+        form.LblC[1] = actual;
+        if (onContador) {
+            onContador(0);
+            onContador(1);
+        }
+    };
+    if (tr_)
+        tr_->setCancelActivity(false);
+    form.ConfLeer = "&Cancelar";
+    form.CancLeerHabilitado = false;
+    leyendo_ = 1;
+    Estado();
+
+    const bool desdeArchivo = form.ChkArchivo;
+    std::optional<std::string> archivo;
+    std::int16_t r;
+    if (desdeArchivo) {
+        archivo = Ui::current().openFile({.title = "Abrir", .folder = d_.appPath, .fileName = {}, .filter = kFiltroArchivos, .save = false});
+        std::error_code ec;
+        if (!archivo || !fs::is_regular_file(*archivo, ec)) {
+            Inactivo();
+            return ResultadoLectura::Inactiva;
+        }
+        std::string carpeta = fs::path(*archivo).parent_path().string();
+        if (carpeta.empty())
+            carpeta = d_.appPath;
+        if (carpeta.back() != '/')
+            carpeta += '/';
+        oRdr_->prFromFile = true;
+        oRdr_->prFileName = *archivo;
+        oRdr_->prPath = carpeta;
+        if (Rechazar(*archivo, carpeta)) {
+            Inactivo();
+            return ResultadoLectura::Rechazada;
+        }
+        q47::ui::BusyPointer ocupado;
+        r = BajarRegistros(*oRdr_, true, d_);
+    } else {
+        oRdr_->prFromFile = false;
+        q47::ui::BusyPointer ocupado;
+        r = BajarRegistros(*oRdr_, false, d_);
+    }
+
+    oRdr_.reset();
+    leyendo_ = 0;
+    form.ConfLeerHabilitado = false;
+    form.CancLeerHabilitado = true;
+    if (r != 0) {
+        Estado();
+        Ui::current().message(desdeArchivo ? "No se pudo leer el archivo" : "Error: No se pudieron bajar los registros", {},
+                              Icon::Critical);
+        return ResultadoLectura::Fallida;
+    }
+    form.ConfLeer = "&Aceptar";
+    if (tr_)
+        tr_->setCancelActivity(false);
+    Estado();
+    if (archivo) {
+        std::error_code ec;
+        if (fs::exists(*archivo, ec) && !fs::remove(*archivo, ec) && ec)
+            Ui::current().message("No se pudo borrar el archivo importado " + *archivo + " (" + ec.message() + ")", {},
+                                  Icon::Exclamation);
+    }
+    return ResultadoLectura::Hecha;
+}
+
+} // namespace q47::staff

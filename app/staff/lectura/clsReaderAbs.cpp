@@ -1,0 +1,144 @@
+#include "app/staff/lectura/clsReaderAbs.h"
+
+#include "app/core/CCfgFile.h"
+#include "app/core/Helpers.h"
+#include "clocklink/VelkorTR.h"
+#include "platform/text/names.h"
+
+#include <filesystem>
+
+namespace q47::staff {
+
+bool EsBackupDeReloj(const std::string& nombre)
+{
+    if (nombre.size() != 12 || !q47::text::sameAsciiName(nombre.substr(0, 2), "BF") ||
+        !q47::text::sameAsciiName(nombre.substr(8), ".vlk"))
+        return false;
+    for (std::size_t i = 2; i < 8; ++i)
+        if (nombre[i] < '0' || nombre[i] > '9')
+            return false;
+    return true;
+}
+
+QString NumeroConSigno(int n)
+{
+    return n < 0 ? QString::number(n) : QStringLiteral(" ") + QString::number(n);
+}
+
+clsReaderAbs::clsReaderAbs(rexalx::VelkorTR* tr, const CCfgFile& cfg, RegistroLog log)
+    : tr_(tr), cfg_(cfg), log_(std::move(log))
+{
+}
+
+clsReaderAbs::~clsReaderAbs()
+{
+    SoltarReloj();
+}
+
+void clsReaderAbs::Log(const QString& linea) const
+{
+    if (!log_)
+        return;
+    try {
+        log_(linea);
+    } catch (...) {
+        // The log is kept on a best-effort basis.
+    }
+}
+
+void clsReaderAbs::SoltarReloj()
+{
+    if (oTr) {
+        oTr->EvDownload = std::move(evDownloadAnterior_);
+        evDownloadAnterior_ = nullptr;
+        oTr = nullptr;
+    }
+}
+
+std::int16_t clsReaderAbs::StartDownLoad()
+{
+    if (prFromFile) {
+        oFr = std::make_unique<ClsReader>();
+        oFr->prFileName = prFileName;
+        const std::string nombre = std::filesystem::path(prFileName).filename().string();
+        oFr->prHexadecimal = cfg_.ModoTouch == 1 && !EsBackupDeReloj(nombre);
+        oFr->EvDownload = [this](int total, int actual) {
+            if (EvDownload)
+                EvDownload(total, actual);
+        };
+        const std::int16_t r = oFr->StartDownLoad();
+        prRecords = oFr->prRecords;
+        return r;
+    }
+
+    if (!tr_)
+        return rexalx::kTrRuntime;
+    SoltarReloj();
+    oTr = tr_;
+    evDownloadAnterior_ = oTr->EvDownload;
+    oTr->EvDownload = [this](int total, int actual) {
+        if (EvDownload)
+            EvDownload(total, actual);
+    };
+    oTr->setRetries(cfg_.Retries);
+    oTr->setTimeOut(cfg_.TimeOut);
+    oTr->setConnectTimeOut(cfg_.TimeOutModem);
+
+    oTr->setExecuteLen(0);
+    oTr->setExecute(1);
+    if (oTr->ErrorInfo() > 0)
+        return static_cast<std::int16_t>(oTr->ErrorInfo());
+    Log(QStringLiteral("Fecha/Hora Reloj: ") + NumeroConSigno(oTr->InitYear()) + "-" + NumeroConSigno(oTr->InitMonth()) +
+        "-" + NumeroConSigno(oTr->InitDay()) + "-" + NumeroConSigno(oTr->InitHour()) + "-" +
+        NumeroConSigno(oTr->InitMinutes()));
+    Log(QStringLiteral("Pkt: ") + QString::fromStdString(oTr->PacketData()));
+    Esperar(0.5);
+    // A cancel that came during the pause would be lost by the next command, which starts afresh.
+    if (cancelado_)
+        return rexalx::kTrExchange;
+
+    oTr->setExecuteLen(0);
+    oTr->setExecute(10);
+    if (oTr->ErrorInfo() > 0)
+        return static_cast<std::int16_t>(oTr->ErrorInfo());
+    prRecords = oTr->InitRecords();
+    return 0;
+}
+
+void clsReaderAbs::Cancelar()
+{
+    cancelado_ = true;
+    if (tr_)
+        tr_->setCancelActivity(true);
+}
+
+bool clsReaderAbs::ReceiveData()
+{
+    if (prFromFile) {
+        if (!oFr || !oFr->ReceiveData())
+            return false;
+        prRawRecord = oFr->PacketData();
+        prCampos = oFr->Campos();
+        return true;
+    }
+    if (!oTr || !oTr->ReceiveData())
+        return false;
+    prRawRecord = oTr->PacketData();
+    return true;
+}
+
+std::int16_t clsReaderAbs::EndDownload()
+{
+    if (prFromFile) {
+        if (!oFr)
+            return 0;
+        prErrorRecords = oFr->prErrorRecords;
+        return oFr->EndDownload();
+    }
+    if (oTr)
+        prErrorRecords = oTr->InitRecordsError();
+    SoltarReloj();
+    return 0;
+}
+
+} // namespace q47::staff

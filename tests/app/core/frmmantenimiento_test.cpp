@@ -1,0 +1,87 @@
+// The maintenance-window base with a minimal window of its own: a failure after a row was stored
+// (refilling the list) leaves the window browsing, not half-way in edit, and is shown to the operator.
+#include "app/core/FrmMantenimiento.h"
+#include "platform/ui/scripted_ui.h"
+#include "tests/app/core/ventana_mantenimiento.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace q47;
+
+namespace {
+
+class VentanaDePrueba : public core::FrmMantenimiento {
+public:
+    VentanaDePrueba()
+    {
+        clave = new QLineEdit(areaDetalle_);
+        (new QVBoxLayout(areaDetalle_))->addWidget(clave);
+        Abrir("Prueba", "Filas", {"Clave"}, {1.0});
+    }
+    QLineEdit* clave;
+    QStringList filas{"A"};
+    bool fallarAlListar = false;
+    int guardadas = 0;
+
+protected:
+    int LeerEditando() const override { return editando_; }
+    void GuardarEditando(int e) override { editando_ = e; }
+    void CargarLista() override
+    {
+        if (fallarAlListar)
+            throw std::runtime_error("No se pudo leer la tabla");
+        Lst()->clear();
+        for (const QString& f : filas)
+            new QTreeWidgetItem(Lst(), QStringList{f});
+    }
+    bool LoadFields(const QString& k) override
+    {
+        clave->setText(k);
+        return filas.contains(k);
+    }
+    bool SaveFields() override
+    {
+        filas << clave->text();
+        ++guardadas;
+        return true;
+    }
+    void Borrar(const QString& k) override { filas.removeAll(k); }
+    QWidget* CampoClave() const override { return clave; }
+
+private:
+    int editando_ = 0;
+};
+
+TEST(FrmMantenimiento, UnaFallaTrasGuardarDejaLaVentanaNavegando)
+{
+    ui::ScriptedUi operador;
+    ui::ScopedUi instalado{operador};
+    VentanaDePrueba v;
+    v.show();
+    QTest::mouseClick(v.findChild<QPushButton*>("CmdNuevo"), Qt::LeftButton);
+    pruebas::EsperarEstado(v, 2);
+    QTest::keyClicks(v.clave, "B");
+    v.fallarAlListar = true;
+    QTest::mouseClick(v.findChild<QPushButton*>("CmdEditar"), Qt::LeftButton);
+    EXPECT_EQ(v.guardadas, 1);
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].text, "No se pudo leer la tabla");
+    EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
+    // The row is stored: a second "A&ctualizar" must not add it again.
+    pruebas::EsperarEstado(v, 0);
+    EXPECT_TRUE(v.clave->isEnabledTo(v.FrameDetalle()));
+
+    v.fallarAlListar = false;
+    QTest::mouseClick(v.findChild<QPushButton*>("CmdEditar"), Qt::LeftButton);   // "Mo&dificar" on row A
+    pruebas::EsperarEstado(v, 1);
+    EXPECT_EQ(v.guardadas, 1);
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#pragma once
+// The program's shared state in a temporary program folder, as start-up leaves it: AppPath, the
+// configuration object (file "Q47WIN.CFG" of the folder), the daily log, the clock list and, on
+// request, the main database made from the template. Released at the end whatever the test did
+// (a shut-down may already have released part of it).
+
+#include "app/core/AppError.h"
+#include "app/core/CCfgFile.h"
+#include "app/core/CLogger.h"
+#include "app/core/DbSchema.h"
+#include "app/core/Frc.h"
+#include "app/core/Globals.h"
+#include "app/core/TReloj.h"
+#include "platform/ui/scripted_ui.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace pruebas {
+
+inline std::string Leer(const std::string& archivo)
+{
+    std::ifstream in(archivo, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void Escribir(const std::string& archivo, const std::string& bytes)
+{
+    std::ofstream(archivo, std::ios::binary) << bytes;
+}
+
+inline TReloj Reloj(int programa, const std::string& numero, int modelo, const std::string& puerto,
+                    const std::string& velocidad)
+{
+    TReloj r;
+    r.Estado = 1;
+    r.Programa = static_cast<std::int16_t>(programa);
+    r.Numero = numero;
+    r.Modelo = static_cast<std::int16_t>(modelo);
+    r.Puerto = puerto;
+    r.Velocidad = velocidad;
+    r.Reservado1 = 1;
+    return r;
+}
+
+class EstadoPrograma {
+public:
+    explicit EstadoPrograma(bool conBase = false) : ui_(scripted)
+    {
+        carpeta = dir_.path().toStdString() + "/";
+        AppPath = carpeta;
+        gRelojes.fill(TReloj{});
+        gReloj = TReloj{};
+        gCfg = new CCfgFile(q47::core::Frc::get().Ini());
+        gCfg->Init(QString::fromStdString(Archivo("Q47WIN.CFG")));
+        gCfg->LoadCfg();
+        gLog = new CLogger(QString::fromStdString(Archivo("log")));
+        gLog->initLog();
+        if (conBase) {
+            namespace fs = std::filesystem;
+            const fs::path plantilla = fs::path(Q47_BIN_DIR) / q47db::kMainTemplate;
+            if (fs::exists(plantilla))
+                fs::copy_file(plantilla, Archivo(q47db::kMainDb));
+            else
+                q47db::WriteMainTemplate(Archivo(q47db::kMainDb));
+            gDb = q47::dao::Database::open(Archivo(q47db::kMainDb));
+        }
+    }
+    ~EstadoPrograma()
+    {
+        delete gCfg;
+        gCfg = nullptr;
+        delete gLog;
+        gLog = nullptr;
+        if (gDb.isOpen())
+            gDb.close();
+        gRelojes.fill(TReloj{});
+        q47::core::Frc::Descargar();
+    }
+    EstadoPrograma(const EstadoPrograma&) = delete;
+    EstadoPrograma& operator=(const EstadoPrograma&) = delete;
+
+    std::string Archivo(const std::string& nombre) const { return carpeta + nombre; }
+    std::string ArchivoRelojes() const { return Archivo(kRelojesFile); }
+
+    // The day's log file as text.
+    std::string Log() const
+    {
+        const QDir dir(QString::fromStdString(Archivo("log")));
+        std::string todo;
+        for (const QString& f : dir.entryList(QDir::Files))
+            todo += Leer(dir.filePath(f).toStdString());
+        return todo;
+    }
+
+    // Messages shown so far, one text each.
+    std::vector<std::string> Mensajes() const
+    {
+        std::vector<std::string> t;
+        for (const auto& m : scripted.messages())
+            t.push_back(m.text);
+        return t;
+    }
+
+    q47::ui::ScriptedUi scripted;
+
+private:
+    QTemporaryDir dir_;
+    q47::ui::ScopedUi ui_;
+
+public:
+    std::string carpeta;
+};
+
+} // namespace pruebas

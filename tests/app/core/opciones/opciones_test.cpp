@@ -1,0 +1,222 @@
+// The options' logic without widgets: loading the form from the configuration, the checks of
+// accepting in their order, storing, and committing settings and clock list together.
+#include "app/core/opciones/Opciones.h"
+#include "tests/app/core/opciones/estado_programa.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace q47::core;
+using pruebas::Reloj;
+
+namespace {
+
+FormOpciones Valido()
+{
+    FormOpciones f;
+    f.Redondeo = "15";
+    f.UL = "30";
+    f.Tul = "01";
+    f.DifDup = "00";
+    return f;
+}
+
+struct CasoValidacion {
+    const char* redondeo;
+    const char* ul;
+    const char* tul;
+    const char* dif;
+    const char* mensaje;   // nullptr: accepted
+};
+
+TEST(ValidarOpciones, FirstFailingCheckInOrderGivesItsMessage)
+{
+    const CasoValidacion casos[] = {
+        {"0", "30", "01", "00", "Error: Redondeo Incorrecto(1 A 60)"},
+        {"61", "30", "01", "00", "Error: Redondeo Incorrecto(1 A 60)"},
+        {"ab", "30", "01", "00", "Error: Redondeo Incorrecto(1 A 60)"},
+        {"", "30", "01", "00", "Error: Redondeo Incorrecto(1 A 60)"},
+        {"60", "30", "01", "00", nullptr},
+        {" 5", "30", "01", "00", nullptr},
+        {"15", "0", "01", "00", "Unidad de Liq. Errónea(1 a 60 min)"},
+        {"15", "61", "01", "00", "Unidad de Liq. Errónea(1 a 60 min)"},
+        {"15", "60", "60", "00", nullptr},
+        {"15", "30", "-1", "00", "Tolerancia para Unidad de Liq. Erróneo(1 a 60 min)"},
+        {"15", "61", "61", "00", "Unidad de Liq. Errónea(1 a 60 min)"},
+        {"15", "60", "61", "00", "Tolerancia para Unidad de Liq. Erróneo(1 a 60 min)"},
+        {"15", "30", "00", "00", nullptr},
+        {"15", "30", "31", "00", "Tolerancia(1 a 60 min)"},
+        {"15", "30", "30", "00", nullptr},
+        {"15", "30", "01", "30", nullptr},
+        {"15", "30", "01", "31", "Diferencia(1 a 30 min)"},
+        {"15", "30", "01", "-1", "Diferencia(1 a 30 min)"},
+        // Several bad fields: the first check in order speaks.
+        {"0", "0", "99", "99", "Error: Redondeo Incorrecto(1 A 60)"},
+        {"15", "0", "99", "99", "Unidad de Liq. Errónea(1 a 60 min)"},
+    };
+    for (const auto& c : casos) {
+        FormOpciones f = Valido();
+        f.Redondeo = c.redondeo;
+        f.UL = c.ul;
+        f.Tul = c.tul;
+        f.DifDup = c.dif;
+        const auto m = ValidarOpciones(f);
+        SCOPED_TRACE(std::string(c.redondeo) + "/" + c.ul + "/" + c.tul + "/" + c.dif);
+        if (c.mensaje)
+            EXPECT_EQ(m.value_or("(aceptado)").toStdString(), c.mensaje);
+        else
+            EXPECT_FALSE(m.has_value()) << m->toStdString();
+    }
+}
+
+class OpcionesTest : public ::testing::Test {
+protected:
+    pruebas::EstadoPrograma estado;
+};
+
+TEST_F(OpcionesTest, LoadingFormatsNumbersAndTakesChecksAndTheNightCutOff)
+{
+    CCfgFile& c = *gCfg;
+    c.UL = 5;
+    c.Tul = 0;
+    c.Redondeo = 123;   // hand-edited: shown whole
+    c.DiferenciaDuplicado = 7;
+    c.ModoTouch = 2;    // only 1 ticks Touch and the continuous schedule
+    c.continuo = 1;
+    c.ImprimirDatosEmpresa = 2;
+    c.ExcedenteCC = 0;
+    c.Cn = 6 * 60 + 45;
+    c.Empresa = "  ACME  ";
+    c.EXHEX2 = "X7";
+    const FormOpciones f = LeerOpciones(c);
+    EXPECT_EQ(f.UL, "05");
+    EXPECT_EQ(f.Tul, "00");
+    EXPECT_EQ(f.Redondeo, "123");
+    EXPECT_EQ(f.DifDup, "07");
+    EXPECT_EQ(f.Touch, kSinTildar);
+    EXPECT_EQ(f.Continuo, kTildada);
+    EXPECT_EQ(f.ImprimirDatosEmpresa, kIndeterminada);
+    EXPECT_EQ(f.ExcedenteCC, kSinTildar);
+    EXPECT_EQ(f.CnHora, 6);
+    EXPECT_EQ(f.CnMinuto, 45);
+    EXPECT_EQ(f.Empresa, "  ACME  ");
+    EXPECT_EQ(f.Ex[2], "X7");
+}
+
+TEST_F(OpcionesTest, StoringTrimsWhatThePartTrimsAndRoundsNumbers)
+{
+    FormOpciones f = Valido();
+    f.Empresa = "  Nueva SA  ";
+    f.CUIT = " 20-1 ";
+    f.Direccion = "  Calle 1  ";
+    f.Telefono = " 555 ";
+    f.Redondeo = "1.5";   // rounded to even, as the former runtime did
+    f.UL = "2.5";
+    f.Tul = " 2";
+    f.DifDup = "9";
+    f.CnHora = 6;
+    f.CnMinuto = 0;
+    f.Touch = kTildada;
+    f.ImprimirDatosEmpresa = kSinTildar;
+    f.Ex = {" A1 ", "B", "", "  ", "CC  "};
+    gCfg->Version = 0;
+    GuardarOpciones(f, *gCfg);
+    EXPECT_EQ(gCfg->Version, 3);
+    EXPECT_EQ(gCfg->Empresa, "Nueva SA");
+    EXPECT_EQ(gCfg->CUIT, "20-1");
+    EXPECT_EQ(gCfg->Direccion, "  Calle 1  ");
+    EXPECT_EQ(gCfg->Telefono, " 555 ");
+    EXPECT_EQ(gCfg->Redondeo, 2);
+    EXPECT_EQ(gCfg->UL, 2);
+    EXPECT_EQ(gCfg->Tul, 2);
+    EXPECT_EQ(gCfg->DiferenciaDuplicado, 9);
+    EXPECT_EQ(gCfg->Cn, 360);
+    EXPECT_EQ(gCfg->ModoTouch, 1);
+    EXPECT_EQ(gCfg->ImprimirDatosEmpresa, 0);
+    EXPECT_EQ(gCfg->EXHNO, "A1");
+    EXPECT_EQ(gCfg->EXHEX1, "B");
+    EXPECT_EQ(gCfg->EXHEX2, "");
+    EXPECT_EQ(gCfg->EXHOFE, "");
+    EXPECT_EQ(gCfg->EXHCCH, "CC");
+}
+
+TEST_F(OpcionesTest, ClockRowsAreTheDefinedClocksInProgramOrder)
+{
+    TRelojes r{};
+    r[7] = Reloj(7, "B", 4, "COM3", "19200");
+    r[2] = Reloj(2, "1", 0, "COM1", "9600 ");
+    r[3] = Reloj(3, "2", 1, "COM1", "9600 ");
+    r[3].Programa = -1;
+    const auto filas = FilasRelojes(r);
+    ASSERT_EQ(filas.size(), 2u);
+    EXPECT_EQ(filas[0].programa, 2);
+    EXPECT_EQ(filas[0].textos, (std::array<QString, 5>{"002", "1", "Ardel", "COM1", "9600 "}));
+    EXPECT_EQ(filas[1].textos, (std::array<QString, 5>{"007", "B", "Markon II", "COM3", "19200"}));
+}
+
+TEST_F(OpcionesTest, CommittingWritesBothFilesAndTakesTheEditedClockList)
+{
+    gRelojes[1] = Reloj(1, "1", 0, "COM1", "9600 ");
+    TRelojes editados = gRelojes;
+    editados[1].Programa = -1;
+    editados[4] = Reloj(4, "C", 2, "COM4", "2400 ");
+    FormOpciones f = Valido();
+    f.Empresa = "Otra";
+    const auto error = GrabarOpciones(f, *gCfg, editados, gRelojes, estado.ArchivoRelojes());
+    ASSERT_FALSE(error.has_value()) << error->toStdString();
+    EXPECT_EQ(gRelojes[1].Programa, -1);
+    EXPECT_EQ(gRelojes[4].Numero, "C");
+    std::string esperado;
+    for (int n = 1; n <= kMaxRelojes; ++n)
+        esperado += CodificarReloj(editados[static_cast<std::size_t>(n)]);
+    EXPECT_EQ(pruebas::Leer(estado.ArchivoRelojes()), esperado);
+    EXPECT_NE(pruebas::Leer(estado.Archivo("Q47WIN.CFG")).find("COMPANY=Otra"), std::string::npos);
+}
+
+TEST_F(OpcionesTest, ConfigurationThatCannotBeSavedPutsEverythingBack)
+{
+    // A folder where the configuration file should be: it cannot be written.
+    std::filesystem::create_directory(estado.Archivo("Q47WIN.CFG"));
+    gRelojes[1] = Reloj(1, "1", 0, "COM1", "9600 ");
+    const TRelojes antes = gRelojes;
+    pruebas::Escribir(estado.ArchivoRelojes(), "viejo");
+    gCfg->Empresa = "Anterior";
+    gCfg->Redondeo = 15;
+    gCfg->Version = 0;
+    TRelojes editados = gRelojes;
+    editados[1].Programa = -1;
+    FormOpciones f = Valido();
+    f.Empresa = "Nueva";
+    f.Redondeo = "30";
+    const auto error = GrabarOpciones(f, *gCfg, editados, gRelojes, estado.ArchivoRelojes());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith("Error: No se pudo grabar la configuración.")) << error->toStdString();
+    EXPECT_EQ(gCfg->Empresa, "Anterior");
+    EXPECT_EQ(gCfg->Redondeo, 15);
+    EXPECT_EQ(gCfg->Version, 0);
+    EXPECT_EQ(gRelojes[1].Programa, antes[1].Programa);
+    EXPECT_EQ(pruebas::Leer(estado.ArchivoRelojes()), "viejo");
+}
+
+TEST_F(OpcionesTest, ClockListThatCannotBeWrittenPutsTheSettingsBackInMemoryAndFile)
+{
+    std::filesystem::create_directory(estado.ArchivoRelojes());
+    gCfg->Empresa = "Anterior";
+    ASSERT_TRUE(gCfg->SaveCfg());
+    gRelojes[1] = Reloj(1, "1", 0, "COM1", "9600 ");
+    TRelojes editados = gRelojes;
+    editados[1].Programa = -1;
+    FormOpciones f = Valido();
+    f.Empresa = "Nueva";
+    const auto error = GrabarOpciones(f, *gCfg, editados, gRelojes, estado.ArchivoRelojes());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith("Error: No se pudo grabar la lista de relojes.")) << error->toStdString();
+    EXPECT_EQ(gCfg->Empresa, "Anterior");
+    EXPECT_EQ(gRelojes[1].Programa, 1);
+    const std::string cfg = pruebas::Leer(estado.Archivo("Q47WIN.CFG"));
+    EXPECT_NE(cfg.find("COMPANY=Anterior"), std::string::npos);
+    EXPECT_EQ(cfg.find("Nueva"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// The login dialog, offscreen.
+#include "app/core/Globals.h"
+#include "app/main/arranque/FClave.h"
+
+#include "tests/main/hijo.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace q47::app;
+using q47test::Hijo;
+
+namespace {
+
+TEST(FClave, MuestraSusCamposConSusLimites)
+{
+    FClave d;
+    EXPECT_EQ(d.windowTitle(), "");
+    EXPECT_EQ(Hijo<QLabel>(d, "Lbl0")->text(), "Usuario");
+    EXPECT_EQ(Hijo<QLabel>(d, "Lbl1")->text(), "Clave");
+    EXPECT_TRUE(Hijo<QLabel>(d, "Lbl0")->font().bold());
+    EXPECT_EQ(Hijo<QLineEdit>(d, "Txt0")->maxLength(), 30);
+    EXPECT_EQ(Hijo<QLineEdit>(d, "Txt1")->maxLength(), 20);
+    EXPECT_EQ(Hijo<QLineEdit>(d, "Txt1")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Hijo<QPushButton>(d, "Cmd0")->text(), "&Aceptar");
+    EXPECT_EQ(Hijo<QPushButton>(d, "Cmd1")->text(), "&Cancelar");
+    EXPECT_TRUE(Hijo<QPushButton>(d, "Cmd0")->isDefault());
+    EXPECT_NE(Hijo<QLabel>(d, "Image1")->pixmap().isNull(), true);
+    EXPECT_TRUE(Hijo<QLineEdit>(d, "Txt0")->text().isEmpty());
+}
+
+TEST(FClave, AceptarEntregaLosTextosRecortadosEnMayusculasYRellenados)
+{
+    FClave d;
+    d.show();
+    Hijo<QLineEdit>(d, "Txt0")->setText(QStringLiteral("  ana peña "));
+    QTest::keyClicks(Hijo<QLineEdit>(d, "Txt1"), "secreta");
+    QTest::mouseClick(Hijo<QPushButton>(d, "Cmd0"), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(gUser, "ANA PEÑA" + std::string(22, ' '));
+    EXPECT_EQ(gPassword, "SECRETA" + std::string(13, ' '));
+}
+
+TEST(FClave, EnterEnLaClaveAcepta)
+{
+    FClave d;
+    d.show();
+    QTest::keyClicks(Hijo<QLineEdit>(d, "Txt0"), "luis");
+    QTest::keyClicks(Hijo<QLineEdit>(d, "Txt1"), "x");
+    QTest::keyClick(Hijo<QLineEdit>(d, "Txt1"), Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(gUser.substr(0, 5), "LUIS ");
+}
+
+TEST(FClave, CancelarEscapeYElCierreDejanAmbosTextosEnBlanco)
+{
+    const std::vector<std::pair<const char*, std::function<void(FClave&)>>> formas = {
+        {"&Cancelar", [](FClave& d) { QTest::mouseClick(d.findChild<QPushButton*>("Cmd1"), Qt::LeftButton); }},
+        {"Escape", [](FClave& d) { QTest::keyClick(d.findChild<QLineEdit*>("Txt0"), Qt::Key_Escape); }},
+        {"cierre de la ventana", [](FClave& d) { d.close(); }},
+    };
+    for (const auto& [que, cerrar] : formas) {
+        gUser = "ANTES";
+        gPassword = "ANTES";
+        FClave d;
+        d.show();
+        QTest::keyClicks(d.findChild<QLineEdit*>("Txt0"), "ana");
+        cerrar(d);
+        EXPECT_FALSE(d.isVisible()) << que;
+        EXPECT_EQ(d.result(), QDialog::Rejected) << que;
+        EXPECT_EQ(gUser, std::string(30, ' ')) << que;
+        EXPECT_EQ(gPassword, std::string(20, ' ')) << que;
+    }
+}
+
+TEST(FClave, NormalizarCortaYRellena)
+{
+    EXPECT_EQ(FClave::Normalizar(" abc ", 5), "ABC  ");
+    EXPECT_EQ(FClave::Normalizar("abcdefgh", 5), "ABCDE");
+    EXPECT_EQ(FClave::Normalizar("", 3), "   ");
+    EXPECT_EQ(QString::fromStdString(FClave::Normalizar("ñandú", 30)).size(), 30);
+}
+
+} // namespace

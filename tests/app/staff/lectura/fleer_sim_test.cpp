@@ -1,0 +1,302 @@
+// The reading window end to end: the recorder simulator on a pseudo-terminal mapped to "COM1", the
+// shared clock control as the program drives it, a main database made from the template, the log.
+#include "app/core/CCfgFile.h"
+#include "app/core/CLogger.h"
+#include "app/core/DbSchema.h"
+#include "app/core/Globals.h"
+#include "app/staff/lectura/FLeer.h"
+#include "clocklink/VelkorTR.h"
+#include "platform/ui/scripted_ui.h"
+#include "sharedobj/IniFile.h"
+#include "tests/app/staff/lectura/filas_reg.h"
+#include "tests/app/staff/lectura/reloj_simulado.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace q47::staff;
+using q47::ui::Icon;
+
+namespace {
+
+std::string Contenido(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class Lectura : public ::testing::Test, public pruebas::RelojSimulado {
+protected:
+    void SetUp() override
+    {
+        raiz_ = fs::path(dir_.path().toStdString());
+        fs::copy_file(fs::path(Q47_BIN_DIR) / q47db::kMainTemplate, raiz_ / q47db::kMainDb);
+        AppPath = raiz_.string() + "/";
+        gDb = q47::dao::Database::open(AppPath + q47db::kMainDb);
+        gDb.execute("INSERT INTO EMP (EMPTRJ, EMPLEG, EMPNOM) VALUES (1, 'A1', 'UNO')");
+        cfg_.Init(QString::fromStdString(AppPath + "Q47WIN.CFG"));
+        cfg_.LoadCfg();
+        cfg_.TimeOut = 1;
+        cfg_.Retries = 2;
+        gCfg = &cfg_;
+        log_.initLog();
+        gLog = &log_;
+    }
+
+    void TearDown() override
+    {
+        gCfg = nullptr;
+        gLog = nullptr;
+        gDb.close();
+    }
+
+    // The clock bar's selection: recorder 1 of `modelo` on COM1.
+    TReloj Reloj(int modelo)
+    {
+        Conectar(modelo);
+        TReloj r;
+        r.Programa = 1;
+        r.Numero = "1";
+        r.Modelo = static_cast<std::int16_t>(modelo);
+        r.Puerto = "COM1";
+        r.Velocidad = "9600 ";
+        return r;
+    }
+
+    std::vector<std::string> Reg() { return pruebas::FilasREG(gDb); }
+
+    std::string Log() { return Contenido(log_.fileName().toStdString()); }
+    fs::path Bf() const { return raiz_ / NombreBackupReloj(QDate::currentDate()); }
+    fs::path Er() const { return raiz_ / NombreArchivoErrores(QDate::currentDate()); }
+
+    QTemporaryDir dir_;
+    fs::path raiz_;
+    TalvoCommon::IniFile ini_;
+    CCfgFile cfg_{ini_};
+    CLogger log_{QString::fromStdString(dir_.path().toStdString() + "/log")};
+};
+
+TEST_F(Lectura, DownloadsTheRecorderIntoRegAndTheClockBackup)
+{
+    const TReloj reloj = Reloj(0);
+    std::vector<recsim::Punch> fichadas = recsim::samplePunches(3);
+    sim->setPunches(fichadas);
+    FLeer w(tr, reloj);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Lectura de Registros");
+    EXPECT_EQ(w.ConfLeer()->text(), "&Aceptar");
+    EXPECT_FALSE(w.ChkArchivo()->isChecked());
+
+    bool salirDeshabilitado = false, cerrada = false;
+    alBombear = [&] {
+        if (w.ConfLeer()->text() == "&Cancelar") {
+            salirDeshabilitado = !w.CancLeer()->isEnabled();
+            w.close();
+            cerrada = cerrada || !w.isVisible();
+        }
+    };
+    w.ConfLeer()->click();
+
+    EXPECT_TRUE(ui.messages().empty()) << (ui.messages().empty() ? "" : ui.messages()[0].text);
+    EXPECT_TRUE(salirDeshabilitado);
+    EXPECT_FALSE(cerrada) << "the window closed while the recorder was read";
+    EXPECT_EQ(Reg(), (std::vector<std::string>{"1|480|20260102|01|20|1|A1|2", "2|481|20260102|01|20|1|XX|2",
+                                               "3|482|20260102|01|20|1|XX|2"}));
+    EXPECT_EQ(Contenido(Bf()), "00001 02/01/2026 08:00 01 20\r\n00002 02/01/2026 08:01 01 20\r\n"
+                               "00003 02/01/2026 08:02 01 20\r\n");
+    EXPECT_EQ(Contenido(Er()), "");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w.LblC(i)->text(), (QStringList{"00003", "00003", "00000", "00003"}[i])) << i;
+    EXPECT_EQ(w.ConfLeer()->text(), "&Aceptar");
+    EXPECT_FALSE(w.ConfLeer()->isEnabled()) << "one download per opening";
+    EXPECT_TRUE(w.CancLeer()->isEnabled());
+    const std::string log = Log();
+    const auto t = sim->clock();
+    char fecha[64];
+    std::snprintf(fecha, sizeof fecha, "Fecha/Hora Reloj:  %d- %d- %d- %d- ", t.year, t.month, t.day, t.hour);
+    EXPECT_NE(log.find(fecha), std::string::npos) << log;
+    EXPECT_NE(log.find(">Pkt: "), std::string::npos) << log;
+
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Lectura, InvalidRecordsOfTheRecorderGoToTheErrorFileAndTheDownloadGoesOn)
+{
+    const TReloj reloj = Reloj(0);
+    std::vector<recsim::Punch> fichadas = recsim::samplePunches(4);
+    fichadas[1].month = "02";
+    fichadas[1].day = "30";
+    fichadas[2].card = "2147483648";
+    sim->setPunches(fichadas);
+    FLeer w(tr, reloj);
+    w.ConfLeer()->click();
+
+    EXPECT_EQ(Reg(), (std::vector<std::string>{"1|480|20260102|01|20|1|A1|2", "4|483|20260102|01|20|1|XX|2"}));
+    EXPECT_EQ(Contenido(Er()), "00002 20260230 08:01 01 20\r\n2147483648 20260102 08:02 01 20\r\n"
+                               "00004 20260102 08:03 01 20\r\n");
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Se encontraron 2 fichadas erróneas.\nverifique el archivo " +
+                                          NombreArchivoErrores(QDate::currentDate()) + " para más información");
+    EXPECT_EQ(ui.messages()[0].title, "Error");
+    EXPECT_EQ(ui.messages()[0].icon, Icon::Critical);
+    EXPECT_EQ(w.LblC(2)->text(), "00002");
+    EXPECT_NE(Log().find(">Registros con errores"), std::string::npos);
+}
+
+TEST_F(Lectura, Model7RecordersAreReadByTheirOwnLayout)
+{
+    const TReloj reloj = Reloj(7);
+    std::vector<recsim::Punch> fichadas = recsim::samplePunches(3);
+    fichadas[1].card = "";
+    fichadas[2].card = "1234567";
+    sim->setPunches(fichadas);
+    FLeer w(tr, reloj);
+    w.ConfLeer()->click();
+
+    EXPECT_EQ(Reg(), (std::vector<std::string>{"1|480|20260102|01|20|1|A1|2", "1234567|482|20260102|01|20|1|XX|2"}));
+    EXPECT_EQ(Contenido(Bf()), "00001 02/01/2026 08:00 01 20\r\n1234567 02/01/2026 08:02 01 20\r\n");
+    EXPECT_EQ(Contenido(Er()), std::string(64, '*') + " 20260102 08:01 01 20\r\n1234567 20260102 08:02 01 20\r\n");
+    EXPECT_EQ(Mensajes().size(), 1u);
+}
+
+TEST_F(Lectura, CancellingTheDownloadStoresNothing)
+{
+    const TReloj reloj = Reloj(0);
+    sim->setPunches(recsim::samplePunches(40));
+    sim->updateKnobs([](recsim::Knobs& k) { k.answerDelayMs = 30; });
+    FLeer w(tr, reloj);
+    w.show();
+    int pedidos = 0;
+    bool cerrada = false;
+    alBombear = [&] {
+        // Once some records arrived, the operator presses "&Cancelar", then tries to leave and to start
+        // again while the recorder command is still ending.
+        if (pedidos == 0 && w.LblC(1)->text() >= "00003") {
+            ++pedidos;
+            w.ConfLeer()->click();
+            EXPECT_EQ(w.ConfLeer()->text(), "&Aceptar");
+            w.ConfLeer()->click();
+            w.close();
+            cerrada = !w.isVisible();
+        }
+    };
+    w.ConfLeer()->click();
+
+    EXPECT_EQ(pedidos, 1);
+    EXPECT_FALSE(cerrada);
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
+    EXPECT_EQ(ui.messages()[0].icon, Icon::Critical);
+    EXPECT_TRUE(Reg().empty());
+    EXPECT_FALSE(fs::exists(Bf()));
+    EXPECT_FALSE(fs::exists(Er()));
+    EXPECT_FALSE(w.ConfLeer()->isEnabled());
+    EXPECT_TRUE(w.CancLeer()->isEnabled());
+    EXPECT_LT(sim->recordsSent(), 40) << "the download went on after the cancel";
+}
+
+TEST_F(Lectura, ACancelBetweenStatusAndDownloadStartsNoDownload)
+{
+    const TReloj reloj = Reloj(0);
+    sim->setPunches(recsim::samplePunches(5));
+    FLeer w(tr, reloj);
+    w.show();
+    bool pedido = false;
+    alBombear = [&] {
+        if (!pedido && Log().find(">Pkt: ") != std::string::npos) {
+            pedido = true;
+            w.ConfLeer()->click();
+        }
+    };
+    w.ConfLeer()->click();
+
+    EXPECT_TRUE(pedido);
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
+    EXPECT_EQ(sim->recordsSent(), 0);
+    EXPECT_TRUE(Reg().empty());
+    EXPECT_FALSE(fs::exists(Bf()));
+}
+
+TEST_F(Lectura, ASilentRecorderFailsWithoutLogLines)
+{
+    const TReloj reloj = Reloj(0);
+    sim->setPunches(recsim::samplePunches(2));
+    sim->updateKnobs([](recsim::Knobs& k) { k.silent = true; });
+    FLeer w(tr, reloj);
+    w.ConfLeer()->click();
+
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
+    EXPECT_TRUE(Reg().empty());
+    EXPECT_EQ(Log().find("Fecha/Hora Reloj"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Bf()));
+    EXPECT_EQ(w.ConfLeer()->text(), "&Cancelar");
+    EXPECT_FALSE(w.ConfLeer()->isEnabled());
+}
+
+TEST_F(Lectura, ARecorderWithoutRecords)
+{
+    const TReloj reloj = Reloj(0);
+    FLeer w(tr, reloj);
+    w.ConfLeer()->click();
+
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"El reloj NO POSEE Registros"}));
+    EXPECT_EQ(ui.messages()[0].icon, Icon::Critical);
+    EXPECT_TRUE(Reg().empty());
+    EXPECT_FALSE(fs::exists(Bf()));
+    EXPECT_FALSE(fs::exists(Er()));
+    EXPECT_NE(Log().find("Fecha/Hora Reloj"), std::string::npos);
+    EXPECT_FALSE(w.ConfLeer()->isEnabled());
+}
+
+TEST_F(Lectura, FileImportThroughTheDialog)
+{
+    cfg_.EliminarDuplicados = 1;
+    cfg_.DiferenciaDuplicado = 5;
+    FLeer w(tr, TReloj{});
+    EXPECT_TRUE(w.ChkEliminarDuplicados()->isChecked());
+    w.ChkArchivo()->setChecked(true);
+    w.ChkEliminarDuplicados()->setChecked(false);
+
+    // Cancelling the dialog leaves the window ready for another try.
+    ui.queueFile(std::nullopt);
+    w.ConfLeer()->click();
+    ASSERT_EQ(ui.fileDialogs().size(), 1u);
+    EXPECT_EQ(ui.fileDialogs()[0].filter, kFiltroArchivos);
+    EXPECT_TRUE(w.ConfLeer()->isEnabled());
+    EXPECT_EQ(w.ConfLeer()->text(), "&Aceptar");
+    EXPECT_TRUE(w.CancLeer()->isEnabled());
+
+    // A backup file is refused, and the window stays ready.
+    fs::create_directory(raiz_ / "otra");
+    const fs::path bk = raiz_ / "otra" / "Bk000101.vlk";
+    std::ofstream(bk) << "1 12/05/2004 08:30 01 20\r\n";
+    ui.queueFile(bk.string());
+    w.ConfLeer()->click();
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"No se puede leer un archivo de backup"}));
+    EXPECT_TRUE(w.ConfLeer()->isEnabled());
+
+    const fs::path archivo = raiz_ / "otra" / "reloj.VLK";
+    std::ofstream(archivo) << "1 12/05/2004 08:30 01 20\r\n1 12/05/2004 08:31 01 20\r\n";
+    ui.queueFile(archivo.string());
+    w.ConfLeer()->click();
+    EXPECT_EQ(cfg_.EliminarDuplicados, 0) << "the check box goes to the configuration";
+    EXPECT_EQ(Reg(), (std::vector<std::string>{"1|510|20040512|01|20|1|A1|1", "1|511|20040512|01|20|1|A1|1"}));
+    EXPECT_FALSE(fs::exists(archivo));
+    EXPECT_TRUE(fs::exists(raiz_ / "otra" / NombreBackupImportacion(QDate::currentDate())));
+    EXPECT_FALSE(w.ConfLeer()->isEnabled());
+    EXPECT_EQ(w.LblC(3)->text(), "00002");
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// Setting the recorder's date and time: the command data, and the window against the recorder
+// simulator on a pseudo-terminal mapped to "COM1".
+#include "app/staff/lectura/FTime.h"
+#include "app/staff/lectura/FechaHoraReloj.h"
+#include "clocklink/VelkorTR.h"
+#include "tests/app/staff/lectura/reloj_simulado.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+using namespace q47::staff;
+
+namespace {
+
+TEST(FechaHora, CommandData)
+{
+    EXPECT_EQ(DatosFechaHora(QDate(2004, 7, 14), QTime(8, 5, 59)), "04071430805");   // a Wednesday
+    EXPECT_EQ(DatosFechaHora(QDate(2026, 6, 14), QTime(23, 59)), "26061402359");     // a Sunday
+    EXPECT_EQ(DatosFechaHora(QDate(2026, 6, 13), QTime(0, 0)), "26061360000");       // a Saturday
+    EXPECT_EQ(DatosFechaHora(QDate(2000, 1, 1), QTime(12, 30)), "00010161230");
+}
+
+class Ventana : public ::testing::Test, public pruebas::RelojSimulado {
+protected:
+    void SetUp() override { Conectar(0); }
+};
+
+TEST_F(Ventana, SetsTheRecorderClockAndCloses)
+{
+    FTime w(tr);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Cambiar Fecha y Hora");
+    EXPECT_EQ(w.DT()->date(), QDate::currentDate());
+    EXPECT_EQ(w.ConfTime()->text(), "&Aceptar");
+    EXPECT_EQ(w.CancTime()->text(), "&Cancelar");
+    w.DT()->setDate(QDate(2004, 7, 14));
+    w.TM()->setTime(QTime(8, 5, 59));
+    bool seCerro = false;
+    alBombear = [&] {
+        if (w.Ocupado()) {
+            w.close();
+            seCerro = seCerro || !w.isVisible();
+        }
+    };
+    w.ConfTime()->click();
+
+    EXPECT_FALSE(seCerro) << "the window closed while the command ran";
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    const auto log = sim->setTimeLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log[0].data.find("04071430805"), std::string::npos) << log[0].data;
+    const auto reloj = sim->clock();
+    EXPECT_EQ(reloj.year, 2004);
+    EXPECT_EQ(reloj.month, 7);
+    EXPECT_EQ(reloj.day, 14);
+    EXPECT_EQ(reloj.hour, 8);
+    EXPECT_EQ(reloj.minute, 5);
+    EXPECT_EQ(ui.busyDepth(), 0);
+}
+
+TEST_F(Ventana, ASilentRecorderKeepsTheWindowOpen)
+{
+    sim->updateKnobs([](recsim::Knobs& k) { k.silent = true; });
+    FTime w(tr);
+    w.show();
+    w.ConfTime()->click();
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Error: No se pudo grabar la fecha");
+    EXPECT_EQ(ui.messages()[0].icon, q47::ui::Icon::Critical);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(ui.busyDepth(), 0);
+}
+
+TEST_F(Ventana, ButtonsDuringTheCommandOnlyStopIt)
+{
+    // The recorder takes its time to acknowledge: only a cancel makes the command fail.
+    sim->updateKnobs([](recsim::Knobs& k) { k.ackDelayMs = 700; });
+    FTime w(tr);
+    w.show();
+    int clics = 0;
+    alBombear = [&] {
+        if (w.Ocupado() && clics == 0 && !sim->framesReceived().empty()) {
+            ++clics;
+            w.ConfTime()->click();   // no second command
+            w.CancTime()->click();   // no closing
+        }
+    };
+    w.ConfTime()->click();
+    EXPECT_EQ(clics, 1);
+    EXPECT_EQ(ui.messages().size(), 1u) << "the cancelled command reports its failure";
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(sim->framesReceived().size(), 1u);
+}
+
+TEST_F(Ventana, CancelSendsNothing)
+{
+    FTime w(tr);
+    w.show();
+    w.CancTime()->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_TRUE(sim->framesReceived().empty());
+    EXPECT_TRUE(sim->setTimeLog().empty());
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// q47import FOLDER FILE
+//
+// Imports the punch file FILE into the program folder FOLDER (its configuration "Q47WIN.CFG", main
+// database "VORDAT.MDB" and log) exactly as the window "Lectura de Registros" does with "Archivo"
+// checked: the duplicate filter as the configuration says, the import backup file beside FILE, the
+// day's error file in FOLDER, and FILE deleted when the import succeeds.
+//
+// Prints the counters and the window's messages; exits 0 when the window reports success, 1 with its
+// message on standard error when it reports a failure or refuses the file, 2 when the command line is
+// wrong. Refuses to run while the program (or another tool) works in FOLDER.
+#include "app/core/AppError.h"
+#include "app/core/CCfgFile.h"
+#include "app/core/CLogger.h"
+#include "app/core/DbSchema.h"
+#include "app/core/Globals.h"
+#include "app/core/ProgramLock.h"
+#include "app/staff/lectura/Lectura.h"
+#include "platform/ui/scripted_ui.h"
+#include "sharedobj/IniFile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Fallo(const std::string& texto)
+{
+    std::fprintf(stderr, "%s\n", texto.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "uso: q47import CARPETA ARCHIVO\n");
+        return 2;
+    }
+    std::error_code ec;
+    const fs::path carpeta = fs::absolute(argv[1], ec);
+    const fs::path archivo = fs::absolute(argv[2], ec);
+    if (!fs::is_directory(carpeta, ec))
+        return Fallo("Error: no existe la carpeta " + carpeta.string());
+    AppPath = carpeta.string();
+    if (AppPath.back() != '/')
+        AppPath += '/';
+
+    q47::core::ProgramLock bloqueo(AppPath);
+    if (!bloqueo.Tomar())
+        return Fallo(bloqueo.Mensaje());
+    if (!fs::is_regular_file(archivo, ec))
+        return Fallo("Error: no existe el archivo " + archivo.string());
+
+    TalvoCommon::IniFile ini;
+    CCfgFile cfg(ini);
+    try {
+        cfg.Init(QString::fromStdString(AppPath + "Q47WIN.CFG"));
+        cfg.LoadCfg();
+        gDb = q47::dao::Database::open(AppPath + q47db::kMainDb);
+    } catch (const std::exception& e) {
+        return Fallo(q47::core::DescripcionError(e));
+    }
+    gCfg = &cfg;
+    CLogger log(QString::fromStdString(AppPath + "log"));
+    log.initLog();
+    gLog = &log;
+
+    q47::ui::ScriptedUi ui;
+    q47::ui::ScopedUi usar(ui);
+    ui.queueFile(archivo.string());
+
+    q47::staff::Descarga d;
+    d.db = &gDb;
+    d.cfg = &cfg;
+    d.log = [&log](const QString& linea) { log.log(linea); };
+    d.appPath = AppPath;
+    q47::staff::Lectura lectura(std::move(d), nullptr);
+    lectura.Cargar();
+    lectura.form.ChkArchivo = true;
+    const q47::staff::ResultadoLectura r = lectura.ConfLeer_Click();
+
+    gDb.close();
+    gCfg = nullptr;
+    gLog = nullptr;
+
+    const auto& c = lectura.form.LblC;
+    std::printf("Total %05d  Leídas %05d  Erroneas %05d  Grabadas %05d\n", c[0], c[1], c[2], c[3]);
+    const bool hecha = r == q47::staff::ResultadoLectura::Hecha;
+    for (const q47::ui::Message& m : ui.messages())
+        std::fprintf(hecha ? stdout : stderr, "%s\n", m.text.c_str());
+    if (r == q47::staff::ResultadoLectura::Inactiva)
+        return Fallo("Error: no se pudo abrir el archivo " + archivo.string());
+    return hecha ? 0 : 1;
+}
