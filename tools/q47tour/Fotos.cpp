@@ -46,7 +46,8 @@ QStringList OrdenTab(QWidget* ventana)
         w = w->nextInFocusChain();
         if (!w || w == ventana)
             break;
-        if (w->window() == ventana && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+        // A control's inner part that hands its focus to the control (a date box's text) is not a stop.
+        if (w->window() == ventana && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
             orden << Nombre(w);
     }
     return orden;

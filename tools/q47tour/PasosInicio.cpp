@@ -96,7 +96,12 @@ void Recorrido::TercerArranque()
 
 void Recorrido::PasosInicio(bool primeraVez, const QString& usuario, const QString& clave)
 {
-    guion_.Agregar(QStringLiteral("Presentación"), [] { return VentanaLlamada("frmSplash") != nullptr; },
+    // The splash window once it shows its first progress line.
+    guion_.Agregar(QStringLiteral("Presentación"), [] {
+        QWidget* s = VentanaLlamada("frmSplash");
+        auto* linea = s ? s->findChild<QLabel*>("Lblmsg") : nullptr;
+        return linea && !linea->text().isEmpty();
+    },
                    [this] { Foto(QStringLiteral("presentacion"), VentanaLlamada("frmSplash")); });
     if (primeraVez)
         Mensaje(QStringLiteral("Crear la base de datos"), QStringLiteral("NO SE ENCONTRO LA BASE DE DATOS. DESEA CREARLA"),
