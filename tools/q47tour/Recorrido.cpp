@@ -152,6 +152,11 @@ int Recorrido::Fallos() const
 
 bool Recorrido::Ejecutar()
 {
+    if (palabraInicial_.isEmpty()) {
+        testigo_.Fallo(QStringLiteral("Preparación"), QStringLiteral("La instalación no tiene cuenta inicial: ") +
+                                                          QString::fromStdString(core::CarpetaInstalacion()) + QLatin1String(core::kArchivoInstalacion));
+        return false;
+    }
     std::string error;
     if (!sim_->start(&error)) {
         testigo_.Fallo(QStringLiteral("Preparación"), QStringLiteral("El simulador no arrancó: ") + QString::fromStdString(error));
