@@ -42,6 +42,15 @@ std::string asciiLower(std::string_view s)
     return out;
 }
 
+std::string asciiUpper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
 bool sameAsciiName(std::string_view a, std::string_view b)
 {
     return same<asciiFold>(a, b);

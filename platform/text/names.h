@@ -9,6 +9,8 @@ namespace q47::text {
 
 // 'A'..'Z' become 'a'..'z'; every other byte stays (UTF-8 multi-byte characters are left alone).
 std::string asciiLower(std::string_view s);
+// 'a'..'z' become 'A'..'Z'; every other byte stays.
+std::string asciiUpper(std::string_view s);
 
 // Equality of two texts with the letters A-Z folded; any other byte must match exactly.
 bool sameAsciiName(std::string_view a, std::string_view b);

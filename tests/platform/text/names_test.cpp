@@ -11,6 +11,8 @@ TEST(Names, AsciiLettersFoldAndNothingElse)
     EXPECT_FALSE(sameAsciiName("a[", "A{"));                  // '[' + 0x20 is '{': not a letter
     EXPECT_FALSE(sameAsciiName("camión", "CAMIÓN"));          // UTF-8 bytes are compared as they are
     EXPECT_EQ(asciiLower("HKEY_CURRENT_USER\\Ñandú"), "hkey_current_user\\Ñandú");
+    EXPECT_EQ(asciiUpper("us robotics 56k ñandú {a}"), "US ROBOTICS 56K ñANDú {A}");
+    EXPECT_EQ(asciiUpper("\xE1\xF1z"), "\xE1\xF1Z"); // Windows-1252 letters stay as they are
 }
 
 TEST(Names, Cp1252LettersFoldAccentedOnesIncluded)
