@@ -48,8 +48,22 @@ struct EmpleadoProceso {
     std::string EMPHOEX1, EMPHOEX2;
 };
 
-// Quota table: entries 1..9 kept at indexes 0..8 (Saturday N/A/B, Sunday N/A/B, weekday A/B, weekday N).
-using Horario = std::array<std::int32_t, 9>;
+// The quotas of one kind of day, in minutes: normal hours, then the overtime bands A and B.
+struct CuposDia {
+    std::int32_t normales = 0;
+    std::int32_t extrasA = 0;
+    std::int32_t extrasB = 0;
+};
+
+// An employee's schedule: the quotas of Saturdays, Sundays and the other days.
+struct Horario {
+    CuposDia sabado;     // EMPSAHNO, EMPSAEX1, EMPSAEX2
+    CuposDia domingo;    // EMPDOHNO, EMPDOEX1, EMPDOEX2
+    CuposDia semana;     // EMPHOR, EMPHOEX1, EMPHOEX2
+
+    // The quotas of a day by its code ("SAB ", "DOM ", any other for the weekdays).
+    const CuposDia& DelDia(const std::string& codigo) const;
+};
 Horario CargarHorario(const EmpleadoProceso& emp);
 
 // One slot of the table of days.
