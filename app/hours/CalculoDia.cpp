@@ -1,11 +1,11 @@
 #include "app/hours/CalculoDia.h"
 
-#include "app/hours/Lapso.h"
+#include "app/core/AppError.h"
 #include "app/core/Helpers.h"
 #include "app/core/Tarjeta.h"
+#include "app/hours/Lapso.h"
 
 #include <cstdio>
-#include <stdexcept>
 
 namespace q47::hours {
 
@@ -73,12 +73,12 @@ const CuposDia& Horario::DelDia(const std::string& codigo) const
 TablaDias TablaDias::Armar(const QDate& desde, const QDate& hasta)
 {
     if (!desde.isValid() || !hasta.isValid())
-        throw std::invalid_argument("Error: el período de procesamiento no es válido");
+        throw core::AppError("Error: el período de procesamiento no es válido");
     TablaDias t;
     if (hasta < desde)
         return t;
     if (desde.daysTo(hasta) + 1 > kDiasTabla)
-        throw std::invalid_argument("El período de procesamiento no puede ser mayor a 1 mes");
+        throw core::AppError("El período de procesamiento no puede ser mayor a 1 mes");
     int k = 0;
     for (QDate d = desde; d <= hasta; d = d.addDays(1), ++k) {
         t.dias[k].fecha = NumeroDia(d);
@@ -236,7 +236,7 @@ TablaDias PrepararProceso(const QDate& desde, const QDate& hasta, const ConfigPr
 {
     const std::string motivo = cfg.Validar();
     if (!motivo.empty())
-        throw std::invalid_argument(motivo);
+        throw core::AppError(motivo);
     return TablaDias::Armar(desde, hasta);
 }
 
@@ -247,11 +247,10 @@ void CalcularEmpleado(const TablaDias& tabla, const EmpleadoProceso& emp, const 
         return;
     const std::string tarjeta = TextoTarjeta(emp.EMPTRJ, cfg);
     if (tarjeta.size() > kLargoTAR)
-        throw std::length_error("el texto de tarjeta " + tarjeta + " del legajo " + emp.EMPLEG + " tiene " +
-                                std::to_string(tarjeta.size()) + " caracteres, más de los " +
-                                std::to_string(kLargoTAR) + " que se guardan: revise los dígitos de " +
-                                (cfg.ModoTouch == 1 ? "touch (TOUCHDIGIT)" : "tarjeta (CARDDIGIT)") +
-                                " de la configuración");
+        throw core::AppError("el texto de tarjeta " + tarjeta + " del legajo " + emp.EMPLEG + " tiene " +
+                             std::to_string(tarjeta.size()) + " caracteres, más de los " + std::to_string(kLargoTAR) +
+                             " que se guardan: revise los dígitos de " +
+                             (cfg.ModoTouch == 1 ? "touch (TOUCHDIGIT)" : "tarjeta (CARDDIGIT)") + " de la configuración");
     const Horario horario = CargarHorario(emp);
     for (int k = 0; k < tabla.usados; ++k)
         grabar(CalcularDia(tabla.dias[k], emp, horario, cfg, isFeriado));

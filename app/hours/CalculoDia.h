@@ -80,7 +80,7 @@ struct TablaDias {
     std::array<DiaProceso, kDiasTabla> dias;
     int usados = 0;                          // days of the period (0 for a reversed period)
 
-    // Slots for the days desde..hasta. A period of more than 31 days throws std::invalid_argument.
+    // Slots for the days desde..hasta. A period of more than 31 days throws core::AppError.
     static TablaDias Armar(const QDate& desde, const QDate& hasta);
     void LimpiarFichadas();
     // Puts one REG punch into its slot (night shift moves early punches to the day before; a punch
@@ -121,12 +121,12 @@ FilaAUREG CalcularDia(const DiaProceso& dia, const EmpleadoProceso& emp, const H
                       const ConfigProceso& cfg, const ConsultaFeriado& isFeriado);
 
 // Checks the configuration values and builds the table of days of the period. A value that cannot
-// be used or a period of more than 31 days throws std::invalid_argument with the operator's message.
+// be used or a period of more than 31 days throws core::AppError with the operator's message.
 TablaDias PrepararProceso(const QDate& desde, const QDate& hasta, const ConfigProceso& cfg);
 
 // Computes every day of the period for one employee whose punches are in the table, handing each
 // row to `grabar` in day order. A card text longer than AUREG.TAR holds (the card digits of the
-// configuration pad it beyond 15 characters) throws std::length_error naming the legajo and the key.
+// configuration pad it beyond 15 characters) throws core::AppError naming the legajo and the key.
 void CalcularEmpleado(const TablaDias& tabla, const EmpleadoProceso& emp, const ConfigProceso& cfg,
                       const ConsultaFeriado& isFeriado, const std::function<void(const FilaAUREG&)>& grabar);
 
