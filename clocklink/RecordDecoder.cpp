@@ -14,9 +14,11 @@ std::string_view field(std::string_view body, size_t pos1, size_t len)
     return body.substr(pos1 - 1, len);
 }
 
+// A two-character field, numeric and within [lo, hi]. A field cut short by the end of the frame
+// fails: its digits belong to no position of the record text.
 bool inRange(std::string_view s, int lo, int hi)
 {
-    if (!IsNumericText(s))
+    if (s.size() != 2 || !IsNumericText(s))
         return false;
     int v = LeadingNumber(s);
     return v >= lo && v <= hi;

@@ -4,6 +4,7 @@
 #include "platform/text/trim.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace rexalx {
 namespace {
@@ -19,22 +20,6 @@ private:
 };
 
 } // namespace
-
-std::string ErrorInfoText(int e)
-{
-    switch (e) {
-    case kTrOk: return "Operación exitosa";
-    case kTrExchange: return "El reloj no responde";
-    case kTrBusy: return "El control está ocupado con otro comando";
-    case kTrCommand: return "Comando no válido";
-    case kTrModemBusy: return "El módem no pudo establecer la llamada (ocupado)";
-    case kTrNoCarrier: return "El módem no detectó portadora";
-    case kTrRuntime: return "No se pudo abrir el puerto de comunicaciones";
-    case kTrNoDialTone: return "El módem no tiene tono de marcado";
-    case kTrNoAnswer: return "El número llamado no responde";
-    default: return "Error " + std::to_string(e);
-    }
-}
 
 VelkorTR::VelkorTR()
     : VelkorTR(nullptr)
@@ -84,9 +69,16 @@ VelkorTR::VelkorTR(std::unique_ptr<q47::comm::SerialPort> serial)
 VelkorTR::~VelkorTR()
 {
     m_protocol.setPhysical(nullptr);
-    if (m_link.Serial().isOpen())
-        m_link.Serial().close();
-    m_link.Tcp().close();
+    m_link.CloseAll();
+}
+
+void VelkorTR::setProgramFolder(std::string_view folder)
+{
+    m_ProgramFolder = std::string(folder);
+    const bool none = q47::text::trimmed(folder).empty();
+    const std::filesystem::path dir(m_ProgramFolder);
+    m_link.Serial().setPortMapFile(none ? std::string() : (dir / "Q47PORT.INI").string());
+    m_modem.setModemListFile(none ? std::string() : (dir / "Q47MODEM.INI").string());
 }
 
 void VelkorTR::SetPump(q47::comm::HostPump pump)
@@ -184,10 +176,10 @@ std::string VelkorTR::LastOnlineEvent() const
 
 bool VelkorTR::Connected()
 {
-    auto& serial = m_link.Serial();
     if (!m_Phone.empty()) {
         // The carrier line tells; where the port has no such line, the dialer's CONNECT does.
-        if (!serial.isOpen())
+        auto& serial = m_link.Serial();
+        if (!m_link.Backend(kLinkSerial).isUp())
             m_connected = false;
         else if (auto carrier = serial.carrierDetect())
             m_connected = *carrier;
@@ -195,12 +187,7 @@ bool VelkorTR::Connected()
             m_connected = m_modem.Connected();
         return m_connected;
     }
-    if (m_CnxType == kLinkSerial)
-        m_connected = serial.isOpen();
-    else if (m_CnxType == kLinkTcp)
-        m_connected = m_link.Tcp().state() == q47::comm::TcpState::Connected;
-    else
-        m_connected = false;
+    m_connected = m_link.Active().isUp();
     return m_connected;
 }
 
@@ -220,42 +207,44 @@ void VelkorTR::setCancelActivity(bool cancel)
         m_cancel = true;
 }
 
-VelkorTR::LinkKey VelkorTR::WantedLink() const
+LinkSettings VelkorTR::Settings() const
 {
-    LinkKey k;
-    k.cnxType = m_CnxType;
-    if (m_CnxType == kLinkTcp) {
-        k.host = m_TCPHostAddress;
-        k.tcpPort = m_TCPRemotePort;
-    } else if (m_CnxType == kLinkSerial) {
-        k.phone = std::string(q47::text::trimmed(m_Phone));
-        k.speed = std::string(q47::text::trimmed(m_SerialSpeed));
-        if (k.phone.empty())
-            k.port = m_SerialPort;
-        else
-            k.driver = m_ModemDriver;
-    }
-    return k;
+    return {m_SerialPort, m_SerialSpeed, m_TCPHostAddress, m_TCPRemotePort, m_ConnectTimeOut};
 }
 
-bool VelkorTR::LinkAlive()
+// A phone number on a serial link makes it a modem call.
+bool VelkorTR::Dials() const
 {
-    if (m_openedWith.cnxType == kLinkTcp)
-        return m_link.Tcp().state() == q47::comm::TcpState::Connected;
-    return m_link.Serial().isOpen();
+    return m_CnxType == kLinkSerial && !q47::text::trimmed(m_Phone).empty();
+}
+
+VelkorTR::LinkKey VelkorTR::WantedLink() const
+{
+    if (Dials()) {
+        const std::string speed(q47::text::trimmed(m_SerialSpeed));
+        return {m_CnxType, m_ModemDriver + "," + speed + "," + std::string(q47::text::trimmed(m_Phone)), true};
+    }
+    return {m_CnxType, m_link.Active().where(Settings()), false};
+}
+
+// A call nested in a host's handler while another of this control runs is refused with 2; the
+// running one sets its own result when it ends.
+bool VelkorTR::RefusedWhileBusy()
+{
+    if (m_busy)
+        m_ErrorInfo = kTrBusy;
+    return m_busy;
 }
 
 void VelkorTR::setExecute(int code)
 {
-    if (m_busy) {
-        m_ErrorInfo = kTrBusy;
+    if (RefusedWhileBusy())
         return;
-    }
     BusyScope busy(m_busy);
     m_cancel = false;
     // A recorder switched by changing the settings is reached at the next command, and a link
-    // that went away (a TCP peer that closed) is opened again.
-    if (m_connected && (!(WantedLink() == m_openedWith) || !LinkAlive()))
+    // that went away (a TCP peer that closed, a serial adapter unplugged) is opened again.
+    if (m_connected && (!(WantedLink() == m_openedWith) || !m_link.Active().isUp()))
         ConnectClose();
     if (!m_connected) {
         ConnectOpen();
@@ -268,10 +257,8 @@ void VelkorTR::setExecute(int code)
 
 bool VelkorTR::ReceiveData()
 {
-    if (m_busy) {
-        m_ErrorInfo = kTrBusy;
+    if (RefusedWhileBusy())
         return false;
-    }
     BusyScope busy(m_busy);
     const bool ok = m_protocol.GetPacket();
     m_ErrorInfo = m_protocol.ErrorInfo();
@@ -280,10 +267,8 @@ bool VelkorTR::ReceiveData()
 
 void VelkorTR::setConnect(bool open)
 {
-    if (m_busy) {
-        m_ErrorInfo = kTrBusy;
+    if (RefusedWhileBusy())
         return;
-    }
     BusyScope busy(m_busy);
     m_cancel = false;
     if (open)
@@ -292,123 +277,70 @@ void VelkorTR::setConnect(bool open)
         ConnectClose();
 }
 
+// Every path sets the result at its end: a call of the host refused while a wait inside pumped
+// its events must not leave its "busy" behind as the outcome of this one. A link type of neither
+// kind opens nothing: a command then sends nothing and times out.
 void VelkorTR::ConnectOpen()
 {
     m_connected = false;
-    m_ErrorInfo = kTrOk;
-    if (m_CnxType == kLinkTcp)
-        ConnectTcp();
-    else if (m_CnxType == kLinkSerial && !q47::text::trimmed(m_Phone).empty())
-        ConnectModem();
-    else if (m_CnxType == kLinkSerial)
-        ConnectSerial();
-    else
-        m_ErrorInfo = kTrRuntime; // no link type chosen
+    int result = kTrOk;
+    if (Dials()) {
+        result = ConnectModem();
+    } else {
+        const LinkWait wait{[this] {
+                                m_protocol.Pump();
+                                m_link.WaitForInput(1);
+                            },
+                            [this](double seconds) { m_protocol.Wait(seconds); }, [this] { return m_cancel; }};
+        Link& link = m_link.Active();
+        result = link.open(Settings(), wait);
+        m_connected = result == kTrOk && link.isUp();
+    }
     if (m_connected)
         m_openedWith = WantedLink();
+    m_ErrorInfo = result;
 }
 
-void VelkorTR::ConnectTcp()
-{
-    auto& tcp = m_link.Tcp();
-    if (tcp.state() == q47::comm::TcpState::Connected
-        && (q47::text::trimmed(m_TCPHostAddress).empty()
-            || (tcp.remoteHost() == m_TCPHostAddress && tcp.remotePort() == m_TCPRemotePort))) {
-        m_connected = true;
-        return;
-    }
-    if (tcp.state() != q47::comm::TcpState::Closed) {
-        const bool wasConnected = tcp.state() == q47::comm::TcpState::Connected;
-        tcp.close();
-        if (wasConnected)
-            WaitSeconds(1); // give the far end time to let the old connection go
-    }
-    tcp.connect(m_TCPHostAddress, m_TCPRemotePort);
-    const std::int64_t start = q47::comm::nowMs();
-    for (;;) {
-        const auto state = tcp.state();
-        if (state == q47::comm::TcpState::Connected) {
-            m_connected = true;
-            return;
-        }
-        // A definite refusal, a cancel or the end of ConnectTimeOut ends the wait. A connection
-        // still on its way is left to complete: the next command finds it connected and uses it.
-        if (state == q47::comm::TcpState::Error || state == q47::comm::TcpState::Closed || m_cancel
-            || q47::comm::nowMs() - start >= static_cast<std::int64_t>(m_ConnectTimeOut) * 1000) {
-            if (state == q47::comm::TcpState::Error)
-                tcp.close();
-            m_ErrorInfo = kTrExchange;
-            return;
-        }
-        m_protocol.Pump();
-        m_link.WaitForInput(1);
-    }
-}
-
-void VelkorTR::ConnectSerial()
+int VelkorTR::ConnectModem()
 {
     auto& serial = m_link.Serial();
-    const std::string settings = m_SerialSpeed + ",n,8,1";
-    if (serial.isOpen()) {
-        if (serial.portNumber() == m_SerialPort && q47::text::trimmed(serial.settings()) == q47::text::trimmed(settings)) {
-            m_connected = true;
-            return;
-        }
-        serial.close();
-    }
-    if (!serial.open(m_SerialPort, settings)) {
-        m_ErrorInfo = kTrRuntime;
-        return;
-    }
-    m_connected = true;
-}
-
-void VelkorTR::ConnectModem()
-{
-    auto& serial = m_link.Serial();
+    if (serial.isOpen() && serial.lineLost())
+        serial.close(); // its device went away: dial afresh
     if (serial.isOpen()) {
         m_connected = true;
-        m_ErrorInfo = kTrModemBusy;
-        return;
+        return kTrModemBusy;
     }
-    if (!serial.open(m_modem.ModemPort(), m_SerialSpeed + ",n,8,1")) {
-        m_ErrorInfo = kTrRuntime; // no such modem or port, or the port is held
-        return;
-    }
+    if (!serial.open(m_modem.ModemPort(), SerialLink::lineSettings(m_SerialSpeed)))
+        return kTrRuntime; // no such modem or port, or the port is held
     m_modem.setTimeOut(static_cast<std::int16_t>(m_ConnectTimeOut));
-    const bool started = m_modem.Execute("22", "", 0, true);
+    const bool started = m_modem.Execute(kModemDial, "", 0, true);
     m_modem.setTimeOut(static_cast<std::int16_t>(m_TimeOut));
     // Connected only on CONNECT; a failed dial has hung up and closed the port, so the next
     // command dials again.
-    if (started) {
-        m_ErrorInfo = m_modem.ErrorInfo();
-        m_connected = m_ErrorInfo == kTrOk && m_modem.Connected();
-    } else {
-        m_ErrorInfo = kTrModemBusy;
-        m_connected = false;
-    }
+    const int result = started ? m_modem.ErrorInfo() : kTrModemBusy;
+    m_connected = started && result == kTrOk && m_modem.Connected();
     if (!m_connected && serial.isOpen())
         serial.close();
+    return result;
 }
 
 void VelkorTR::ConnectClose()
 {
-    m_ErrorInfo = kTrOk;
+    int result = kTrOk;
     m_connected = false;
-    auto& tcp = m_link.Tcp();
-    if (tcp.state() != q47::comm::TcpState::Closed) {
+    Link& tcp = m_link.Backend(kLinkTcp);
+    if (!tcp.isClosed()) {
         tcp.close();
         m_protocol.Pump();
     }
-    auto& serial = m_link.Serial();
-    // A modem call is hung up before its port closes (the dialer's hang-up sequence).
-    if (serial.isOpen() && !q47::text::trimmed(m_openedWith.phone).empty()) {
-        if (!m_modem.Execute("21", "", 0, true))
-            m_ErrorInfo = m_modem.ErrorInfo();
-    }
-    if (serial.isOpen())
-        serial.close();
+    // A modem call is hung up before its port closes (the dialer's hang-up sequence), unless the
+    // port's device is gone.
+    Link& serial = m_link.Backend(kLinkSerial);
+    if (m_openedWith.modem && serial.isUp() && !m_modem.Execute(kModemHangUp, "", 0, true))
+        result = m_modem.ErrorInfo();
+    serial.close();
     m_openedWith = LinkKey{};
+    m_ErrorInfo = result;
 }
 
 } // namespace rexalx

@@ -11,6 +11,7 @@
 // the host stays responsive, serves a cancel button (CancelActivity) and receives EvDownload.
 // Between commands, records a recorder sends on its own (OnlineMode) arrive when the host calls
 // ServiceEvents(), for instance when ReceiveDescriptor() becomes readable.
+#include "clocklink/ErrorInfo.h"
 #include "clocklink/cModem.h"
 #include "clocklink/cProtocol.h"
 #include "clocklink/fCom.h"
@@ -24,19 +25,6 @@
 
 namespace rexalx {
 
-// ErrorInfo of the control.
-inline constexpr int kTrOk = 0;
-inline constexpr int kTrExchange = 1;     // recorder exchange failed, cut short, TCP/modem time-out
-inline constexpr int kTrBusy = 2;         // refused: another command of this control is running
-inline constexpr int kTrCommand = 3;      // unknown code or bad data, nothing to deliver, modem ERROR
-inline constexpr int kTrModemBusy = 4;    // modem: port already open, BUSY, no dial result
-inline constexpr int kTrNoCarrier = 5;
-inline constexpr int kTrRuntime = 6;      // the link could not be opened (no such port, port in use)
-inline constexpr int kTrNoDialTone = 7;
-inline constexpr int kTrNoAnswer = 8;
-
-// Spanish text of an ErrorInfo value, for messages.
-std::string ErrorInfoText(int errorInfo);
 
 // Dispatch identifiers of _VelkorTR and __VelkorTR.
 namespace disp {
@@ -72,6 +60,10 @@ public:
     void Resize(int, int) {}
 
     // --- Host integration.
+    // The folder of the port map "Q47PORT.INI" and the modem list "Q47MODEM.INI": the host's
+    // program folder. A host that hands none gets the current directory.
+    void setProgramFolder(std::string_view folder);
+    const std::string& ProgramFolder() const { return m_ProgramFolder; }
     void SetPump(q47::comm::HostPump pump);
     void ServiceEvents();
     int ReceiveDescriptor() const { return m_link.ReceiveDescriptor(); }
@@ -130,20 +122,20 @@ public:
 
 private:
     void DeclareMembers();
+    // Where the link goes: its type, where its settings send it, and whether it is a modem call.
     struct LinkKey {
-        int cnxType = 0;
-        std::string phone, speed, host, driver;
-        int port = 0, tcpPort = 0;
+        int type = kLinkNone;
+        std::string where;
+        bool modem = false;
         bool operator==(const LinkKey&) const = default;
     };
+    bool RefusedWhileBusy();
+    LinkSettings Settings() const;
+    bool Dials() const;
     LinkKey WantedLink() const;
-    bool LinkAlive();
     void ConnectOpen();
     void ConnectClose();
-    void ConnectTcp();
-    void ConnectSerial();
-    void ConnectModem();
-    void WaitSeconds(double seconds) { m_protocol.Wait(seconds); }
+    int ConnectModem();
 
     fCom m_link;
     cProtocol m_protocol;
@@ -160,6 +152,7 @@ private:
     int m_CnxType = 2;
     int m_ConnectTimeOut = 0;
     std::string m_ModemDriver;
+    std::string m_ProgramFolder;
     std::string m_ExecuteData;   // Windows-1252 bytes
     int m_ExecuteLen = 0;
     bool m_OnlineMode = false;

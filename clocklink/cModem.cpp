@@ -1,11 +1,12 @@
 #include "clocklink/cModem.h"
 
 #include "platform/modeminf/modem_list.h"
+#include "platform/text/names.h"
 #include "platform/text/trim.h"
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace rexalx {
 
@@ -19,32 +20,21 @@ std::string trimBlanks(std::string_view s)
     return std::string(q47::text::trimmed(s, " \t\r\n"));
 }
 
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The code of a modem answer, -1 while it means nothing yet. The tests run in this order, so an
 // echoed command that holds zeros is not taken for the digit result "0".
 int AnswerCode(const std::string& buffer)
 {
-    const std::string b = upper(buffer);
+    const std::string b = q47::text::asciiUpper(buffer);
     if (b.find("OK") != std::string::npos || b == "0")
         return kModemOk;
-    if (b.find("CONNECT") != std::string::npos)
-        return kModemConnect;
-    if (b.find("BUSY") != std::string::npos)
-        return kModemBusy;
-    if (b.find("NO CARRIER") != std::string::npos)
-        return kModemNoCarrier;
-    if (b.find("ERROR") != std::string::npos)
-        return kModemError;
-    if (b.find("NO DIAL TONE") != std::string::npos)
-        return kModemNoDialTone;
-    if (b.find("NO ANSWER") != std::string::npos)
-        return kModemNoAnswer;
+    static const std::pair<const char*, int> answers[] = {
+        {"CONNECT", kModemConnect}, {"BUSY", kModemBusy},
+        {"NO CARRIER", kModemNoCarrier}, {"ERROR", kModemError},
+        {"NO DIAL TONE", kModemNoDialTone}, {"NO ANSWER", kModemNoAnswer},
+    };
+    for (const auto& [text, code] : answers)
+        if (b.find(text) != std::string::npos)
+            return code;
     return -1;
 }
 
@@ -54,27 +44,32 @@ cModem::cModem() = default;
 
 void cModem::setModemDriver(std::string_view driver)
 {
-    m_ModemDriver = upper(std::string(driver));
+    m_ModemDriver = q47::text::asciiUpper(driver);
+}
+
+std::string cModem::ModemListFile() const
+{
+    return m_modemListFile.empty() ? q47::modeminf::modemListFile() : m_modemListFile;
 }
 
 int cModem::ModemPort() const
 {
-    return q47::modeminf::GetModemCom(m_ModemDriver);
+    return q47::modeminf::GetModemCom(m_ModemDriver, ModemListFile());
 }
 
 int cModem::ModemCount() const
 {
-    return q47::modeminf::GetModemCount();
+    return q47::modeminf::GetModemCount(ModemListFile());
 }
 
 std::string cModem::ModemName(int index) const
 {
-    return q47::modeminf::GetModemName(index).value_or(std::string());
+    return q47::modeminf::GetModemName(index, ModemListFile()).value_or(std::string());
 }
 
 std::string cModem::ModemCommand(std::string_view driver, int command) const
 {
-    return q47::modeminf::GetModemCommand(upper(std::string(driver)), command).value_or(std::string());
+    return q47::modeminf::GetModemCommand(q47::text::asciiUpper(driver), command, ModemListFile()).value_or(std::string());
 }
 
 bool cModem::BuildCommandList(std::vector<std::string>& list) const
@@ -85,7 +80,7 @@ bool cModem::BuildCommandList(std::vector<std::string>& list) const
         list.push_back("ATD" + phone + CR);  // pulse dialling: the "P" stays in the number
     else
         list.push_back("ATDT" + phone + CR);
-    list.push_back("AT" + q47::modeminf::GetModemInitString(m_ModemDriver).value_or(std::string()) + CR);
+    list.push_back("AT" + q47::modeminf::GetModemInitString(m_ModemDriver, ModemListFile()).value_or(std::string()) + CR);
     if (trimBlanks(m_ConfigFile).empty())
         return true;
     std::error_code ec;
@@ -186,7 +181,7 @@ bool cModem::Execute(std::string_view pCmd, std::string_view, int, bool pRestart
         m_workTimeOut = m_TimeOut;
     CancelModem();
     m_state = kBusy;
-    if (pCmd != "21" && pCmd != "22") {
+    if (pCmd != kModemHangUp && pCmd != kModemDial) {
         m_start = q47::comm::nowMs();
         return false;
     }
@@ -195,7 +190,7 @@ bool cModem::Execute(std::string_view pCmd, std::string_view, int, bool pRestart
     if (m_physical)
         m_physical->HoldEvents(true);
     bool result = true;
-    if (pCmd == "21")
+    if (pCmd == kModemHangUp)
         HangUp();
     else
         result = Dial();

@@ -16,6 +16,10 @@
 
 namespace rexalx {
 
+// Commands of the dialer's Execute.
+inline constexpr std::string_view kModemHangUp = "21";
+inline constexpr std::string_view kModemDial = "22";
+
 // Result codes of the dialer (ErrorInfo).
 inline constexpr int kModemOk = 0;          // "OK" or "0"
 inline constexpr int kModemTimeOut = 1;     // no answer in time, cancelled, or the dial was not written
@@ -43,7 +47,8 @@ public:
     // True from a CONNECT answer until the hang-up or the next dial.
     bool Connected() const { return m_connected; }
 
-    // Installed modems (the modem list of the program folder).
+    // Installed modems, from the modem list `file` ("": the list in use by default).
+    void setModemListFile(std::string file) { m_modemListFile = std::move(file); }
     int ModemPort() const;
     int ModemCount() const;
     std::string ModemName(int index) const;
@@ -71,6 +76,7 @@ private:
     static constexpr int kIdle = 1;
     static constexpr int kBusy = 5;
 
+    std::string ModemListFile() const;
     bool Dial();
     void HangUp();
     void EndFailedDial(bool commandsSent = true);
@@ -83,6 +89,7 @@ private:
     fCom* m_physical = nullptr;
     q47::comm::HostPump m_pump;
     std::string m_ConfigFile;
+    std::string m_modemListFile;
     std::string m_ModemDriver;
     std::string m_Phone;
     int m_TimeOut = 3;

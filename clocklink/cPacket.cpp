@@ -1,5 +1,7 @@
 #include "clocklink/cPacket.h"
 
+#include "clocklink/Commands.h"
+
 namespace rexalx {
 
 bool cPacket::MakeCommand(int pCommandType, std::string_view pData)
@@ -7,9 +9,9 @@ bool cPacket::MakeCommand(int pCommandType, std::string_view pData)
     std::string frame;
     frame.reserve(pData.size() + 4);
     frame.push_back(STX);
-    if (pCommandType == 1)
+    if (pCommandType == kFrameE)
         frame.push_back('E');
-    else if (pCommandType != 3)
+    else if (pCommandType != kFramePlain)
         frame.push_back('R');
     frame.append(pData);
     frame.push_back(ETX);

@@ -1,5 +1,7 @@
 #include "clocklink/cProtocol.h"
 
+#include "clocklink/Commands.h"
+
 #include <ctime>
 
 namespace rexalx {
@@ -228,10 +230,10 @@ bool cProtocol::GetPacket()
     }
     std::vector<std::string>* queue = nullptr;
     size_t* index = nullptr;
-    if (m_LastCmd == 10) {
+    if (m_LastCmd == kCmdDownload) {
         queue = &RecordQueue;
         index = &m_QueueIndex;
-    } else if (m_LastCmd == 12) {
+    } else if (m_LastCmd == kCmdTable) {
         queue = &TableQueue;
         index = &m_TableIndex;
     } else {
@@ -266,7 +268,7 @@ std::string cProtocol::AnswerBody()
     if (len < 2 || packet.size() < static_cast<size_t>(len))
         return {};
     std::string body = packet.substr(1, static_cast<size_t>(len) - 2);
-    if (m_TRType == 7 && !body.empty())
+    if (m_TRType == kModelMarkonCosecha && !body.empty())
         body.erase(0, 1); // the address the recorder echoes
     return body;
 }
@@ -297,7 +299,7 @@ void cProtocol::OnDataReceived(const std::string& data)
         m_Packet.ProcessByte(static_cast<unsigned char>(c));
         if (m_Packet.state() == kPacketGood) {
             SendByte(ACK);
-            LastEvRecord = m_TRType == 7 ? MRKC_ProcessRecord() : ProcessRecord();
+            LastEvRecord = m_TRType == kModelMarkonCosecha ? MRKC_ProcessRecord() : ProcessRecord();
             m_ErrorInfo = kErrNone;
             m_Packet.setState(kPacketIdle);
             if (EvOnlineRecord)

@@ -4,9 +4,10 @@
 // address then code).
 #include "clocklink/cProtocol.h"
 
+#include "clocklink/Commands.h"
+#include "platform/text/names.h"
 #include "platform/text/trim.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace rexalx {
@@ -53,6 +54,9 @@ std::string_view mid(std::string_view s, size_t pos1, size_t len)
     return s.substr(pos1 - 1, len);
 }
 
+// Frame types as the table names them: t1 "E", t2 "R", t3 no letter.
+constexpr FrameType t1 = kFrameE, t2 = kFrameR, t3 = kFramePlain;
+
 constexpr char kByte89 = static_cast<char>(0x89);
 constexpr char kByteF0 = static_cast<char>(0xF0);
 
@@ -77,98 +81,98 @@ bool cProtocol::RunCommand(int pCmd, std::string_view d, std::string_view pData,
     const std::string A = m_TRNumber;
     const std::string D(d);
     const int T = m_TRType;
-    const bool m7 = T == 7;
-    const bool m2 = T == 2;
+    const bool m7 = T == kModelMarkonCosecha;
+    const bool m2 = T == kModelSondex;
     const std::string first = pData.empty() ? std::string() : std::string(1, pData.front());
     m_okError = kErrNone;
 
     switch (pCmd) {
-    case 1:
+    case kCmdStatus:
         if (m7)
-            return StatusRead(3, A + "E1A", A + "E1B");
+            return StatusRead(t3, A + "E1A", A + "E1B");
         if (m2)
-            return StatusRead(1, "1A", "1B");
-        return StatusRead(2, A + "A", A + "B");
-    case 3:
+            return StatusRead(t1, "1A", "1B");
+        return StatusRead(t2, A + "A", A + "B");
+    case kCmdSetDateTime:
         if (m7)
-            return SetDateTime(3, A + "E11" + D);
+            return SetDateTime(t3, A + "E11" + D);
         if (m2)
-            return SetDateTime(1, "11" + D);
-        return SetDateTime(2, A + "1" + D);
-    case 4: {
-        const char c = first.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
+            return SetDateTime(t1, "11" + D);
+        return SetDateTime(t2, A + "1" + D);
+    case kCmdMode: {
+        const std::string c = q47::text::asciiUpper(first);
         std::string mode;
-        if (c == 'L')
+        if (c == "L")
             mode = "6";
-        else if (c == 'E')
+        else if (c == "E")
             mode = "3";
-        else if (c == 'N')
-            mode = (T == 4 || T == 5) ? "R" : "3";
-        return SendFrame(2, A + mode);
+        else if (c == "N")
+            mode = (T == kModelMarkonII || T == kModelMarkonI) ? "R" : "3";
+        return SendFrame(t2, A + mode);
     }
-    case 5: {
+    case kCmdNumber: {
         const std::string n = valueOf(pData) >= 100 ? std::string("99") : std::string(q47::text::trimmed(pData));
-        return SendFrame(2, A + "7" + n);
+        return SendFrame(t2, A + "7" + n);
     }
-    case 6:
+    case kCmdText:
         if (m7)
-            return SendFrame(3, A + "E1R" + D);
+            return SendFrame(t3, A + "E1R" + D);
         if (m2)
-            return SendFrame(1, "1R" + D);
-        if (T == 6)
-            return SendFrame(2, A + "R" + D);
-        if (T == 4)
-            return SendFrame(2, A + "O" + D);
-        return SendFrame(1, "1R" + D);
+            return SendFrame(t1, "1R" + D);
+        if (T == kModelOmnivo)
+            return SendFrame(t2, A + "R" + D);
+        if (T == kModelMarkonII)
+            return SendFrame(t2, A + "O" + D);
+        return SendFrame(t1, "1R" + D);
     case 7:
-        if (T == 4 || T == 5)
-            return SendFrame(2, A + "C");
-        return SendFrame(1, std::string("1") + kByte89);
+        if (T == kModelMarkonII || T == kModelMarkonI)
+            return SendFrame(t2, A + "C");
+        return SendFrame(t1, std::string("1") + kByte89);
     case 8:
         if (m7)
-            return SendFrame(3, A + "E14" + D);
+            return SendFrame(t3, A + "E14" + D);
         if (m2)
-            return SendFrame(1, "15" + D);
-        return SendFrame(2, A + "5" + D);
+            return SendFrame(t1, "15" + D);
+        return SendFrame(t2, A + "5" + D);
     case 9:
         if (m7)
-            return SendFrame(3, A + "E15" + D);
+            return SendFrame(t3, A + "E15" + D);
         if (m2)
-            return SendFrame(1, "14" + D);
-        return SendFrame(2, A + "4" + D);
-    case 10:
+            return SendFrame(t1, "14" + D);
+        return SendFrame(t2, A + "4" + D);
+    case kCmdDownload:
         return Download();
-    case 11:
+    case kCmdEraseRecords:
         if (m7)
-            return SendFrame(3, A + "E12");
+            return SendFrame(t3, A + "E12");
         if (m2)
-            return SendFrame(1, "12");
-        return SendFrame(2, A + "2");
-    case 12:
+            return SendFrame(t1, "12");
+        return SendFrame(t2, A + "2");
+    case kCmdTable:
         return TableRead();
     case 13:
     case 15:
-        return SendFrame(2, A + "8" + D);
+        return SendFrame(t2, A + "8" + D);
     case 14:
-        return SendFrame(2, A + "8A");
+        return SendFrame(t2, A + "8A");
     case 16:
-        return SendFrame(2, A + "L" + first);
+        return SendFrame(t2, A + "L" + first);
     case 17:
-        return SendFrame(2, A + kByteF0);
+        return SendFrame(t2, A + kByteF0);
     case 18:
-        return SendFrame(2, A + "P" + atLeastTwoDigits(valueOf(D)));
+        return SendFrame(t2, A + "P" + atLeastTwoDigits(valueOf(D)));
     case 19:
-        return SendFrame(2, A + D);
+        return SendFrame(t2, A + D);
     case 23:
         if (m7)
-            return SendFrame(3, A + "BE" + D);
-        return SendFrame(2, A + "H" + D);
+            return SendFrame(t3, A + "BE" + D);
+        return SendFrame(t2, A + "H" + D);
     case 24:
-        return SendFrame(2, A + "I" + D);
+        return SendFrame(t2, A + "I" + D);
     case 25:
         if (m7)
-            return SendFrame(3, A + "BB");
-        return SendFrame(2, A + "J");
+            return SendFrame(t3, A + "BB");
+        return SendFrame(t2, A + "J");
     default:
         handled = false;
         return false;
@@ -223,9 +227,9 @@ bool cProtocol::Download()
         return false; // nothing to fetch: nothing is sent
     }
     const std::string A = m_TRNumber;
-    const bool m7 = m_TRType == 7;
+    const bool m7 = m_TRType == kModelMarkonCosecha;
     if (!m7) {
-        const bool ok = m_TRType == 2 ? SendFrame(1, "10") : SendFrame(2, A + "0");
+        const bool ok = m_TRType == kModelSondex ? SendFrame(t1, "10") : SendFrame(t2, A + "0");
         if (!ok) {
             m_Records = 0;
             return false;
@@ -235,7 +239,7 @@ bool cProtocol::Download()
     RecordQueue.reserve(static_cast<size_t>(total));
     bool cutShort = false;
     for (int i = 1; i <= total; ++i) {
-        if (m7 && !SendFrame(3, A + "E10" + fiveDigits(i - 1))) {
+        if (m7 && !SendFrame(t3, A + "E10" + fiveDigits(i - 1))) {
             // A request the recorder does not take fails the download: nothing to deliver.
             RecordQueue.clear();
             m_Records = 0;
@@ -264,7 +268,7 @@ bool cProtocol::TableRead()
 {
     m_TableIndex = 0;
     TableQueue.clear();
-    if (!SendFrame(2, m_TRNumber + "89"))
+    if (!SendFrame(t2, m_TRNumber + "89"))
         return false;
     std::vector<std::string> table;
     for (int c = 1; c <= 32; ++c) {

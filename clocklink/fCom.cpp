@@ -1,5 +1,6 @@
 #include "clocklink/fCom.h"
 
+#include "clocklink/ErrorInfo.h"
 #include "platform/comm/mono_clock.h"
 #include "platform/comm/posix_serial_port.h"
 
@@ -7,77 +8,73 @@
 #include <sys/ioctl.h>
 
 namespace rexalx {
+namespace {
+
+// A link type of neither kind: nothing opens, a send goes nowhere (and says it went), nothing is
+// ever read. A command over it ends by its time-out.
+class NoLink final : public Link {
+public:
+    bool send(std::string_view) override { return true; }
+    std::string read() override { return {}; }
+    int pending() override { return 0; }
+    void clear() override {}
+    int descriptor() const override { return -1; }
+    std::string where(const LinkSettings&) const override { return {}; }
+    int open(const LinkSettings&, const LinkWait&) override { return kTrOk; }
+    bool isUp() override { return false; }
+    bool isClosed() override { return true; }
+    void close() override {}
+};
+
+} // namespace
 
 fCom::fCom()
-    : m_serial(std::make_unique<q47::comm::PosixSerialPort>())
+    : fCom(std::make_unique<q47::comm::PosixSerialPort>())
 {
 }
 
 fCom::fCom(std::unique_ptr<q47::comm::SerialPort> serial)
     : m_serial(std::move(serial))
+    , m_none(std::make_unique<NoLink>())
+    , m_active(m_none.get())
 {
 }
 
 fCom::~fCom()
 {
-    if (m_serial && m_serial->isOpen())
-        m_serial->close();
+    CloseAll();
+}
+
+void fCom::setPL_PhysicalInterface(int v)
+{
+    m_interface = v;
+    m_active = &Backend(v);
+}
+
+Link& fCom::Backend(int type)
+{
+    if (type == kLinkSerial)
+        return m_serial;
+    if (type == kLinkTcp)
+        return m_tcp;
+    return *m_none;
+}
+
+void fCom::CloseAll()
+{
+    m_serial.close();
     m_tcp.close();
-}
-
-void fCom::PL_ClearRXBuf()
-{
-    if (m_interface == kLinkSerial)
-        m_serial->discardInput();
-    else if (m_interface == kLinkTcp)
-        m_tcp.readAll();
-}
-
-std::string fCom::PL_GetBuff()
-{
-    if (m_interface == kLinkSerial)
-        return m_serial->readAll();
-    if (m_interface == kLinkTcp)
-        return m_tcp.readAll();
-    return {};
-}
-
-int fCom::PL_IsData()
-{
-    if (m_interface == kLinkSerial)
-        return m_serial->pending();
-    if (m_interface == kLinkTcp)
-        return m_tcp.pending();
-    return 0;
-}
-
-bool fCom::PL_SendBuffer(std::string_view pB)
-{
-    if (m_interface == kLinkSerial)
-        return m_serial->isOpen() && m_serial->write(pB);
-    if (m_interface == kLinkTcp)
-        return m_tcp.state() == q47::comm::TcpState::Connected && m_tcp.write(pB);
-    return true;
 }
 
 void fCom::ServiceEvents()
 {
-    if (!m_events || m_held || m_interface != kLinkSerial || !m_serial->isOpen())
+    if (!m_events || m_held || !m_active->notifiesArrivals() || m_active->isClosed())
         return;
-    if (m_serial->pending() <= 0)
+    if (m_active->pending() <= 0)
         return;
-    std::string data = m_serial->readAll();
+    std::string data = m_active->read();
     if (!data.empty() && m_dataReceived)
         m_dataReceived(data);
-}
-
-int fCom::ReceiveDescriptor() const
-{
-    if (m_interface == kLinkSerial)
-        return m_serial->isOpen() ? m_serial->descriptor() : -1;
-    if (m_interface == kLinkTcp)
-        return m_tcp.descriptor();
-    return -1;
 }
 
 void fCom::WaitForInput(int ms) const

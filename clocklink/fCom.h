@@ -1,7 +1,12 @@
 #pragma once
 // The byte pipe between the clock control and a recorder: a serial port (direct line or modem) or a
-// TCP connection, chosen by PL_PhysicalInterface (1 TCP, 2 serial, anything else: nothing).
-// The control opens and closes the port or connection itself through Serial() and Tcp().
+// TCP connection, chosen by PL_PhysicalInterface (1 TCP, 2 serial, anything else: no link). Setting
+// it picks the back end (Link.h) once; every operation then runs on that back end. The control
+// opens and closes the links itself through Backend(); the dialer and the tests reach the serial
+// port and the TCP client through Serial() and Tcp().
+#include "clocklink/Link.h"
+#include "clocklink/SerialLink.h"
+#include "clocklink/TcpLink.h"
 #include "platform/comm/serial_port.h"
 #include "platform/comm/tcp_client.h"
 
@@ -12,25 +17,24 @@
 
 namespace rexalx {
 
-inline constexpr int kLinkTcp = 1;
-inline constexpr int kLinkSerial = 2;
-
 class fCom {
 public:
     fCom();
     // With a serial port of the caller's (a double for modem-line tests).
     explicit fCom(std::unique_ptr<q47::comm::SerialPort> serial);
     ~fCom();
+    fCom(const fCom&) = delete;
+    fCom& operator=(const fCom&) = delete;
 
     int PL_PhysicalInterface() const { return m_interface; }
-    void setPL_PhysicalInterface(int v) { m_interface = v; }
+    void setPL_PhysicalInterface(int v);
 
     // Drops what is pending now (once; bytes that arrive later stay for the next read).
-    void PL_ClearRXBuf();
-    std::string PL_GetBuff();
-    int PL_IsData();
-    // False when the link is not open; True with nothing sent for an unknown interface.
-    bool PL_SendBuffer(std::string_view pB);
+    void PL_ClearRXBuf() { m_active->clear(); }
+    std::string PL_GetBuff() { return m_active->read(); }
+    int PL_IsData() { return m_active->pending(); }
+    // False when the link is not open; True with nothing sent when there is no link.
+    bool PL_SendBuffer(std::string_view pB) { return m_active->send(pB); }
     // Receive notifications of the serial port on or off.
     void PL_EnableEvents(bool pEnabled) { m_events = pEnabled; }
     bool EventsEnabled() const { return m_events; }
@@ -46,19 +50,27 @@ public:
     bool EventsHeld() const { return m_held; }
 
     // Descriptor of the link in use, -1 when none is open.
-    int ReceiveDescriptor() const;
+    int ReceiveDescriptor() const { return m_active->descriptor(); }
     // Sleeps until input may be waiting on the link, at most `ms` milliseconds.
     void WaitForInput(int ms) const;
 
-    q47::comm::SerialPort& Serial() { return *m_serial; }
-    q47::comm::TcpClient& Tcp() { return m_tcp; }
+    // The back end in use, and the one of a link type (no link for a type of neither kind).
+    Link& Active() { return *m_active; }
+    const Link& Active() const { return *m_active; }
+    Link& Backend(int type);
+    void CloseAll();
+
+    q47::comm::SerialPort& Serial() { return m_serial.port(); }
+    q47::comm::TcpClient& Tcp() { return m_tcp.client(); }
 
 private:
-    int m_interface = 0;
+    int m_interface = kLinkNone;
     bool m_events = false;
     bool m_held = false;
-    std::unique_ptr<q47::comm::SerialPort> m_serial;
-    q47::comm::TcpClient m_tcp;
+    SerialLink m_serial;
+    TcpLink m_tcp;
+    std::unique_ptr<Link> m_none;
+    Link* m_active = nullptr;
     std::function<void(const std::string&)> m_dataReceived;
 };
 

@@ -1,5 +1,7 @@
 #include "app/hours/frmReport.h"
 
+#include "app/hours/IconosVisor.h"
+
 #include "platform/report/report.h"
 #include "platform/report/reportprompts.h"
 #include "platform/report/reportviewer.h"
@@ -11,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QStyle>
 #include <QToolButton>
 #include <cfenv>
 #include <cmath>
@@ -25,12 +26,6 @@ const char* const kTips[7] = {
     "Exportar datos a otros programas", "Primero", "Anterior", "Siguiente", "Ultimo", "Imprimir",
     "Mostrar/Ocultar navegador por grupos",
 };
-const QStyle::StandardPixmap kIcons[7] = {
-    QStyle::SP_DialogSaveButton, QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
-    QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward, QStyle::SP_FileDialogDetailedView,
-    QStyle::SP_FileDialogListView,
-};
-
 } // namespace
 
 std::optional<int> typedPage(const QString& text)
@@ -68,8 +63,8 @@ frmReport::frmReport(QWidget* parent) : QDialog(parent)
         Tb[i] = new QToolButton(Coolbar);
         Tb[i]->setObjectName(QStringLiteral("Tb%1").arg(i));
         Tb[i]->setToolTip(QString::fromUtf8(kTips[i]));
-        Tb[i]->setIcon(i == 5 ? QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(kIcons[i]))
-                              : style()->standardIcon(kIcons[i]));
+        Tb[i]->setIcon(IconoVisor(i));
+        Tb[i]->setIconSize(QSize(24, 24));
         Tb[i]->setAutoRaise(true);
         connect(Tb[i], &QToolButton::clicked, this, [this, i] { Tb_Click(i); });
         bar->addWidget(Tb[i]);

@@ -10,6 +10,8 @@
 #include "app/core/usuarios/FrmUsu.h"
 #include "app/hours/depura/FrmDepura.h"
 #include "app/hours/exportacion/FExport.h"
+#include "app/hours/informes/FrmTarjeta.h"
+#include "app/hours/informes/xPrint.h"
 #include "app/hours/modificar/FrmMMD.h"
 #include "app/hours/proceso/FProceso.h"
 #include "app/main/ButtnBar.h"
@@ -87,9 +89,17 @@ using Fabrica = Ventana (*)(FormP&);
 const std::array<Fabrica, kNumComandos> kVentanas = {
     /* kConfiguracion */ [](FormP& f) -> Ventana { return std::make_unique<core::Fconfig>([&f] { f.CargarProgramas(); }); },
     /* kUsuarios  */ [](FormP&) -> Ventana { return std::make_unique<core::FrmUsu>(gDb); },
-    /* kEmpleados */ [](FormP&) -> Ventana { return std::make_unique<staff::FrmEmp>(gDb, core::ModoTarjeta::De(cfg())); },
+    /* kEmpleados */ [](FormP&) -> Ventana {
+        auto empleados = std::make_unique<staff::FrmEmp>(gDb, core::ModoTarjeta::De(cfg()));
+        // "Imprimir": the employee list window, modal over the employee window.
+        empleados->AsignarImprimir([](QWidget* padre) {
+            hours::xPrint lista(padre);
+            lista.exec();
+        });
+        return empleados;
+    },
     /* kRegistros */ [](FormP&) -> Ventana { return std::make_unique<staff::FrmName>(gDb, cfg()); },
-    /* kVerTarjetas   FrmTarjeta */ nullptr,
+    /* kVerTarjetas */ [](FormP&) -> Ventana { return std::make_unique<hours::FrmTarjeta>(); },
     /* kDepurar   */ [](FormP&) -> Ventana { return std::make_unique<hours::FrmDepura>(gDb, cfg(), AppPath); },
     /* kLeerReloj */ [](FormP& f) -> Ventana { return std::make_unique<staff::FLeer>(core::Frc::get().Tr(), *f.RelojActual()); },
     /* kFechaHora */ [](FormP&) -> Ventana { return std::make_unique<staff::FTime>(core::Frc::get().Tr()); },

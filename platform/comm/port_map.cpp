@@ -29,9 +29,9 @@ std::string readPortMapEntry(const std::string& file, const std::string& section
     return q47::profile::readString(file, section, key, "");
 }
 
-std::string devicePathForPort(int portNumber)
+std::string devicePathForPort(int portNumber, const std::string& mapFile)
 {
-    std::string mapped = readPortMapEntry(portMapFile(), "PUERTOS", "COM" + std::to_string(portNumber));
+    std::string mapped = readPortMapEntry(mapFile, "PUERTOS", "COM" + std::to_string(portNumber));
     if (!mapped.empty())
         return mapped;
     return "/dev/ttyS" + std::to_string(portNumber - 1);

@@ -11,12 +11,13 @@
 
 namespace q47::comm {
 
-// The map file in use: "Q47PORT.INI" in the current directory unless set otherwise.
+// The map file in use where a caller names none: "Q47PORT.INI" in the current directory unless
+// set otherwise.
 std::string portMapFile();
 void setPortMapFile(const std::string& path);
 
-// Device path of "COM<portNumber>".
-std::string devicePathForPort(int portNumber);
+// Device path of "COM<portNumber>" by the map file `mapFile`.
+std::string devicePathForPort(int portNumber, const std::string& mapFile = portMapFile());
 
 // Reads one key of one section of a profile file (q47::profile::readString); "" when the file,
 // section or key is absent.

@@ -3,7 +3,9 @@
 #include "platform/comm/line_settings.h"
 #include "platform/comm/mono_clock.h"
 #include "platform/comm/port_map.h"
+#include "platform/comm/read_limit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -37,6 +39,12 @@ speed_t speedConstant(int speed)
 // How long a write may wait for room in the output queue before it gives up.
 constexpr int kWriteLimitMs = 2000;
 
+// Errors that say the device itself is gone (unplugged, hung up).
+bool deviceGone(int err)
+{
+    return err == EIO || err == ENXIO || err == ENODEV;
+}
+
 } // namespace
 
 PosixSerialPort::~PosixSerialPort()
@@ -56,7 +64,8 @@ bool PosixSerialPort::open(int portNumber, std::string_view settings)
         close();
         return fail("COM" + std::to_string(portNumber) + ": no existe");
     }
-    return openDevice(devicePathForPort(portNumber), settings, portNumber);
+    const std::string path = m_mapFile.empty() ? devicePathForPort(portNumber) : devicePathForPort(portNumber, m_mapFile);
+    return openDevice(path, settings, portNumber);
 }
 
 bool PosixSerialPort::openDevice(const std::string& path, std::string_view settings, int portNumber)
@@ -68,14 +77,18 @@ bool PosixSerialPort::openDevice(const std::string& path, std::string_view setti
 
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return fail(path + ": " + std::strerror(errno));
+        return fail(path + ": " + (errno == EBUSY ? std::string("en uso") : std::strerror(errno)));
     // The advisory lock keeps out every other user, root included, for whom TIOCEXCL is not enough.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         ::close(fd);
         return fail(path + ": " + (err == EWOULDBLOCK ? std::string("en uso") : std::strerror(err)));
     }
-    if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
+    // A terminal already in exclusive mode (root opens it all the same) had it set by another
+    // descriptor: that mode is not ours to clear when we close.
+    int exclusive = 0;
+    const bool alreadyExclusive = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+    if (!alreadyExclusive && ::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
         int err = errno;
         ::close(fd);
         return fail(path + ": " + std::strerror(err));
@@ -105,12 +118,15 @@ bool PosixSerialPort::openDevice(const std::string& path, std::string_view setti
     speed_t sp = speedConstant(line->speed);
     if (::cfsetispeed(&tio, sp) != 0 || ::cfsetospeed(&tio, sp) != 0 || ::tcsetattr(fd, TCSANOW, &tio) != 0) {
         int err = errno;
-        ::ioctl(fd, TIOCNXCL);
+        if (!alreadyExclusive)
+            ::ioctl(fd, TIOCNXCL);
         ::close(fd);
         return fail(path + ": " + std::strerror(err));
     }
     ::tcflush(fd, TCIFLUSH);
     m_fd = fd;
+    m_lost = false;
+    m_setExclusive = !alreadyExclusive;
     m_port = portNumber;
     m_settings = std::string(settings);
     m_error.clear();
@@ -122,8 +138,10 @@ void PosixSerialPort::close()
     if (m_fd < 0)
         return;
     // Exclusive mode belongs to the terminal, not to this descriptor: clear it so the port can be
-    // opened again while another holder (a simulator keeping its own end) stays.
-    ::ioctl(m_fd, TIOCNXCL);
+    // opened again while another holder (a simulator keeping its own end) stays, unless another
+    // descriptor had set it before this one opened.
+    if (m_setExclusive)
+        ::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
     m_fd = -1;
     m_port = 0;
@@ -146,17 +164,32 @@ std::string PosixSerialPort::readAll()
     if (m_fd < 0)
         return out;
     char buf[4096];
-    for (;;) {
-        ssize_t n = ::read(m_fd, buf, sizeof buf);
+    while (out.size() < kReadLimit) {
+        ssize_t n = ::read(m_fd, buf, std::min(sizeof buf, kReadLimit - out.size()));
         if (n > 0) {
             out.append(buf, static_cast<size_t>(n));
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        break; // EAGAIN: nothing more now; 0 or EIO: the other end is gone
+        // 0 or EAGAIN: nothing more now (a raw line reads 0 when empty).
+        if (n < 0 && deviceGone(errno))
+            m_lost = true;
+        break;
     }
     return out;
+}
+
+bool PosixSerialPort::lineLost()
+{
+    if (m_fd < 0)
+        return false;
+    if (!m_lost) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            m_lost = true;
+    }
+    return m_lost;
 }
 
 bool PosixSerialPort::write(std::string_view bytes)
@@ -172,8 +205,10 @@ bool PosixSerialPort::write(std::string_view bytes)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno != EAGAIN)
+        if (n < 0 && errno != EAGAIN) {
+            m_lost = m_lost || deviceGone(errno);
             return false;
+        }
         int left = static_cast<int>(kWriteLimitMs - (nowMs() - start));
         if (left <= 0)
             return false;

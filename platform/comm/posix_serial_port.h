@@ -13,6 +13,7 @@ public:
     PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
     bool open(int portNumber, std::string_view settings) override;
+    void setPortMapFile(const std::string& file) override { m_mapFile = file; }
     // Opens a device path directly (the port map's answer for "COMn").
     bool openDevice(const std::string& path, std::string_view settings, int portNumber = 0);
     void close() override;
@@ -20,6 +21,7 @@ public:
     int portNumber() const override { return m_port; }
     std::string settings() const override { return m_settings; }
     std::string lastError() const override { return m_error; }
+    bool lineLost() override;
 
     int pending() override;
     std::string readAll() override;
@@ -37,9 +39,12 @@ private:
     bool fail(const std::string& what);
 
     int m_fd = -1;
+    bool m_lost = false;  // a read or write found the device gone
+    bool m_setExclusive = false;  // exclusive mode was set by this port, not found set
     int m_port = 0;
     std::string m_settings;
     std::string m_error;
+    std::string m_mapFile;  // "": the port map in use by default
 };
 
 } // namespace q47::comm

@@ -15,14 +15,20 @@ public:
     // Opens "COM<portNumber>" with a settings text like "9600,n,8,1". False when the port does not
     // exist, is held by another process, or the settings are not valid; lastError() says why.
     virtual bool open(int portNumber, std::string_view settings) = 0;
+    // The port map that turns "COMn" into a device (port_map.h); "" for the one in use by default.
+    virtual void setPortMapFile(const std::string& file) { (void)file; }
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual int portNumber() const = 0;     // number it was opened with, 0 when closed
     virtual std::string settings() const = 0; // settings text it was opened with
     virtual std::string lastError() const = 0;
 
+    // True once the open device has gone away (a USB adapter unplugged, a terminal hung up): the
+    // port stays open, and useless, until it is closed and opened again.
+    virtual bool lineLost() { return false; }
+
     virtual int pending() = 0;              // bytes waiting to be read
-    virtual std::string readAll() = 0;      // every byte waiting now
+    virtual std::string readAll() = 0;      // every byte waiting now, at most kReadLimit (read_limit.h)
     virtual bool write(std::string_view bytes) = 0; // all of them, or false
     virtual void discardInput() = 0;
 

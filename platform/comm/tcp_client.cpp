@@ -1,8 +1,14 @@
 #include "platform/comm/tcp_client.h"
 
 #include "platform/comm/mono_clock.h"
+#include "platform/comm/read_limit.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -13,6 +19,46 @@
 #include <unistd.h>
 
 namespace q47::comm {
+
+namespace {
+
+std::mutex g_resolverMx;
+HostResolver g_resolver;
+
+std::vector<Endpoint> systemResolve(const std::string& host, int port, int flags)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV | flags;
+    addrinfo* res = nullptr;
+    std::vector<Endpoint> out;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res)
+        return out;
+    for (addrinfo* ai = res; ai; ai = ai->ai_next) {
+        Endpoint e;
+        std::memcpy(&e.address, ai->ai_addr, ai->ai_addrlen);
+        e.length = ai->ai_addrlen;
+        out.push_back(e);
+    }
+    ::freeaddrinfo(res);
+    return out;
+}
+
+} // namespace
+
+void setHostResolver(HostResolver resolver)
+{
+    std::lock_guard lock(g_resolverMx);
+    g_resolver = std::move(resolver);
+}
+
+// A look-up shared with the thread that runs it; the client drops it when it closes first.
+struct TcpClient::Lookup {
+    std::mutex mx;
+    bool done = false;
+    std::vector<Endpoint> endpoints;
+};
 
 TcpClient::~TcpClient()
 {
@@ -27,20 +73,40 @@ bool TcpClient::connect(const std::string& host, int port)
     m_state = TcpState::Error;
     if (host.empty() || port <= 0 || port > 65535)
         return false;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* res = nullptr;
-    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res)
+    const std::vector<Endpoint> numeric = systemResolve(host, port, AI_NUMERICHOST);
+    if (!numeric.empty())
+        return connectTo(numeric);
+    HostResolver resolver;
+    {
+        std::lock_guard lock(g_resolverMx);
+        resolver = g_resolver;
+    }
+    auto lookup = std::make_shared<Lookup>();
+    try {
+        std::thread([lookup, resolver, host, port] {
+            std::vector<Endpoint> found = resolver ? resolver(host, port) : systemResolve(host, port, 0);
+            std::lock_guard lock(lookup->mx);
+            lookup->endpoints = std::move(found);
+            lookup->done = true;
+        }).detach();
+    } catch (const std::system_error&) {
         return false;
-    for (addrinfo* ai = res; ai; ai = ai->ai_next) {
-        int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+    }
+    m_lookup = std::move(lookup);
+    m_state = TcpState::Connecting;
+    return true;
+}
+
+bool TcpClient::connectTo(const std::vector<Endpoint>& endpoints)
+{
+    m_state = TcpState::Error;
+    for (const Endpoint& e : endpoints) {
+        int fd = ::socket(e.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0)
             continue;
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+        int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&e.address), e.length);
         if (rc == 0 || errno == EINPROGRESS) {
             m_fd = fd;
             m_state = rc == 0 ? TcpState::Connected : TcpState::Connecting;
@@ -48,12 +114,22 @@ bool TcpClient::connect(const std::string& host, int port)
         }
         ::close(fd);
     }
-    ::freeaddrinfo(res);
     return m_fd >= 0;
 }
 
 TcpState TcpClient::state()
 {
+    if (m_lookup) {
+        std::vector<Endpoint> found;
+        {
+            std::lock_guard lock(m_lookup->mx);
+            if (!m_lookup->done)
+                return m_state;
+            found = std::move(m_lookup->endpoints);
+        }
+        m_lookup.reset();
+        connectTo(found);
+    }
     if (m_fd < 0)
         return m_state;
     if (m_state == TcpState::Connecting) {
@@ -88,13 +164,26 @@ int TcpClient::pending()
 std::string TcpClient::readAll()
 {
     std::string out;
+    receive(kReadLimit, &out);
+    return out;
+}
+
+void TcpClient::discardPending()
+{
+    receive(static_cast<size_t>(std::max(0, pending())), nullptr);
+}
+
+void TcpClient::receive(size_t limit, std::string* into)
+{
     if (m_fd < 0 || m_state != TcpState::Connected)
-        return out;
+        return;
     char buf[4096];
-    for (;;) {
-        ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+    while (limit > 0) {
+        ssize_t n = ::recv(m_fd, buf, std::min(sizeof buf, limit), 0);
         if (n > 0) {
-            out.append(buf, static_cast<size_t>(n));
+            if (into)
+                into->append(buf, static_cast<size_t>(n));
+            limit -= static_cast<size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -103,7 +192,6 @@ std::string TcpClient::readAll()
             m_state = TcpState::Error;
         break;
     }
-    return out;
 }
 
 bool TcpClient::write(std::string_view bytes)
@@ -134,6 +222,7 @@ bool TcpClient::write(std::string_view bytes)
 
 void TcpClient::close()
 {
+    m_lookup.reset(); // a look-up still running ends on its own; its answer is dropped
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;

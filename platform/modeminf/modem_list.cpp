@@ -18,9 +18,9 @@ bool g_fileSet = false;
 // A value no key can hold (a NUL byte), to tell an absent key from an empty one.
 const std::string kAbsent(1, '\0');
 
-std::optional<std::string> read(std::string_view section, std::string_view key)
+std::optional<std::string> read(const std::string& file, std::string_view section, std::string_view key)
 {
-    std::string v = q47::profile::readString(modemListFile(), section, key, kAbsent);
+    std::string v = q47::profile::readString(file, section, key, kAbsent);
     if (v == kAbsent)
         return std::nullopt;
     v = std::string(q47::text::trimmed(v, q47::text::kSpacesAndTabs));
@@ -30,14 +30,14 @@ std::optional<std::string> read(std::string_view section, std::string_view key)
 }
 
 // The section of `driver`: the name as listed in [MODEMS] when it is listed there.
-std::optional<std::string> sectionOf(std::string_view driver)
+std::optional<std::string> sectionOf(std::string_view driver, const std::string& file)
 {
     std::string wanted(q47::text::trimmed(driver, q47::text::kSpacesAndTabs));
     if (wanted.empty())
         return std::nullopt;
-    int n = GetModemCount();
+    int n = GetModemCount(file);
     for (int i = 0; i < n; ++i) {
-        auto name = GetModemName(i);
+        auto name = GetModemName(i, file);
         if (name && q47::text::sameCp1252Name(*name, wanted))
             return name;
     }
@@ -59,27 +59,27 @@ void setModemListFile(const std::string& path)
     g_fileSet = true;
 }
 
-int GetModemCount()
+int GetModemCount(const std::string& file)
 {
     int n = 0;
-    while (n < 255 && read("MODEMS", "MODEM" + std::to_string(n + 1)))
+    while (n < 255 && read(file, "MODEMS", "MODEM" + std::to_string(n + 1)))
         ++n;
     return n;
 }
 
-std::optional<std::string> GetModemName(int index)
+std::optional<std::string> GetModemName(int index, const std::string& file)
 {
     if (index < 0 || index >= 255)
         return std::nullopt;
-    return read("MODEMS", "MODEM" + std::to_string(index + 1));
+    return read(file, "MODEMS", "MODEM" + std::to_string(index + 1));
 }
 
-int GetModemCom(std::string_view driver)
+int GetModemCom(std::string_view driver, const std::string& file)
 {
-    auto section = sectionOf(driver);
+    auto section = sectionOf(driver, file);
     if (!section)
         return 0;
-    auto port = read(*section, "PORT");
+    auto port = read(file, *section, "PORT");
     if (!port)
         return 0;
     std::string p = *port;
@@ -93,20 +93,20 @@ int GetModemCom(std::string_view driver)
     return std::stoi(p);
 }
 
-std::optional<std::string> GetModemInitString(std::string_view driver)
+std::optional<std::string> GetModemInitString(std::string_view driver, const std::string& file)
 {
-    auto section = sectionOf(driver);
+    auto section = sectionOf(driver, file);
     if (!section)
         return std::nullopt;
-    return read(*section, "INIT");
+    return read(file, *section, "INIT");
 }
 
-std::optional<std::string> GetModemCommand(std::string_view driver, int command)
+std::optional<std::string> GetModemCommand(std::string_view driver, int command, const std::string& file)
 {
-    auto section = sectionOf(driver);
+    auto section = sectionOf(driver, file);
     if (!section)
         return std::nullopt;
-    return read(*section, "CMD" + std::to_string(command));
+    return read(file, *section, "CMD" + std::to_string(command));
 }
 
 } // namespace q47::modeminf

@@ -19,20 +19,22 @@
 
 namespace q47::modeminf {
 
-// The list file in use: "Q47MODEM.INI" in the current directory unless set otherwise.
+// The list file in use where a caller names none: "Q47MODEM.INI" in the current directory unless
+// set otherwise.
 std::string modemListFile();
 void setModemListFile(const std::string& path);
 
-// The five questions the dialer asks, answered from the list file in use (read at each call, so a
+// The five questions the dialer asks, answered from the list file `file` (read at each call, so a
 // changed file counts at once).
-int GetModemCount();
+int GetModemCount(const std::string& file = modemListFile());
 // Name of modem `index` (from 0); nothing when there is no such modem.
-std::optional<std::string> GetModemName(int index);
+std::optional<std::string> GetModemName(int index, const std::string& file = modemListFile());
 // Serial port number of the modem named `driver`; 0 when the modem or its port is unknown.
-int GetModemCom(std::string_view driver);
+int GetModemCom(std::string_view driver, const std::string& file = modemListFile());
 // Initialisation string of `driver`; nothing when it has none.
-std::optional<std::string> GetModemInitString(std::string_view driver);
+std::optional<std::string> GetModemInitString(std::string_view driver, const std::string& file = modemListFile());
 // Command string number `command` of `driver`; nothing when it has none.
-std::optional<std::string> GetModemCommand(std::string_view driver, int command);
+std::optional<std::string> GetModemCommand(std::string_view driver, int command,
+                                           const std::string& file = modemListFile());
 
 } // namespace q47::modeminf

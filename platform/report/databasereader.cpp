@@ -105,12 +105,12 @@ private:
             }
             if (inField) {
                 QStringList marks;
+                // Each value goes in as its printed form, as links compare in memory: the column's
+                // own type then decides, so a number 20240131 finds a text "20240131" (a value with
+                // no type takes the column's) and a text "20240131" a number.
                 for (const Value& v : *inValues) {
                     marks << QStringLiteral("?");
-                    if (v.isNumber())
-                        params.emplace_back(v.number());
-                    else
-                        params.emplace_back(v.toDisplay().toStdString());
+                    params.emplace_back(v.toDisplay().toStdString());
                 }
                 where << known(*inField) + QStringLiteral(" IN (") + marks.join(u',') + u')';
             }

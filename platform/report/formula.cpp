@@ -26,7 +26,7 @@ using NodePtr = std::shared_ptr<Node>;
 [[noreturn]] void syntaxError(const QString& text, int pos, const QString& what)
 {
     throw ReportError(ErrFormulaSyntax, QStringLiteral("Error en la fórmula \"%1\": %2 (posición %3).")
-                                            .arg(text, what)
+                                            .arg(formulaExcerpt(text), what)
                                             .arg(pos + 1));
 }
 
@@ -384,7 +384,7 @@ void walk(const NodePtr& n, const std::function<void(Node&)>& f)
 [[noreturn]] void valueError(const QString& text, const Node& n, const QString& what)
 {
     throw ReportError(ErrFormulaValue, QStringLiteral("Error en la fórmula \"%1\": %2 (posición %3).")
-                                           .arg(text, what)
+                                           .arg(formulaExcerpt(text), what)
                                            .arg(n.pos + 1));
 }
 
@@ -597,6 +597,13 @@ std::vector<FieldCondition> Formula::numericConditions() const
     };
     visit(root_);
     return out;
+}
+
+QString formulaExcerpt(const QString& text)
+{
+    constexpr int kShown = 60;
+    const QString t = text.simplified();
+    return t.size() <= kShown ? t : t.left(kShown).trimmed() + QChar(0x2026);
 }
 
 QString formulaLiteral(const QString& text)

@@ -80,6 +80,9 @@ private:
     std::shared_ptr<Node> root_;
 };
 
+// The start of a formula as messages quote it: at most a line's worth, "…" where it was cut.
+QString formulaExcerpt(const QString& text);
+
 // A text as a literal of the formula language: between single quotes, each quote inside doubled.
 QString formulaLiteral(const QString& text);
 

@@ -1,8 +1,10 @@
 #include "platform/report/layoutengine.h"
 
 #include "platform/report/reporterror.h"
+#include "platform/report/textfit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace q47::report {
 
@@ -19,18 +21,33 @@ LayoutEngine::LayoutEngine(Report& report)
         }
     }
 
-    // The exported row is the detail section's texts and fields, left to right.
-    for (const auto& o : report_.detail().objects())
-        if (o->kind() == ReportObject::Kind::Text || o->kind() == ReportObject::Kind::Field)
-            exportObjects_.push_back(o.get());
-    std::stable_sort(exportObjects_.begin(), exportObjects_.end(), [](const ReportObject* a, const ReportObject* b) {
-        if (a->rect().left() != b->rect().left())
-            return a->rect().left() < b->rect().left();
-        return a->rect().top() < b->rect().top();
-    });
-    for (const ReportObject* o : exportObjects_)
-        rows_.columns << (o->kind() == ReportObject::Kind::Text ? static_cast<const TextObject*>(o)->column()
-                                                                : static_cast<const FieldObject*>(o)->column());
+    // The exported row: what the group headers print (outermost first), then the detail's texts and
+    // fields, each band left to right. Objects hidden by design and captions are not exported; a text
+    // of a group header counts when it has a column heading of its own.
+    auto exported = [](const Section& s, bool textsToo) {
+        std::vector<const ReportObject*> out;
+        for (const auto& o : s.objects()) {
+            if (!o->isVisible() || o->rect().width() <= 0)
+                continue;
+            if (o->kind() == ReportObject::Kind::Field
+                || (o->kind() == ReportObject::Kind::Text && (textsToo || static_cast<const TextObject&>(*o).hasColumn())))
+                out.push_back(o.get());
+        }
+        std::stable_sort(out.begin(), out.end(), [](const ReportObject* a, const ReportObject* b) {
+            if (a->rect().left() != b->rect().left())
+                return a->rect().left() < b->rect().left();
+            return a->rect().top() < b->rect().top();
+        });
+        return out;
+    };
+    for (int l = 0; l < report_.groupCount(); ++l)
+        exportBands_.push_back({&report_.group(l).header(), exported(report_.group(l).header(), false)});
+    exportBands_.push_back({&report_.detail(), exported(report_.detail(), true)});
+    for (const ExportBand& band : exportBands_)
+        for (const ReportObject* o : band.objects)
+            rows_.columns << (o->kind() == ReportObject::Kind::Text ? static_cast<const TextObject*>(o)->column()
+                                                                    : static_cast<const FieldObject*>(o)->column());
+    bandCells_.resize(exportBands_.size());
 }
 
 LayoutEngine::~LayoutEngine()
@@ -134,14 +151,21 @@ void format(Section& s)
 void LayoutEngine::band(Section& s, int record)
 {
     ctx_.setRecord(record);
+    s.beginInstance();
     format(s);
-    if (s.suppress())
+    if (s.suppress()) {
+        forgetCells(s);
         return;
+    }
+    grow(s);
     if ((breakPending_ || s.newPageBefore()) && pageOpen_ && pageHasBody_)
         closePage();
     breakPending_ = false;
-    if (!pageOpen_)
+    bool fresh = false;
+    if (!pageOpen_) {
         openPage(record);
+        fresh = true;
+    }
 
     const qreal bottom = report_.pageSize().height() - report_.margins().bottom() - report_.pageFooter().height();
     qreal need = s.height();
@@ -150,7 +174,10 @@ void LayoutEngine::band(Section& s, int record)
     if (y_ + need > bottom && pageHasBody_) {
         closePage();
         openPage(record);
+        fresh = true;
     }
+    if (fresh)
+        repeatHeaders(s, record);
     ctx_.setRecord(record);
     place(s, record);
     for (std::size_t g : pendingGroups_)
@@ -162,6 +189,33 @@ void LayoutEngine::band(Section& s, int record)
         breakPending_ = true;
 }
 
+// A page that a group continues on starts with the headers of the groups still open that ask for it
+// (each formatted again for the record that goes on).
+void LayoutEngine::repeatHeaders(const Section& s, int record)
+{
+    int open = report_.groupCount();  // the detail: every group is open
+    for (int l = 0; l < report_.groupCount(); ++l) {
+        if (&s == &report_.group(l).header())
+            open = l;  // a header: the groups outside it
+        else if (&s == &report_.group(l).footer())
+            open = l + 1;  // a footer: its own group and those outside it
+    }
+    if (&s == &report_.reportFooter())
+        open = 0;
+    for (int l = 0; l < open; ++l) {
+        Section& header = report_.group(l).header();
+        if (!header.repeatOnNewPage())
+            continue;
+        ctx_.setRecord(record);
+        header.beginInstance();
+        format(header);
+        if (header.suppress())
+            continue;
+        grow(header);
+        place(header, record);
+    }
+}
+
 void LayoutEngine::openPage(int record)
 {
     pages_.emplace_back();
@@ -170,21 +224,70 @@ void LayoutEngine::openPage(int record)
     y_ = report_.margins().top();
     Section& header = report_.pageHeader();
     ctx_.setRecord(record);
+    header.beginInstance();
     format(header);
-    if (!header.suppress())
+    if (!header.suppress()) {
+        grow(header);
         place(header, record);
+    }
 }
 
 void LayoutEngine::closePage()
 {
     Section& footer = report_.pageFooter();
     ctx_.setRecord(lastPlaced_);
+    footer.beginInstance();
     format(footer);
     if (!footer.suppress()) {
         y_ = report_.pageSize().height() - report_.margins().bottom() - footer.height();
         place(footer, lastPlaced_);
     }
     pageOpen_ = false;
+}
+
+namespace {
+
+QString printedText(const ReportObject& o)
+{
+    if (o.kind() == ReportObject::Kind::Text)
+        return static_cast<const TextObject&>(o).text();
+    const auto& f = static_cast<const FieldObject&>(o);
+    return f.format(f.value());
+}
+
+const TextStyle& styleOf(const ReportObject& o)
+{
+    return o.kind() == ReportObject::Kind::Text ? static_cast<const TextObject&>(o).style()
+                                                : static_cast<const FieldObject&>(o).style();
+}
+
+} // namespace
+
+// Texts that can grow make their box, and the section, as tall as their wrapped lines need.
+void LayoutEngine::grow(Section& s)
+{
+    qreal height = s.height();
+    for (const auto& o : s.objects()) {
+        if ((o->kind() != ReportObject::Kind::Text && o->kind() != ReportObject::Kind::Field) || !o->isVisible())
+            continue;
+        const TextStyle& style = styleOf(*o);
+        if (!style.canGrow)
+            continue;
+        const QRectF r = o->rect();
+        const qreal need = std::ceil(wrappedHeight(printedText(*o), style.font, r.width()));
+        if (need <= r.height())
+            continue;
+        o->setRect(QRectF(r.topLeft(), QSizeF(r.width(), need)));
+        height = std::max(height, s.height() + need - r.height());
+    }
+    s.setHeight(height);
+}
+
+void LayoutEngine::forgetCells(const Section& s)
+{
+    for (std::size_t b = 0; b < exportBands_.size(); ++b)
+        if (exportBands_[b].section == &s)
+            bandCells_[b].assign(exportBands_[b].objects.size(), ExportCell{});
 }
 
 void LayoutEngine::place(Section& s, int record)
@@ -196,26 +299,21 @@ void LayoutEngine::place(Section& s, int record)
     if (s.background().isValid())
         page.items.push_back(DrawFill{QRectF(origin, QSizeF(width, s.height())), s.background()});
 
-    const bool isDetail = &s == &report_.detail();
-    std::vector<ExportCell> row;
     for (const auto& o : s.objects()) {
         const QRectF r = o->rect().translated(origin);
         switch (o->kind()) {
-        case ReportObject::Kind::Text: {
-            const auto& t = static_cast<const TextObject&>(*o);
-            if (t.isVisible() && !t.text().isEmpty())
-                page.items.push_back(DrawText{r, t.text(), t.style().font, t.style().color,
-                                              int(t.style().align) | (t.style().wrap ? int(Qt::TextWordWrap) : 0)});
-            break;
-        }
+        case ReportObject::Kind::Text:
         case ReportObject::Kind::Field: {
-            const auto& f = static_cast<const FieldObject&>(*o);
-            if (!f.isVisible())
+            if (!o->isVisible())
                 break;
-            const QString text = f.format(f.value());
-            if (!text.isEmpty())
-                page.items.push_back(DrawText{r, text, f.style().font, f.style().color,
-                                              int(f.style().align) | (f.style().wrap ? int(Qt::TextWordWrap) : 0)});
+            const QString text = printedText(*o);
+            if (text.isEmpty())
+                break;
+            // The text as it fits its box, drawn without a second wrapping or clipping.
+            const TextStyle& style = styleOf(*o);
+            const bool wrap = style.wrap || style.canGrow;
+            page.items.push_back(DrawText{r, fitText(text, style.font, r.size(), wrap), style.font, style.color,
+                                          int(style.align) | int(Qt::TextDontClip)});
             break;
         }
         case ReportObject::Kind::Picture: {
@@ -244,20 +342,37 @@ void LayoutEngine::place(Section& s, int record)
         }
         }
     }
-    if (isDetail) {
-        for (const ReportObject* o : exportObjects_) {
+
+    // What the exported rows carry: a group header's cells until the next one, a row per detail.
+    for (std::size_t b = 0; b < exportBands_.size(); ++b) {
+        if (exportBands_[b].section != &s)
+            continue;
+        std::vector<ExportCell>& cells = bandCells_[b];
+        cells.clear();
+        for (const ReportObject* o : exportBands_[b].objects) {
             if (!o->isVisible()) {
-                row.push_back({});
+                cells.push_back({});
             } else if (o->kind() == ReportObject::Kind::Text) {
                 const QString& t = static_cast<const TextObject*>(o)->text();
-                row.push_back({Value(t), t});
+                cells.push_back({Value(t), t});
             } else {
                 const auto* f = static_cast<const FieldObject*>(o);
                 const Value v = f->value();
-                row.push_back({v, f->format(v)});
+                cells.push_back({v, f->format(v)});
             }
         }
-        rows_.rows.push_back(std::move(row));
+        if (&s == &report_.detail()) {
+            std::vector<ExportCell> row;
+            row.reserve(std::size_t(rows_.columns.size()));
+            for (std::size_t k = 0; k < bandCells_.size(); ++k) {
+                // A group header not printed yet leaves its cells empty.
+                if (bandCells_[k].empty())
+                    row.resize(row.size() + exportBands_[k].objects.size());
+                else
+                    row.insert(row.end(), bandCells_[k].begin(), bandCells_[k].end());
+            }
+            rows_.rows.push_back(std::move(row));
+        }
     }
     y_ += s.height();
 }

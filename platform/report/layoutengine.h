@@ -49,6 +49,9 @@ private:
     void openPage(int record);
     void closePage();
     void place(Section& s, int record);
+    void grow(Section& s);
+    void repeatHeaders(const Section& s, int record);
+    void forgetCells(const Section& s);
     void addTreeNode(int level, const Value& key);
     void failIfNeeded();
 
@@ -56,7 +59,14 @@ private:
     std::unique_ptr<ReportData> data_;
     ReportData::Context ctx_;
     QHash<const FieldObject*, Formula> fieldFormulas_;
-    std::vector<const ReportObject*> exportObjects_;
+    // The bands whose objects make up an exported row (group headers, then the detail), and what
+    // each printed last.
+    struct ExportBand {
+        const Section* section;
+        std::vector<const ReportObject*> objects;
+    };
+    std::vector<ExportBand> exportBands_;
+    std::vector<std::vector<ExportCell>> bandCells_;
 
     Phase phase_ = Phase::Start;
     int next_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/report/pagepainter.h"
 
+#include "platform/report/textfit.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -11,7 +13,7 @@ namespace {
 // device, so undo the device's own point-to-pixel scaling.
 QFont pageFont(const QFont& font, const QPaintDevice* device)
 {
-    QFont f = font;
+    QFont f = plainFont(font);
     const int dpi = device ? device->logicalDpiY() : 72;
     if (font.pointSizeF() > 0)
         f.setPointSizeF(font.pointSizeF() * 72.0 / dpi);

@@ -63,7 +63,7 @@ ReportData::ReportData(Report& report) : report_(&report), reader_(&report.table
 {
     for (int i = 0; i < report.formulaCount(); ++i)
         formulaNames_.push_back(report.formula(i).name().toUpper());
-    const Formula selection = Formula::parse(report.selectionFormula());
+    const Formula selection = compileSelection(report.selectionFormula(), nullptr);
     const auto conditions = selection.numericConditions();
 
     // Tables: every one but the first is read whole; the first maybe in report order, a part first.
@@ -76,18 +76,25 @@ ReportData::ReportData(Report& report) : report_(&report), reader_(&report.table
         Table table;
         table.name = rt.name().toUpper();
         table.conditions = own;
-        if (t == 0) {
-            order_ = streamOrder(report);
-            streaming_ = reader_->canReadOrdered() && !order_.isEmpty();
-            if (streaming_)
-                table.data = reader_->readOrdered(rt.location(), rt.name(), own, order_.mid(1), 0, kFirstRows);
-            else
+        try {
+            if (t == 0) {
+                order_ = streamOrder(report);
+                streaming_ = reader_->canReadOrdered() && !order_.isEmpty();
+                if (streaming_)
+                    table.data = reader_->readOrdered(rt.location(), rt.name(), own, order_.mid(1), 0, kFirstRows);
+                else
+                    table.data = reader_->read(rt.location(), rt.name(), own);
+            } else if (streaming_) {
+                table.data = reader_->readMatching(rt.location(), rt.name(), own, QString(), {});
+                table.fullFrom = -1;
+            } else {
                 table.data = reader_->read(rt.location(), rt.name(), own);
-        } else if (streaming_) {
-            table.data = reader_->readMatching(rt.location(), rt.name(), own, QString(), {});
-            table.fullFrom = -1;
-        } else {
-            table.data = reader_->read(rt.location(), rt.name(), own);
+            }
+        } catch (const ReportError& e) {
+            // A field the table does not have can only come from the selection's conditions.
+            if (e.code() == ErrUnknownName && !own.empty())
+                throw ReportError(e.code(), QStringLiteral("En la selección de registros: %1").arg(e.text()));
+            throw;
         }
         for (int f = 0; f < table.data.fields.size(); ++f)
             table.fieldIndex.insert(table.data.fields[f].toUpper(), f);
@@ -99,8 +106,7 @@ ReportData::ReportData(Report& report) : report_(&report), reader_(&report.table
         formulas_.push_back(compile(f.text(), QStringLiteral("la fórmula %1").arg(f.name())));
     }
     checkCycles();
-    selection_ = selection;
-    selection_.bind(*this);
+    selection_ = compileSelection(report.selectionFormula(), this);
     for (int g = 0; g < report.groupCount(); ++g)
         keyFormulas_.push_back(compile(report.group(g).key(), QStringLiteral("el grupo %1").arg(g + 1)));
     for (const QString& s : report.sorts())
@@ -163,6 +169,18 @@ QStringList ReportData::streamOrder(Report& report) const
         }
     }
     return fields;
+}
+
+Formula ReportData::compileSelection(const QString& text, const FormulaResolver* resolver)
+{
+    try {
+        Formula f = Formula::parse(text);
+        if (resolver)
+            f.bind(*resolver);
+        return f;
+    } catch (const ReportError& e) {
+        throw ReportError(e.code(), QStringLiteral("En la selección de registros: %1").arg(e.text()));
+    }
 }
 
 Formula ReportData::compile(const QString& text, const QString& what) const
@@ -349,8 +367,8 @@ void ReportData::addFirstTableRows(int from, int to)
         if (!selection_.isEmpty()) {
             const Value v = selection_.evaluate(ctx);
             if (!v.isNull() && !v.isBoolean())
-                throw ReportError(ErrFormulaValue, QStringLiteral("La selección de registros \"%1\" debe dar verdadero o falso, no un %2.")
-                                                       .arg(selection_.text(), typeName(v.type())));
+                throw ReportError(ErrFormulaValue, QStringLiteral("En la selección de registros: la fórmula \"%1\" debe dar verdadero o falso, no un %2.")
+                                                       .arg(formulaExcerpt(selection_.text()), typeName(v.type())));
             if (!v.boolean()) {
                 --count_;
                 rows_.resize(rows_.size() - width);

@@ -70,6 +70,8 @@ private:
         QHash<QString, std::vector<int>> rows;  // second table's rows by key
     };
 
+    // The record selection, bound when a resolver is given; errors say they are in the selection.
+    static Formula compileSelection(const QString& text, const FormulaResolver* resolver);
     QStringList streamOrder(Report& report) const;
     void prepareLinks(Report& report);
     void indexLink(LinkIndex& link, int fromRow);

@@ -68,13 +68,38 @@ void exportReport(Report& report, ExportFormat format, const QString& file)
         return;
     case ExportFormat::Csv:
         report.layout().layoutAll();
-        writeCsv(report.layout().rows(), file);
+        writeCsv(withoutEmptyColumns(report.layout().rows()), file);
         return;
     case ExportFormat::Xlsx:
         report.layout().layoutAll();
-        writeXlsx(report.layout().rows(), file, report.text());
+        writeXlsx(withoutEmptyColumns(report.layout().rows()), file, report.text());
         return;
     }
+}
+
+ExportTable withoutEmptyColumns(const ExportTable& rows)
+{
+    std::vector<std::size_t> kept;
+    for (qsizetype c = 0; c < rows.columns.size(); ++c) {
+        const auto at = std::size_t(c);
+        for (const auto& row : rows.rows)
+            if (at < row.size() && !row[at].text.isEmpty()) {
+                kept.push_back(at);
+                break;
+            }
+    }
+    ExportTable out;
+    for (std::size_t c : kept)
+        out.columns << rows.columns[qsizetype(c)];
+    out.rows.reserve(rows.rows.size());
+    for (const auto& row : rows.rows) {
+        std::vector<ExportCell> cells;
+        cells.reserve(kept.size());
+        for (std::size_t c : kept)
+            cells.push_back(c < row.size() ? row[c] : ExportCell{});
+        out.rows.push_back(std::move(cells));
+    }
+    return out;
 }
 
 void writePdf(Report& report, const QString& file)
@@ -134,14 +159,12 @@ void writeCsv(const ExportTable& rows, const QString& file)
 
 void writeXlsx(const ExportTable& rows, const QString& file, const QString& sheet)
 {
-    // The library writes a file by name: write a temporary file beside the destination, then put it
-    // in its place, so a failure leaves any earlier file untouched.
-    const QFileInfo info(file);
-    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.q47xlsx-XXXXXX"));
+    // The library writes a file by name: it writes a private temporary file, whose bytes then reach
+    // the destination as every other export does (whole or not at all, with the same file mode).
+    QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/q47xlsx-XXXXXX"));
     if (!temp.open())
         cannotWrite(file, temp.errorString());
     const QString tempName = temp.fileName();
-    temp.close();
 
     const QByteArray name = QFile::encodeName(tempName);
     lxw_workbook* book = workbook_new(name.constData());
@@ -171,16 +194,18 @@ void writeXlsx(const ExportTable& rows, const QString& file, const QString& shee
         }
     }
     const lxw_error err = workbook_close(book);
-    if (err != LXW_NO_ERROR) {
-        QFile::remove(tempName);
+    if (err != LXW_NO_ERROR)
         cannotWrite(file, QString::fromUtf8(lxw_strerror(err)));
-    }
-    QFile::remove(file);
-    if (!QFile::rename(tempName, file)) {
-        QFile::remove(tempName);
-        cannotWrite(file, QStringLiteral("no se pudo reemplazar el archivo"));
-    }
-    temp.setAutoRemove(false);
+
+    QFile written(tempName);
+    if (!written.open(QIODevice::ReadOnly))
+        cannotWrite(file, written.errorString());
+    const QByteArray bytes = written.readAll();
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        cannotWrite(file, out.errorString());
+    if (out.write(bytes) != bytes.size() || !out.commit())
+        cannotWrite(file, out.errorString());
 }
 
 void printReport(Report& report, QPrinter& printer)

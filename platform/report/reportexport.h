@@ -23,6 +23,8 @@ void exportReport(Report& report, ExportFormat format, const QString& file);
 
 // All pages, one PDF page each, at the report's paper size.
 void writePdf(Report& report, const QString& file);
+// The rows without the columns that are empty in every row.
+ExportTable withoutEmptyColumns(const ExportTable& rows);
 // One line per detail row, fields separated by ";", Windows-1252 with CR LF, headings first.
 void writeCsv(const ExportTable& rows, const QString& file);
 // One worksheet: headings, then the rows; numbers stay numbers.

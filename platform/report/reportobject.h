@@ -35,12 +35,15 @@ private:
     bool visible_ = true;
 };
 
-// Font, colour and alignment shared by the objects that print text.
+// Font, colour and alignment shared by the objects that print text. A text wider than its box is cut
+// with "…" (on as many lines as fit when it wraps); a text that can grow wraps instead and makes its
+// box and its section taller for that instance, so notes and names print whole.
 struct TextStyle {
     QFont font = QFont(QStringLiteral("DejaVu Sans"), 9);
     QColor color = Qt::black;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool wrap = false;
+    bool canGrow = false;
 };
 
 class TextObject : public ReportObject {
@@ -55,6 +58,7 @@ public:
     // Heading of this object's column when the report's rows are exported (default: its name).
     QString column() const { return column_.isEmpty() ? name() : column_; }
     void setColumn(const QString& c) { column_ = c; }
+    bool hasColumn() const { return !column_.isEmpty(); }
 
 private:
     QString text_;

@@ -14,15 +14,22 @@ bool askExportDestination(QWidget* parent, const QString& reportText, ExportForm
     dialog.fileName = reportText.toStdString();
     dialog.filter = exportFilters().join(QStringLiteral(";;")).toStdString();
     dialog.save = true;
+    std::string filter;
+    dialog.chosenFilter = &filter;
     const auto chosen = ui::Ui::current().saveFile(dialog);
     if (!chosen)
         return false;
     file = QString::fromStdString(*chosen);
-    // The file's extension says the format; without a known one the file is a PDF document.
+    // A known extension says the format; otherwise the chosen file type does, and gives the name its
+    // extension.
     const QString ext = QFileInfo(file).suffix().toLower();
-    if (ext != u"pdf" && ext != u"csv" && ext != u"xlsx")
-        file += QStringLiteral(".pdf");
-    format = exportFormatFor(QString(), file);
+    if (ext == u"pdf" || ext == u"csv" || ext == u"xlsx") {
+        format = exportFormatFor(QString(), file);
+        return true;
+    }
+    format = exportFormatFor(QString::fromStdString(filter), QString());
+    static const char* const kExtensions[] = {".pdf", ".csv", ".xlsx"};
+    file += QString::fromLatin1(kExtensions[int(format)]);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/report/reportprompts.h"
 #include "platform/ui/ui.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -85,6 +87,7 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent)
     page_ = new PageView(scroll_);
     page_->setObjectName(QStringLiteral("Page"));
     scroll_->setWidget(page_);
+    scroll_->installEventFilter(this);
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({180, 600});
@@ -232,7 +235,13 @@ void ReportViewer::applyZoom()
     const LayoutEngine& layout = report_->layout();
     const QSizeF size = layout.pageSize();
     const qreal pointsToPixels = logicalDpiX() / 72.0;
-    const QSize room = scroll_->viewport()->size() - QSize(2 * PageView::kDesk, 2 * PageView::kDesk);
+    // The room of the page area whatever scroll bars it shows at this moment: its whole inside less
+    // a vertical scroll bar (a page fitted to the width is taller than the view), and for the whole
+    // page less a horizontal one too; so a fitted page never brings a scroll bar across.
+    const int frame = 2 * scroll_->frameWidth();
+    const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    const QSize room = scroll_->size() - QSize(frame + bar + 2 * PageView::kDesk,
+                                               frame + (zoom_ == ZoomWholePage ? bar : 0) + 2 * PageView::kDesk);
     qreal scale = pointsToPixels * zoom_ / 100.0;
     if (zoom_ == ZoomPageWidth)
         scale = std::max<qreal>(room.width(), 50) / size.width();
@@ -247,6 +256,15 @@ void ReportViewer::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     if (zoom_ == ZoomPageWidth || zoom_ == ZoomWholePage)
         applyZoom();
+}
+
+bool ReportViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    // The page area changes size when the group tree is shown or hidden: fitted pages follow it,
+    // once the area has placed its own scroll bars.
+    if (watched == scroll_ && event->type() == QEvent::Resize && (zoom_ == ZoomPageWidth || zoom_ == ZoomWholePage))
+        QMetaObject::invokeMethod(this, [this] { applyZoom(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportViewer::refreshGroups()

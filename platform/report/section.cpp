@@ -95,12 +95,17 @@ void Section::saveDesign()
     d->newPageBefore = newPageBefore_;
     d->newPageAfter = newPageAfter_;
     d->keepWithNext = keepWithNext_;
+    d->repeatOnNewPage = repeatOnNewPage_;
     for (const auto& o : objects_) {
-        ObjectState s{o->isVisible(), o->rect(), {}, {}};
-        if (o->kind() == ReportObject::Kind::Text)
+        ObjectState s{o->isVisible(), o->rect(), {}, {}, {}};
+        if (o->kind() == ReportObject::Kind::Text) {
             s.text = static_cast<TextObject&>(*o).text();
-        else if (o->kind() == ReportObject::Kind::Picture)
+            s.style = static_cast<TextObject&>(*o).style();
+        } else if (o->kind() == ReportObject::Kind::Field) {
+            s.style = static_cast<FieldObject&>(*o).style();
+        } else if (o->kind() == ReportObject::Kind::Picture) {
             s.picture = static_cast<PictureObject&>(*o).picture();
+        }
         d->objects.push_back(std::move(s));
     }
     design_ = std::move(d);
@@ -116,15 +121,20 @@ void Section::restoreDesign()
     newPageBefore_ = design_->newPageBefore;
     newPageAfter_ = design_->newPageAfter;
     keepWithNext_ = design_->keepWithNext;
+    repeatOnNewPage_ = design_->repeatOnNewPage;
     for (std::size_t i = 0; i < objects_.size() && i < design_->objects.size(); ++i) {
         ReportObject& o = *objects_[i];
         const ObjectState& s = design_->objects[i];
         o.setVisible(s.visible);
         o.setRect(s.rect);
-        if (o.kind() == ReportObject::Kind::Text)
+        if (o.kind() == ReportObject::Kind::Text) {
             static_cast<TextObject&>(o).setText(s.text);
-        else if (o.kind() == ReportObject::Kind::Picture)
+            static_cast<TextObject&>(o).style() = s.style;
+        } else if (o.kind() == ReportObject::Kind::Field) {
+            static_cast<FieldObject&>(o).style() = s.style;
+        } else if (o.kind() == ReportObject::Kind::Picture) {
             static_cast<PictureObject&>(o).setPicture(s.picture);
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A band of the report: page header and footer, group header and footer, detail, report footer.
 // It has a height, an optional background colour, yes/no layout switches, its objects and a format
-// event raised each time it is laid out; changes made in the event apply to that instance.
+// event raised each time it is laid out; changes made in the event apply to that instance only.
 
 #include "platform/report/reportobject.h"
 
@@ -56,6 +56,9 @@ public:
     // Kept on one page with the record that follows (a header is not left alone at a page foot).
     bool keepWithNext() const { return keepWithNext_; }
     void setKeepWithNext(bool on) { keepWithNext_ = on; }
+    // A group header printed again at the top of every page its group continues on.
+    bool repeatOnNewPage() const { return repeatOnNewPage_; }
+    void setRepeatOnNewPage(bool on) { repeatOnNewPage_ = on; }
 
     void onFormat(FormatHandler handler) { handlers_.push_back(std::move(handler)); }
     void raiseFormat() { for (auto& h : handlers_) h(*this); }
@@ -63,6 +66,9 @@ public:
     // Called as a layout pass starts: the first time it keeps the section as designed, later times
     // it puts that design back, so every pass begins alike whatever earlier format events changed.
     void beginPass();
+    // Called before each instance of the section is formatted: the design comes back, so what a
+    // format event changed applies to the one instance it was raised for.
+    void beginInstance() { restoreDesign(); }
 
 private:
     template <class T, class... A> T& add(A&&... a);
@@ -74,11 +80,12 @@ private:
         QRectF rect;
         QString text;
         QImage picture;
+        TextStyle style;
     };
     struct Design {
         qreal height;
         QColor background;
-        bool suppress, newPageBefore, newPageAfter, keepWithNext;
+        bool suppress, newPageBefore, newPageAfter, keepWithNext, repeatOnNewPage;
         std::vector<ObjectState> objects;
     };
 
@@ -90,6 +97,7 @@ private:
     bool newPageBefore_ = false;
     bool newPageAfter_ = false;
     bool keepWithNext_ = false;
+    bool repeatOnNewPage_ = false;
     std::vector<std::unique_ptr<ReportObject>> objects_;
     std::vector<FormatHandler> handlers_;
     std::unique_ptr<Design> design_;

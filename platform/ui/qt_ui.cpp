@@ -81,6 +81,8 @@ std::optional<std::string> QtUi::showFileDialog(const FileDialog& d)
         dialog.selectFile(QString::fromStdString(d.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    if (d.chosenFilter)
+        *d.chosenFilter = dialog.selectedNameFilter().toStdString();
     return dialog.selectedFiles().first().toStdString();
 }
 

@@ -6,6 +6,7 @@ void ScriptedUi::clear()
 {
     answers_.clear();
     files_.clear();
+    filters_.clear();
     messages_.clear();
     fileDialogs_.clear();
     beeps_ = pumps_ = busyChanges_ = 0;
@@ -44,10 +45,18 @@ Answer ScriptedUi::showMessage(const Message& m)
 std::optional<std::string> ScriptedUi::showFileDialog(const FileDialog& d)
 {
     fileDialogs_.push_back(d);
+    fileDialogs_.back().chosenFilter = nullptr;
     if (files_.empty())
         return std::nullopt;
     auto f = files_.front();
+    std::string filter = filters_.front();
     files_.pop_front();
+    filters_.pop_front();
+    if (d.chosenFilter && f) {
+        if (filter.empty())
+            filter = d.filter.substr(0, d.filter.find(";;"));
+        *d.chosenFilter = filter;
+    }
     return f;
 }
 

@@ -14,7 +14,12 @@ class ScriptedUi final : public Ui {
 public:
     // Queued answers, used in order.
     void queueAnswer(Answer a) { answers_.push_back(a); }
-    void queueFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
+    // A file, and the filter the operator chose in the dialog (none: the dialog's first filter).
+    void queueFile(std::optional<std::string> path, std::string filter = {})
+    {
+        files_.push_back(std::move(path));
+        filters_.push_back(std::move(filter));
+    }
 
     // What was shown.
     const std::vector<Message>& messages() const { return messages_; }
@@ -44,6 +49,7 @@ protected:
 private:
     std::deque<Answer> answers_;
     std::deque<std::optional<std::string>> files_;
+    std::deque<std::string> filters_;
     std::vector<Message> messages_;
     std::vector<FileDialog> fileDialogs_;
     int beeps_ = 0, pumps_ = 0, busyChanges_ = 0;

@@ -40,6 +40,8 @@ struct FileDialog {
     std::string defaultSuffix;
     // A save dialog asks before an existing file is chosen, unless the caller asks that itself.
     bool confirmOverwrite = true;
+    // When set, receives the filter the operator had chosen (one of `filter`'s entries).
+    std::string* chosenFilter = nullptr;
 };
 
 class Ui {

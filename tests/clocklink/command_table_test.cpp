@@ -1,19 +1,14 @@
 // The frame each command code builds for each recorder model. No recorder: with no attempts
 // allowed the engine builds the frame and sends nothing, so Command() is the frame it would send.
 #include "clocklink/cProtocol.h"
+#include "tests/clocklink/frames.h"
 
 #include <gtest/gtest.h>
 
 using namespace rexalx;
+using q47::testing::frameOf;
 
 namespace {
-
-std::string frameOf(int type, const std::string& body)
-{
-    cPacket p;
-    p.MakeCommand(type, body);
-    return p.Command();
-}
 
 std::string built(int model, int code, const std::string& data, std::string address = "1")
 {
@@ -33,10 +28,11 @@ TEST(CommandTable, FramesOfEveryCodeByModel)
     const std::string x89(1, '\x89');
     const std::string xF0(1, '\xF0');
     struct Row { int code; std::string data; std::string m7, m2, m0, m4, m5, m6; };
-    // Frames as (type, body); models 1 and 3 build what model 0 builds.
-    auto t1 = [](std::string b) { return frameOf(1, b); };
-    auto t2 = [](std::string b) { return frameOf(2, b); };
-    auto t3 = [](std::string b) { return frameOf(3, b); };
+    // Frames by type: t1 prefix "E", t2 prefix "R", t3 no prefix; models 1 and 3 build what
+    // model 0 builds.
+    auto t1 = [](std::string b) { return frameOf("E" + b); };
+    auto t2 = [](std::string b) { return frameOf("R" + b); };
+    auto t3 = [](std::string b) { return frameOf(b); };
     const Row rows[] = {
         {1, "", t3("1E1A"), t1("1A"), t2("1A"), t2("1A"), t2("1A"), t2("1A")},
         {3, "26061417300", t3("1E1126061417300"), t1("1126061417300"), t2("1126061417300"), t2("1126061417300"), t2("1126061417300"), t2("1126061417300")},
@@ -87,7 +83,7 @@ TEST(CommandTable, DataIsCutToItsLengthAndUnknownCodesSendNothing)
     cProtocol engine;
     engine.setRetries(0);
     EXPECT_FALSE(engine.Execute(19, "ABCDEF", 3, true));
-    EXPECT_EQ(engine.Command(), frameOf(2, "1ABC"));
+    EXPECT_EQ(engine.Command(), frameOf("R1ABC"));
     EXPECT_EQ(engine.ErrorInfo(), 1);
     for (int code : {0, 2, 20, 21, 22, 26, -1, 999}) {
         cProtocol e;

@@ -1,8 +1,10 @@
 #include "clocklink/cPacket.h"
+#include "tests/clocklink/frames.h"
 
 #include <gtest/gtest.h>
 
 using namespace rexalx;
+using q47::testing::frameOf;
 
 namespace {
 
@@ -12,15 +14,6 @@ std::string bytes(std::initializer_list<int> v)
     for (int b : v)
         s.push_back(static_cast<char>(b));
     return s;
-}
-
-std::string frameOf(const std::string& body)
-{
-    std::string f = std::string(1, STX) + body + ETX;
-    unsigned char x = 0;
-    for (char c : f)
-        x ^= static_cast<unsigned char>(c);
-    return f + static_cast<char>(x);
 }
 
 } // namespace

@@ -159,3 +159,37 @@ TEST(Link, WaitForInputStillSleepsAfterTheTcpPeerClosed)
     }
     EXPECT_LT(turns, 400);
 }
+
+TEST(Link, TcpClearDropsWhatWaitsOnceWhileThePeerKeepsSending)
+{
+    // The peer fills its own send queue as well: what it still holds flows in after the clear.
+    q47::testing::LoopbackListener listener;
+    fCom link;
+    link.setPL_PhysicalInterface(kLinkTcp);
+    ASSERT_TRUE(link.Tcp().connect("127.0.0.1", listener.port));
+    int peer = listener.accept();
+    ASSERT_GE(peer, 0);
+    auto start = q47::comm::nowMs();
+    while (link.Tcp().state() != q47::comm::TcpState::Connected && q47::comm::nowMs() - start < 1000)
+        q47::comm::sleepMs(1);
+    const std::string chunk(16384, 'x');
+    size_t sent = 0;
+    for (ssize_t n; (n = ::send(peer, chunk.data(), chunk.size(), MSG_DONTWAIT | MSG_NOSIGNAL)) > 0;)
+        sent += static_cast<size_t>(n);
+    start = q47::comm::nowMs();
+    while (link.PL_IsData() == 0 && q47::comm::nowMs() - start < 1000)
+        q47::comm::sleepMs(1);
+    const int waiting = link.PL_IsData();
+    ASSERT_GT(waiting, 0);
+    ASSERT_GT(sent, static_cast<size_t>(waiting)); // more than waits at the link is on its way
+
+    link.PL_ClearRXBuf();
+    size_t after = 0;
+    start = q47::comm::nowMs();
+    while (after + waiting < sent && q47::comm::nowMs() - start < 5000) {
+        after += link.PL_GetBuff().size();
+        link.WaitForInput(1);
+    }
+    EXPECT_EQ(after + static_cast<size_t>(waiting), sent);
+    ::close(peer);
+}

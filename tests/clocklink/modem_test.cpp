@@ -1,7 +1,7 @@
 // The dialer's use of the DTR line and its order of writes, through a serial port double (a
 // pseudo-terminal has no DTR line; the dialogue itself is tested against the simulator's modem).
 #include "clocklink/cModem.h"
-#include "platform/comm/serial_port.h"
+#include "tests/clocklink/port_double.h"
 
 #include <gtest/gtest.h>
 
@@ -13,54 +13,18 @@ using q47::comm::nowMs;
 
 namespace {
 
-// A modem on a port that records what the dialer does to it and answers written lines by script.
-class ScriptedModemPort : public q47::comm::SerialPort {
+// A modem on a port that answers written lines by script.
+class ScriptedModemPort : public q47::testing::PortDouble {
 public:
-    std::vector<std::string> events;
     std::map<std::string, std::string> replies;
 
-    bool open(int portNumber, std::string_view settings) override
+    ScriptedModemPort()
     {
-        m_open = true;
-        m_port = portNumber;
-        m_settings = std::string(settings);
-        return true;
+        reply = [this](const std::string& bytes) {
+            auto it = replies.find(bytes);
+            return it == replies.end() ? std::string() : it->second;
+        };
     }
-    void close() override
-    {
-        m_open = false;
-        events.push_back("close");
-    }
-    bool isOpen() const override { return m_open; }
-    int portNumber() const override { return m_open ? m_port : 0; }
-    std::string settings() const override { return m_settings; }
-    std::string lastError() const override { return {}; }
-    int pending() override { return static_cast<int>(m_input.size()); }
-    std::string readAll() override { return std::exchange(m_input, std::string()); }
-    bool write(std::string_view bytes) override
-    {
-        if (!m_open)
-            return false;
-        events.push_back(std::string(bytes));
-        if (auto it = replies.find(std::string(bytes)); it != replies.end())
-            m_input += it->second;
-        return true;
-    }
-    void discardInput() override { m_input.clear(); }
-    bool setDtr(bool on) override
-    {
-        events.push_back(on ? "DTR on" : "DTR off");
-        return true;
-    }
-    std::optional<bool> carrierDetect() override { return std::nullopt; }
-    std::optional<bool> clearToSend() override { return std::nullopt; }
-    int descriptor() const override { return -1; }
-
-private:
-    bool m_open = false;
-    int m_port = 0;
-    std::string m_settings;
-    std::string m_input;
 };
 
 struct Rig {

@@ -2,24 +2,17 @@
 // The test plays the recorder on the master end of a pseudo-terminal.
 #include "clocklink/cProtocol.h"
 #include "clocklink/fCom.h"
+#include "tests/clocklink/frames.h"
 #include "tests/platform/comm/pty_pair.h"
 
 #include <gtest/gtest.h>
 
 using namespace rexalx;
+using q47::testing::frameOf;
 using q47::testing::PortMapFile;
 using q47::testing::PtyPair;
 
 namespace {
-
-std::string frameOf(const std::string& body)
-{
-    std::string f = std::string(1, STX) + body + ETX;
-    unsigned char x = 0;
-    for (char c : f)
-        x ^= static_cast<unsigned char>(c);
-    return f + static_cast<char>(x);
-}
 
 struct OnlineRig {
     PtyPair pty;

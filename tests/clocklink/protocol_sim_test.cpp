@@ -10,6 +10,7 @@ using namespace rexalx;
 using q47::comm::nowMs;
 using q47::testing::frameOf;
 using q47::testing::PortMapFile;
+using q47::testing::sampleText;
 
 namespace {
 
@@ -53,17 +54,6 @@ struct Rig {
         return out;
     }
 };
-
-// Record text of the simulator's sample punch i (1-based) for models 0-6 at address "1".
-std::string sampleText(int i)
-{
-    auto punches = recsim::samplePunches(i);
-    const recsim::Punch& p = punches.back();
-    std::string card = p.card;
-    while (card.size() > 1 && card[0] == '0')
-        card.erase(0, 1);
-    return "02026" + p.month + p.day + p.hour + p.minute + "01" + p.reader + card;
-}
 
 } // namespace
 
@@ -269,8 +259,9 @@ TEST(ProtocolSim, RecordCountThatIsNotNumeric)
         // What the host is told to take is what was queued.
         EXPECT_EQ(rig.engine.m_Records, r.downloaded);
         EXPECT_EQ(rig.takeAll().size(), static_cast<size_t>(r.downloaded));
-        if (r.downloaded == 0)
+        if (r.downloaded == 0) {
             EXPECT_EQ(rig.sim->framesReceived().size(), framesBefore); // nothing sent
+        }
     }
 }
 
@@ -364,7 +355,7 @@ TEST(ProtocolSim, WrongAddressGetsNoAnswer)
 TEST(ProtocolSim, HostDataThatBreaksTheFramingIsNotSent)
 {
     Rig rig(0, 3);
-    for (const std::string data : {std::string("1\x02"), std::string("\x03"), std::string(40000, '1')}) {
+    for (const std::string& data : {std::string("1\x02"), std::string("\x03"), std::string(40000, '1')}) {
         EXPECT_FALSE(rig.engine.Execute(19, data, static_cast<int>(data.size()), true));
         EXPECT_EQ(rig.engine.ErrorInfo(), 3);
     }

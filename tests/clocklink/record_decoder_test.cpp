@@ -1,20 +1,13 @@
 #include "clocklink/RecordDecoder.h"
 #include "clocklink/cPacket.h"
+#include "tests/clocklink/frames.h"
 
 #include <gtest/gtest.h>
 
 using namespace rexalx;
+using q47::testing::frameOf;
 
 namespace {
-
-std::string frameOf(const std::string& body)
-{
-    std::string f = std::string(1, STX) + body + ETX;
-    unsigned char x = 0;
-    for (char c : f)
-        x ^= static_cast<unsigned char>(c);
-    return f + static_cast<char>(x);
-}
 
 DecodedRecord decode(const std::string& body, Today today, const std::string& address = "1")
 {
@@ -106,6 +99,25 @@ TEST(RecordDecoder, ModelSevenTable)
     }
     const std::string f = frameOf("1002512001730 10000");
     EXPECT_EQ(static_cast<unsigned char>(f.back()), 0x20);
+}
+
+TEST(RecordDecoder, ModelSevenBodyShorterThanItsTimeFieldsIsFlagged)
+{
+    // Bodies of 9 to 12 characters pass the default-record test but cannot hold hour and minute.
+    struct Row { std::string body; std::string text; };
+    const std::string stars(64, '*');
+    const Row rows[] = {
+        {"100251200173", "12026122517" "3" + stars},
+        {"10025120017", "12026122517" + stars},
+        {"1002512001", "120261225" "1" + stars},
+        {"100251200", "120261225" + stars},
+    };
+    for (const Row& r : rows) {
+        DecodedRecord d = decode7(r.body, {2026, 12});
+        EXPECT_EQ(d.text, r.text) << r.body;
+        EXPECT_TRUE(d.flagged) << r.body;
+        EXPECT_FALSE(d.isDefault) << r.body;
+    }
 }
 
 TEST(RecordDecoder, ShortFramesGiveTheDefaultRecord)

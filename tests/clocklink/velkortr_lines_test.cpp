@@ -1,6 +1,7 @@
 // What the control reads of the modem lines, through a serial port double: a real modem raises
 // the carrier line while a call is up, which a pseudo-terminal cannot show.
 #include "clocklink/VelkorTR.h"
+#include "tests/clocklink/port_double.h"
 
 #include <gtest/gtest.h>
 
@@ -9,50 +10,18 @@ using namespace rexalx;
 namespace {
 
 // A port with a modem that answers every command line "OK" and a dial "CONNECT 9600".
-class ModemLinePort : public q47::comm::SerialPort {
+class ModemLinePort : public q47::testing::PortDouble {
 public:
-    std::optional<bool> carrier;
-    bool dtr = false;
-    std::vector<std::string> written;
-
-    bool open(int port, std::string_view settings) override
+    ModemLinePort()
     {
-        m_open = true;
-        m_port = port;
-        m_settings = std::string(settings);
-        return true;
+        reply = [](const std::string& bytes) {
+            if (bytes.rfind("ATD", 0) == 0)
+                return std::string("\r\nCONNECT 9600\r\n");
+            if (bytes.rfind("AT", 0) == 0)
+                return std::string("\r\nOK\r\n");
+            return std::string();
+        };
     }
-    void close() override { m_open = false; }
-    bool isOpen() const override { return m_open; }
-    int portNumber() const override { return m_open ? m_port : 0; }
-    std::string settings() const override { return m_settings; }
-    std::string lastError() const override { return {}; }
-    int pending() override { return static_cast<int>(m_input.size()); }
-    std::string readAll() override { return std::exchange(m_input, {}); }
-    bool write(std::string_view bytes) override
-    {
-        written.emplace_back(bytes);
-        if (bytes.rfind("ATD", 0) == 0)
-            m_input += "\r\nCONNECT 9600\r\n";
-        else if (bytes.rfind("AT", 0) == 0)
-            m_input += "\r\nOK\r\n";
-        return m_open;
-    }
-    void discardInput() override { m_input.clear(); }
-    bool setDtr(bool on) override
-    {
-        dtr = on;
-        return true;
-    }
-    std::optional<bool> carrierDetect() override { return carrier; }
-    std::optional<bool> clearToSend() override { return std::nullopt; }
-    int descriptor() const override { return -1; }
-
-private:
-    bool m_open = false;
-    int m_port = 0;
-    std::string m_settings;
-    std::string m_input;
 };
 
 } // namespace

@@ -15,92 +15,11 @@
 
 using namespace rexalx;
 using q47::comm::nowMs;
+using q47::testing::Host;
+using q47::testing::idle;
 using q47::testing::PortMapFile;
-
-namespace {
-
-struct Host {
-    PortMapFile map;
-    VelkorTR tr;
-    std::vector<std::pair<int, int>> progress;
-    std::function<void()> onPump;
-    std::function<void(int, int)> onDownload;
-
-    Host()
-    {
-        tr.SetPump([this] {
-            if (onPump)
-                onPump();
-        });
-        tr.EvDownload = [this](int total, int current) {
-            progress.emplace_back(total, current);
-            if (onDownload)
-                onDownload(total, current);
-        };
-        tr.setTodaySource([] { return Today{2026, 6}; });
-        tr.setTimeOut(1);
-        tr.setRetries(2);
-    }
-
-    // The clock bar's settings for a recorder on "COM<port>".
-    void select(int port, int model, const std::string& number = "1", const std::string& speed = "9600 ")
-    {
-        tr.setTRNumber(number);
-        tr.setTRType(model);
-        tr.setSerialPort(port);
-        tr.setSerialSpeed(speed);
-    }
-
-    int run(int code, const std::string& data = {})
-    {
-        tr.setExecuteLen(static_cast<int>(data.size()));
-        tr.setExecuteData(data);
-        tr.setExecute(code);
-        return tr.ErrorInfo();
-    }
-
-    // The program's download: command 1, command 10, then InitRecords records.
-    std::vector<std::string> download(int* error = nullptr)
-    {
-        std::vector<std::string> texts;
-        int e = run(1);
-        if (e == 0) {
-            e = run(10);
-            const int n = tr.InitRecords();
-            for (int i = 0; i < n; ++i) {
-                EXPECT_TRUE(tr.ReceiveData()) << "record " << i + 1;
-                texts.push_back(tr.PacketData());
-            }
-        }
-        if (error)
-            *error = e;
-        return texts;
-    }
-};
-
-std::string sampleText(int i, const std::string& address = "1")
-{
-    const recsim::Punch p = recsim::samplePunches(i).back();
-    std::string card = p.card;
-    while (card.size() > 1 && card[0] == '0')
-        card.erase(0, 1);
-    return "02026" + p.month + p.day + p.hour + p.minute + "0" + address + p.reader + card;
-}
-
-std::string sampleText7(int i)
-{
-    const recsim::Punch p = recsim::samplePunches(i).back();
-    return "02026" + p.month + p.day + p.hour + p.minute + p.card;
-}
-
-void idle(int ms)
-{
-    const auto start = nowMs();
-    while (nowMs() - start < ms)
-        q47::comm::sleepMs(1);
-}
-
-} // namespace
+using q47::testing::sampleText;
+using q47::testing::sampleText7;
 
 TEST(VelkorTRSim, ValuesAtCreation)
 {
@@ -315,27 +234,12 @@ TEST(VelkorTRSim, PortMappedToNothingOrHeldElsewhere)
     EXPECT_EQ(host.run(1), 6);
     EXPECT_FALSE(host.tr.Connected());
 
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    pid_t child = ::fork();
-    if (child == 0) {
-        q47::comm::PosixSerialPort holder;
-        char c = holder.open(5, "9600,n,8,1") ? 'y' : 'n';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(release[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    q47::testing::PortHeldElsewhere holder(5);
+    ASSERT_TRUE(holder.held());
     host.select(5, 0);
     EXPECT_EQ(host.run(1), 6);
     host.tr.setConnect(true);
     EXPECT_EQ(host.tr.ErrorInfo(), 6);
-    (void)!::write(release[1], "x", 1);
-    ::waitpid(child, nullptr, 0);
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        ::close(fd);
 }
 
 TEST(VelkorTRSim, UnknownCodeAndReceiveDataAfterStatus)

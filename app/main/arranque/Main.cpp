@@ -137,6 +137,7 @@ bool Main::PasosIniciales()
     tr.setTimeOut(gCfg->TimeOut);
     tr.setConnectTimeOut(gCfg->TimeOutModem);
     tr.SetPump([] { Ui::current().pumpEvents(); });
+    tr.setProgramFolder(AppPath);   // its port map and modem list are files of the program folder
 
     gRelojes = {};
     LeerRelojes(AppFile(kRelojesFile), gRelojes);

@@ -1,4 +1,6 @@
+#include "app/hours/IconosVisor.h"
 #include "app/hours/frmReport.h"
+#include "platform/report/reportexport.h"
 #include "platform/report/reportviewer.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/platform/report/demodata.h"
@@ -14,6 +16,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -241,7 +244,8 @@ TEST_F(FrmReportTest, ViewerErrorsShowTheCodeAndTextInTheErrorBox)
     w->ShowReport();
     ASSERT_EQ(scripted.messages().size(), 1u);
     const ui::Message& m = scripted.messages()[0];
-    EXPECT_EQ(m.text, "Error(501):Error en la fórmula \"{AUREG.XFEC}>=\": la fórmula termina antes de tiempo: falta un valor (posición 15).");
+    EXPECT_EQ(m.text, "Error(501):En la selección de registros: Error en la fórmula \"{AUREG.XFEC}>=\": la fórmula termina antes "
+                      "de tiempo: falta un valor (posición 15).");
     EXPECT_EQ(m.title, "Error");
     EXPECT_EQ(m.icon, ui::Icon::Critical);
     // The window stays usable: paging does nothing more and shows no further box.
@@ -257,7 +261,7 @@ TEST_F(FrmReportTest, ExportAsksForFormatAndDestination)
     ui::ScopedUi use(scripted);
     auto w = open();
     struct Case { const char* name; const char* check; };
-    const Case cases[] = {{"tarjetas.pdf", "%PDF"}, {"tarjetas.csv", "XFEC;TOHN"}, {"tarjetas.xlsx", "PK"}, {"tarjetas", "%PDF"}};
+    const Case cases[] = {{"tarjetas.pdf", "%PDF"}, {"tarjetas.csv", "Legajo;Nombre;"}, {"tarjetas.xlsx", "PK"}, {"tarjetas", "%PDF"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         scripted.queueFile(dir.filePath(QString::fromUtf8(c.name)).toStdString());
@@ -274,6 +278,20 @@ TEST_F(FrmReportTest, ExportAsksForFormatAndDestination)
     EXPECT_NE(scripted.fileDialogs()[0].filter.find("(*.xlsx)"), std::string::npos);
     EXPECT_TRUE(scripted.messages().empty());
     EXPECT_EQ(run(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("tarjetas.pdf"))}).contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))), true);
+
+    // A name without a known extension: the file type chosen in the dialog decides, and names it.
+    struct Chosen { const char* filter; const char* file; const char* check; };
+    const QStringList filters = report::exportFilters();
+    const Chosen chosen[] = {{"csv", "resumen.csv", "Legajo;"}, {"xlsx", "resumen.v2.xlsx", "PK"}};
+    for (const Chosen& c : chosen) {
+        const QString filter = filters[c.filter == std::string("csv") ? 1 : 2];
+        const QString typed = dir.filePath(QString::fromUtf8(c.file)).section(u'.', 0, -2);
+        scripted.queueFile(typed.toStdString(), filter.toStdString());
+        w->Tb_Click(0);
+        QFile f(dir.filePath(QString::fromUtf8(c.file)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.file;
+        EXPECT_TRUE(f.read(16).startsWith(c.check));
+    }
 
     // Cancelling writes nothing and says nothing.
     scripted.queueFile(std::nullopt);
@@ -330,4 +348,34 @@ TEST_F(FrmReportTest, ChangingTheReportAfterShowingIt)
     EXPECT_EQ(w->viewer()->currentPage(), 2);
     w->repaint();
     EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("TxtPage"))->text(), QStringLiteral("2"));
+}
+
+// "Ancho de Página" fills the view beside the group tree and again once the tree is hidden, without a
+// horizontal scroll bar; the toolbar shows the program's own pictures.
+TEST_F(FrmReportTest, PageWidthFollowsTheGroupTreeWithoutAScrollBarAcross)
+{
+    auto w = open();
+    w->resize(1000, 700);
+    auto* zoom = w->findChild<QComboBox*>(QStringLiteral("cmbZOOM"));
+    auto* page = w->findChild<QWidget*>(QStringLiteral("Page"));
+    auto* pages = w->findChild<QScrollArea*>(QStringLiteral("Pages"));
+    zoom->setCurrentIndex(16);
+    QApplication::processEvents();
+    for (bool tree : {true, false}) {
+        SCOPED_TRACE(tree);
+        EXPECT_EQ(w->viewer()->groupTreeVisible(), tree);
+        for (int turn = 0; turn < 3; ++turn)  // the layout, then what it posts
+            QApplication::processEvents();
+        EXPECT_FALSE(pages->horizontalScrollBar()->isVisible());
+        EXPECT_LE(page->width(), pages->viewport()->width());
+        EXPECT_GE(page->width(), pages->viewport()->width() - 2);
+        if (tree)
+            w->Tb_Click(6);
+    }
+    EXPECT_GT(pages->width(), 900);  // the tree's room went to the page
+
+    for (int i = 0; i < 7; ++i) {
+        const QIcon icon = w->findChild<QToolButton*>(QStringLiteral("Tb%1").arg(i))->icon();
+        EXPECT_EQ(icon.pixmap(24, 24).toImage(), hours::IconoVisor(i).pixmap(24, 24).toImage()) << i;
+    }
 }

@@ -4,6 +4,8 @@
 #include "app/main/ButtnBar.h"
 #include "app/main/FormP.h"
 #include "app/hours/exportacion/FExport.h"
+#include "app/hours/informes/xPrint.h"
+#include "app/staff/empleados/FrmEmp.h"
 #include "app/staff/FRMFER.h"
 #include "clocklink/VelkorTR.h"
 #include "tests/app/core/opciones/dialogo_modal.h"
@@ -11,6 +13,8 @@
 #include "tests/clocklink/sim_rig.h"
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -148,9 +152,10 @@ TEST_F(FormPTest, LoadShowsCompanyCaptionCommandsAndTheClockBar)
         EXPECT_EQ(ventana->btnMnu(i)->text(), QString::fromUtf8(comandos[i].first)) << i;
         EXPECT_EQ(ventana->btnMnu(i)->toolTip(), QString::fromUtf8(comandos[i].second)) << i;
     }
-    // Commands whose window is part of the program, the erase command and "&Salir".
-    EXPECT_EQ(Habilitados(), (std::vector<int>{kConfiguracion, kUsuarios, kEmpleados, kRegistros, kDepurar, kLeerReloj, kFechaHora, kBorrarReloj,
-                                      kSalir, kAcercaDe, kFeriados, kExportar, kModificar, kProcesar}));
+    // Every command has its window, and the remembered clock is usable: all fifteen are enabled.
+    std::vector<int> todos(kNumComandos);
+    std::iota(todos.begin(), todos.end(), 0);
+    EXPECT_EQ(Habilitados(), todos);
 
     EXPECT_EQ(ventana->BBar()->CurrentCaption(), "Reloj");
     EXPECT_EQ(Items(), (QStringList{"1", "3", "7"}));
@@ -405,6 +410,31 @@ TEST_F(FormPTest, ExportCommandOpensTheExportWindow)
     });
     ClicComando(kExportar);
     EXPECT_TRUE(operador.Abierto());
+    EXPECT_FALSE(ventana->ComandoEnCurso());
+}
+
+// The employee window's "Imprimir" is enabled and opens the employee list window over it.
+TEST_F(FormPTest, EmployeesPrintOpensTheEmployeeList)
+{
+    Abrir();
+    bool lista = false;
+    pruebas::AlAbrirse<staff::FrmEmp> operador([&](staff::FrmEmp* d) {
+        auto* imprimir = d->findChild<QPushButton*>("CmdPrint");
+        ASSERT_TRUE(imprimir);
+        EXPECT_TRUE(imprimir->isEnabled());
+        pruebas::AlAbrirse<hours::xPrint> listado([&](hours::xPrint* x) {
+            lista = true;
+            EXPECT_TRUE(x->isModal());
+            EXPECT_EQ(x->parentWidget(), d);
+            EXPECT_EQ(x->windowTitle(), "Imprimir");
+            QTest::mouseClick(x->findChild<QPushButton*>("CmdPsw"), Qt::LeftButton);
+        });
+        QTest::mouseClick(imprimir, Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QPushButton*>("CmdPsw"), Qt::LeftButton);
+    });
+    ClicComando(kEmpleados);
+    EXPECT_TRUE(operador.Abierto());
+    EXPECT_TRUE(lista);
     EXPECT_FALSE(ventana->ComandoEnCurso());
 }
 

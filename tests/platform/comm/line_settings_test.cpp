@@ -25,6 +25,14 @@ TEST(LineSettings, ReadsSpeedParityBitsWithBlanks)
     }
 }
 
+TEST(LineSettings, OpensExactlyTheSpeedsTheReadmeNames)
+{
+    for (int speed : {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400})
+        EXPECT_TRUE(parseLineSettings(std::to_string(speed) + ",n,8,1")) << speed;
+    for (int speed : {0, 75, 110, 14400, 28800, 56000, 128000, 460800})
+        EXPECT_FALSE(parseLineSettings(std::to_string(speed) + ",n,8,1")) << speed;
+}
+
 TEST(LineSettings, RefusesWhatNoPortCanDo)
 {
     for (const char* text : {"", "  ", "9601,n,8,1", "abc,n,8,1", "9600,x,8,1", "9600,n,9,1", "9600,n,8,3",

@@ -1,6 +1,11 @@
 #pragma once
 // A listening TCP socket on a free loopback port, for tests of the TCP link.
 
+#include <atomic>
+#include <cerrno>
+#include <string>
+#include <thread>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -50,6 +55,58 @@ struct LoopbackListener {
         a.sin_port = htons(static_cast<uint16_t>(port));
         return a;
     }
+};
+
+// A peer that accepts one connection and then sends without pause until it is told to stop or the
+// other end goes away.
+class StreamingPeer {
+public:
+    StreamingPeer()
+        : m_thread([this] { run(); })
+    {
+    }
+    ~StreamingPeer() { stop(); }
+    StreamingPeer(const StreamingPeer&) = delete;
+    StreamingPeer& operator=(const StreamingPeer&) = delete;
+
+    int port() const { return m_listener.port; }
+    // Whether it is still sending (it had not finished by itself).
+    bool streaming() const { return m_streaming; }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        int fd = -1;
+        while (!m_stop && fd < 0) {
+            pollfd p{m_listener.fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0)
+                fd = ::accept(m_listener.fd, nullptr, nullptr);
+        }
+        if (fd < 0)
+            return;
+        m_streaming = true;
+        const std::string chunk(16384, 'x');
+        while (!m_stop) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            if (::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN)
+                break;
+        }
+        m_streaming = false;
+        ::close(fd);
+    }
+
+    LoopbackListener m_listener;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_streaming{false};
+    std::thread m_thread;
 };
 
 // A loopback port nobody listens on (it was free a moment ago).

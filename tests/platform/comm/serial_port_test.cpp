@@ -2,6 +2,9 @@
 #include "tests/platform/comm/pty_pair.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -85,33 +88,16 @@ TEST(SerialPort, PortInUseFailsUntilReleased)
     PortMapFile map;
     map.map(5, pty.slavePath());
 
-    // Another process holds the port.
-    int ready[2], release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    pid_t child = ::fork();
-    if (child == 0) {
-        PosixSerialPort holder;
-        char c = holder.open(5, "9600,n,8,1") ? 'y' : 'n';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(release[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    auto holder = std::make_unique<q47::testing::PortHeldElsewhere>(5);
+    ASSERT_TRUE(holder->held());
 
     PosixSerialPort port;
     EXPECT_FALSE(port.open(5, "9600,n,8,1"));
     EXPECT_FALSE(port.isOpen());
     EXPECT_NE(port.lastError().find("en uso"), std::string::npos) << port.lastError();
 
-    (void)!::write(release[1], "x", 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    holder.reset(); // the other process lets go
     EXPECT_TRUE(port.open(5, "9600,n,8,1")) << port.lastError();
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        ::close(fd);
 }
 
 TEST(SerialPort, ClosedAndReopenedInTheSameProcess)
@@ -157,4 +143,53 @@ TEST(SerialPort, PseudoTerminalHasNoModemLines)
     // The port stays usable.
     EXPECT_TRUE(port.write("\x06"));
     EXPECT_EQ(pty.receive(500, 1), "\x06");
+}
+
+TEST(SerialPort, DeviceThatGoesAwayIsNoticedAndOpensAgainWhenBack)
+{
+    PortMapFile map;
+    PosixSerialPort port;
+    auto pty = std::make_unique<PtyPair>();
+    map.map(3, pty->slavePath());
+    ASSERT_TRUE(port.open(3, "9600,n,8,1"));
+    EXPECT_FALSE(port.lineLost());
+    EXPECT_EQ(port.readAll(), "");
+    EXPECT_FALSE(port.lineLost()); // an empty line is not a lost one
+
+    pty.reset(); // the far end of the line is gone
+    EXPECT_TRUE(port.lineLost());
+    EXPECT_FALSE(port.write("x"));
+    EXPECT_TRUE(port.isOpen()); // noticing closes nothing: the owner decides
+
+    pty = std::make_unique<PtyPair>();
+    map.map(3, pty->slavePath());
+    ASSERT_TRUE(port.open(3, "9600,n,8,1"));
+    EXPECT_FALSE(port.lineLost());
+    ASSERT_TRUE(port.write("x"));
+    EXPECT_EQ(pty->receive(1000, 1), "x");
+}
+
+TEST(SerialPort, AnotherHoldersExclusiveModeIsLeftAlone)
+{
+    PtyPair pty;
+    PortMapFile map;
+    map.map(6, pty.slavePath());
+    // Another program holds the port in exclusive mode (without the advisory lock this class adds).
+    int other = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::ioctl(other, TIOCEXCL), 0);
+
+    PosixSerialPort port;
+    if (port.open(6, "9600,n,8,1")) // root opens a terminal in exclusive mode all the same
+        port.close();
+    else
+        EXPECT_NE(port.lastError().find("en uso"), std::string::npos) << port.lastError();
+    int exclusive = 0;
+    ASSERT_EQ(::ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_NE(exclusive, 0);
+
+    ASSERT_EQ(::ioctl(other, TIOCNXCL), 0); // the other program lets go
+    ::close(other);
+    ASSERT_TRUE(port.open(6, "9600,n,8,1")) << port.lastError();
+    port.close();
 }

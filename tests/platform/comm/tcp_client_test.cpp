@@ -1,4 +1,5 @@
 #include "platform/comm/mono_clock.h"
+#include "platform/comm/read_limit.h"
 #include "platform/comm/tcp_client.h"
 #include "tests/platform/comm/loopback_listener.h"
 
@@ -98,4 +99,19 @@ TEST(MonotonicClock, AdvancesAndSleeps)
     q47::comm::sleepMs(20);
     auto b = q47::comm::nowMs();
     EXPECT_GE(b - a, 19);
+}
+
+TEST(TcpClient, OneReadOfAPeerThatNeverPausesIsBounded)
+{
+    q47::testing::StreamingPeer peer;
+    TcpClient c;
+    ASSERT_TRUE(c.connect("127.0.0.1", peer.port()));
+    ASSERT_EQ(waitState(c), TcpState::Connected);
+    auto start = q47::comm::nowMs();
+    while (c.pending() <= static_cast<int>(q47::comm::kReadLimit) && q47::comm::nowMs() - start < 5000)
+        q47::comm::sleepMs(1);
+    ASSERT_GT(c.pending(), static_cast<int>(q47::comm::kReadLimit));
+    EXPECT_EQ(c.readAll().size(), q47::comm::kReadLimit);
+    EXPECT_GT(c.pending(), 0); // the rest waits for the next read
+    EXPECT_TRUE(peer.streaming());
 }

@@ -4,12 +4,14 @@
 #include "tests/platform/report/demolayout.h"
 #include "tests/platform/report/fixturedb.h"
 #include "tests/platform/report/memoryreader.h"
+#include "tests/platform/report/pagetexts.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 using namespace q47::report;
+using q47::report::test::texts;
 
 // The demo time card over a real database file, its tables located as the program locates them.
 TEST(DatabaseReport, TablesAtTheirLocationWithTheSelectionAsParameters)
@@ -26,8 +28,8 @@ TEST(DatabaseReport, TablesAtTheirLocationWithTheSelectionAsParameters)
     layout.layoutAll();
     EXPECT_EQ(layout.recordCount(), 30);
     ASSERT_EQ(layout.pageCount(), 3);
-    EXPECT_EQ(layout.rows().rows[2][3].text, QStringLiteral("Nota del día 12"));
-    EXPECT_TRUE(layout.rows().rows[3][3].value.isNull());  // a day without a note is still there
+    EXPECT_EQ(layout.rows().rows[2][5].text, QStringLiteral("Nota del día 12"));
+    EXPECT_TRUE(layout.rows().rows[3][5].value.isNull());  // a day without a note is still there
     EXPECT_EQ(layout.groups()[2].text, QStringLiteral("L0003"));
 
     // A text typed by the operator stays a literal: it selects nothing and harms nothing.
@@ -164,4 +166,43 @@ TEST(DatabaseReport, GroupingByANamedFormula)
             all += s.toDouble();
         EXPECT_EQ(all, 199 * 200 / 2);
     }
+}
+
+// A link from a number field to a text field (a day as a number, a holiday's key as eight-digit text)
+// matches as the engine promises on every page: on the rows read first for the first page as on the
+// rows read later.
+TEST(DatabaseReport, NumberToTextLinkMatchesOnEveryPage)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("VORDAT.MDB"));
+    auto data = test::timeCardData(10, 31);  // 310 days: more than are read for the first page
+    TableData& fer = data[QStringLiteral("FER")];
+    fer.fields = QStringList{QStringLiteral("FERDES"), QStringLiteral("FERCOD")};
+    fer.rows.push_back({Value(QStringLiteral("Año nuevo")), Value(QStringLiteral("20240101"))});
+    fer.rows.push_back({Value(QStringLiteral("Día de prueba")), Value(QStringLiteral("20240120"))});
+    test::writeDatabase(file, data);
+
+    demo::TimeCard card;
+    card.addTable(QStringLiteral("FER"));
+    card.addLink(QStringLiteral("AUREG"), {QStringLiteral("XFEC")}, QStringLiteral("FER"), {QStringLiteral("FERCOD")}, Link::Kind::KeepUnmatched);
+    card.detail().addField(QStringLiteral("FldFeriado"), {400, 0, 100, 14}, QStringLiteral("{FER.FERDES}"));
+    for (int t = 0; t < card.tableCount(); ++t)
+        card.table(t).setLocation(file);
+    LayoutEngine& layout = card.layout();
+    layout.layoutUntil(0);
+    ASSERT_TRUE(layout.data().readsInOrder());
+    ASSERT_LT(layout.recordCount(), 310);  // only the first rows are read so far
+    EXPECT_TRUE(texts(layout.page(0)).contains(QStringLiteral("Año nuevo")));
+    EXPECT_TRUE(texts(layout.page(0)).contains(QStringLiteral("Día de prueba")));
+    layout.layoutAll();
+    ASSERT_EQ(layout.recordCount(), 310);  // each day once
+    int holidays = 0;
+    const auto at = std::size_t(layout.rows().columns.indexOf(QStringLiteral("FERDES")));
+    for (const auto& row : layout.rows().rows) {
+        const QString day = row[2].text;
+        const QString name = row[at].text;
+        EXPECT_EQ(name, day == u"20240101" ? QStringLiteral("Año nuevo") : day == u"20240120" ? QStringLiteral("Día de prueba") : QString()) << day.toStdString();
+        holidays += !name.isEmpty();
+    }
+    EXPECT_EQ(holidays, 20);
 }

@@ -37,8 +37,8 @@ public:
         addSort(QStringLiteral("{AUREG.XFEC}"));
         employee.header().setHeight(24);
         employee.header().setNewPageBefore(true);
-        employee.header().addField(QStringLiteral("FldLegajo"), {0, 4, 80, 16}, QStringLiteral("{AUREG.LINK}"), bold);
-        employee.header().addField(QStringLiteral("FldNombre"), {90, 4, 300, 16}, QStringLiteral("{EMP.EMPNOM}"), bold);
+        employee.header().addField(QStringLiteral("FldLegajo"), {0, 4, 80, 16}, QStringLiteral("{AUREG.LINK}"), bold).setColumn(QStringLiteral("Legajo"));
+        employee.header().addField(QStringLiteral("FldNombre"), {90, 4, 300, 16}, QStringLiteral("{EMP.EMPNOM}"), bold).setColumn(QStringLiteral("Nombre"));
 
         Section& day = detail();
         day.setHeight(14);
@@ -76,10 +76,20 @@ public:
         });
     }
 
+    // Narrows the employee's name in the group header.
+    void employeeNameWidth(qreal width)
+    {
+        FieldObject& name = addGroupNameField();
+        name.setRect({name.rect().left(), name.rect().top(), width, name.rect().height()});
+    }
+
     QString company = QStringLiteral("Pérez y O'Donnell S.A.");
     double subtotal = 0;
     double total = 0;
     bool shaded = false;
+
+private:
+    FieldObject& addGroupNameField() { return group(0).header().field(QStringLiteral("FldNombre")); }
 };
 
 } // namespace q47::report::demo

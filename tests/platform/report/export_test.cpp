@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -76,10 +77,10 @@ TEST(Export, CsvIsWindows1252WithCrLfAndQuotedFields)
     exportReport(*c, exportFormatFor(exportFilters()[1], file), file);
     const QByteArray bytes = readAll(file);
     EXPECT_EQ(bytes,
-              QByteArray("XFEC;TOHN;TxtEstado;DIA_OBS;XTOHN\r\n"
-                         "20240101;08:00;\"dice \"\"s\xED" "\"\"; bien\";;480\r\n"
-                         "20240102;08:00;\"dice \"\"s\xED" "\"\"; bien\";;480\r\n"
-                         "20240103;08:00;\"dice \"\"s\xED" "\"\"; bien\";Nota del d\xED" "a 3;480\r\n"));
+              QByteArray("Legajo;Nombre;XFEC;TOHN;TxtEstado;DIA_OBS;XTOHN\r\n"
+                         "L0001;EMPLEADO N\xDAMERO 1;20240101;08:00;\"dice \"\"s\xED" "\"\"; bien\";;480\r\n"
+                         "L0001;EMPLEADO N\xDAMERO 1;20240102;08:00;\"dice \"\"s\xED" "\"\"; bien\";;480\r\n"
+                         "L0001;EMPLEADO N\xDAMERO 1;20240103;08:00;\"dice \"\"s\xED" "\"\"; bien\";Nota del d\xED" "a 3;480\r\n"));
 }
 
 TEST(Export, XlsxKeepsNumbersAsNumbers)
@@ -120,4 +121,31 @@ TEST(Export, FailuresAreReportedAndLeaveNoHalfFile)
     c->setSelectionFormula(QStringLiteral("{AUREG.XFEC}="));
     EXPECT_THROW(exportReport(*c, ExportFormat::Pdf, kept), ReportError);
     EXPECT_EQ(readAll(kept), QByteArray("anterior"));
+}
+
+// Exported rows are what a person needs to use them: the headings as printed, the employee on every
+// row, no column hidden by the design or empty in every row; every format written with the same
+// file mode.
+TEST(Export, RowsCarryTheGroupAndNoHiddenOrEmptyColumns)
+{
+    QTemporaryDir dir;
+    auto c = card(2, 3);
+    c->detail().addField(QStringLiteral("FldOculto"), {560, 0, 10, 14}, QStringLiteral("{AUREG.XTOHN}")).setVisible(false);
+    c->detail().addText(QStringLiteral("TxtRotulo"), {0, 0, 0, 0}, QStringLiteral("rótulo"));
+    const QString csv = dir.filePath(QStringLiteral("t.csv"));
+    const QString xlsx = dir.filePath(QStringLiteral("t.xlsx"));
+    const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
+    exportReport(*c, ExportFormat::Csv, csv);
+    exportReport(*c, ExportFormat::Xlsx, xlsx);
+    exportReport(*c, ExportFormat::Pdf, pdf);
+    const QList<QByteArray> lines = readAll(csv).split('\n');
+    ASSERT_EQ(lines.size(), 8);  // headings, six days, the end of the last line
+    EXPECT_EQ(lines[0], QByteArray("Legajo;Nombre;XFEC;TOHN;DIA_OBS;XTOHN\r"));  // no TxtEstado: empty in all
+    EXPECT_EQ(lines[4], QByteArray("L0002;EMPLEADO N\xDAMERO 2;20240101;08:00;;480\r"));
+    const QString strings = run(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/sharedStrings.xml")});
+    EXPECT_TRUE(strings.contains(QStringLiteral("EMPLEADO NÚMERO 2")));
+    EXPECT_FALSE(strings.contains(QStringLiteral("TxtEstado")));
+    EXPECT_FALSE(strings.contains(QStringLiteral("FldOculto")));
+    EXPECT_EQ(QFileInfo(xlsx).permissions(), QFileInfo(csv).permissions());
+    EXPECT_EQ(QFileInfo(pdf).permissions(), QFileInfo(csv).permissions());
 }

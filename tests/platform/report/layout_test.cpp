@@ -3,6 +3,7 @@
 #include "tests/platform/report/demodata.h"
 #include "tests/platform/report/demolayout.h"
 #include "tests/platform/report/memoryreader.h"
+#include "tests/platform/report/pagetexts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 using namespace q47::report;
+using q47::report::test::texts;
 
 namespace {
 
@@ -34,15 +36,6 @@ QStringList dump(const Page& page)
         else
             out << QStringLiteral("other");
     }
-    return out;
-}
-
-QStringList texts(const Page& page)
-{
-    QStringList out;
-    for (const DrawItem& item : page.items)
-        if (const auto* t = std::get_if<DrawText>(&item))
-            out << t->text;
     return out;
 }
 
@@ -97,11 +90,16 @@ TEST(Layout, LinksKeepDaysWithoutNoteAndDropDaysWithoutEmployee)
     ASSERT_EQ(layout.rows().rows.size(), 12u);
     const auto& row3 = layout.rows().rows[2];   // day 3: a note
     const auto& row4 = layout.rows().rows[3];   // day 4: no note, still reported
-    EXPECT_EQ(layout.rows().columns, (QStringList{QStringLiteral("XFEC"), QStringLiteral("TOHN"), QStringLiteral("TxtEstado"),
-                                                  QStringLiteral("DIA_OBS"), QStringLiteral("XTOHN")}));
-    EXPECT_EQ(row3[3].text, QStringLiteral("Nota del día 3"));
-    EXPECT_EQ(row4[0].text, QStringLiteral("20240104"));
-    EXPECT_TRUE(row4[3].value.isNull());
+    // Each row carries what its group header printed (legajo and name), then the day.
+    EXPECT_EQ(layout.rows().columns, (QStringList{QStringLiteral("Legajo"), QStringLiteral("Nombre"), QStringLiteral("XFEC"),
+                                                  QStringLiteral("TOHN"), QStringLiteral("TxtEstado"), QStringLiteral("DIA_OBS"),
+                                                  QStringLiteral("XTOHN")}));
+    EXPECT_EQ(row3[5].text, QStringLiteral("Nota del día 3"));
+    EXPECT_EQ(row4[2].text, QStringLiteral("20240104"));
+    EXPECT_TRUE(row4[5].value.isNull());
+    EXPECT_EQ(row4[0].text, QStringLiteral("L0001"));
+    EXPECT_EQ(layout.rows().rows[11][0].text, QStringLiteral("L0002"));
+    EXPECT_EQ(layout.rows().rows[11][1].text, QStringLiteral("EMPLEADO NÚMERO 2"));
     for (int p = 0; p < layout.pageCount(); ++p)
         EXPECT_FALSE(texts(layout.page(p)).contains(QStringLiteral("HUERFANO")));
 }
@@ -148,7 +146,7 @@ TEST(Layout, ASecondLayoutGivesTheSamePagesAndFigures)
     card.layout().layoutAll();
     for (int p = 0; p < card.layout().pageCount(); ++p)
         first.push_back(dump(card.layout().page(p)));
-    const QStringList rowsFirst = [&] { QStringList r; for (auto& row : card.layout().rows().rows) r << row[4].text; return r; }();
+    const QStringList rowsFirst = [&] { QStringList r; for (auto& row : card.layout().rows().rows) r << row[6].text; return r; }();
 
     card.invalidate();  // as a print after a preview with a changed selection would
     card.layout().layoutAll();
@@ -158,7 +156,7 @@ TEST(Layout, ASecondLayoutGivesTheSamePagesAndFigures)
     EXPECT_TRUE(texts(card.layout().page(card.layout().pageCount() - 1)).contains(QStringLiteral("Total general: 57600 minutos")));
     QStringList rowsSecond;
     for (auto& row : card.layout().rows().rows)
-        rowsSecond << row[4].text;
+        rowsSecond << row[6].text;
     EXPECT_EQ(rowsSecond, rowsFirst);
 }
 
@@ -172,8 +170,8 @@ TEST(Layout, SelectionFormulaAndItsConditionsForTheDatabase)
     layout.layoutAll();
     EXPECT_EQ(layout.recordCount(), 20);
     EXPECT_EQ(layout.pageCount(), 2);
-    EXPECT_EQ(layout.rows().rows.front()[0].text, QStringLiteral("20240110"));
-    EXPECT_EQ(layout.rows().rows.back()[0].text, QStringLiteral("20240119"));
+    EXPECT_EQ(layout.rows().rows.front()[2].text, QStringLiteral("20240110"));
+    EXPECT_EQ(layout.rows().rows.back()[2].text, QStringLiteral("20240119"));
 
     // A start after the end selects nothing: one page with the headers and the report footer.
     card.setSelectionFormula(QStringLiteral("{AUREG.XFEC}>=20240201 AND {AUREG.XFEC}<=20240101"));
@@ -262,5 +260,145 @@ TEST(Layout, PicturesFromAFileOrAnotherPicture)
         EXPECT_EQ(image->image.size(), c.size);
         EXPECT_EQ(image->image.pixel(0, 0), c.colour);
         EXPECT_NEAR(image->rect.left(), card.margins().left() + 480, 0.01);
+    }
+}
+
+// What a format event changes holds for the one section instance it was raised for: the next row
+// starts from the design again (a row marked red does not leave every later row red).
+TEST(Layout, AFormatChangeAppliesToItsOwnInstanceOnly)
+{
+    demo::TimeCard card;
+    card.setTableReader(reader(1, 6));
+    card.detail().onFormat([](Section& s) {
+        if (s.field(QStringLiteral("FldDia")).value().number() != 20240103)
+            return;
+        s.field(QStringLiteral("FldHoras")).style().color = Qt::red;
+        s.field(QStringLiteral("FldNota")).setVisible(false);
+        s.setHeight(30);
+    });
+    LayoutEngine& layout = card.layout();
+    layout.layoutAll();
+    QStringList red;
+    std::vector<qreal> tops;
+    for (const DrawItem& item : layout.page(0).items)
+        if (const auto* t = std::get_if<DrawText>(&item)) {
+            if (t->color == QColor(Qt::red))
+                red << t->text;
+            if (t->text.startsWith(QStringLiteral("202401")))
+                tops.push_back(t->rect.top());
+        }
+    EXPECT_EQ(red, QStringList{QStringLiteral("08:00")});
+    const QStringList t = texts(layout.page(0));
+    EXPECT_FALSE(t.contains(QStringLiteral("Nota del día 3")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Nota del día 6")));  // visible again on a later day
+    ASSERT_EQ(tops.size(), 6u);
+    EXPECT_DOUBLE_EQ(tops[3] - tops[2], 30);  // the tall row
+    EXPECT_DOUBLE_EQ(tops[4] - tops[3], 14);  // back to the design's height
+}
+
+// A text longer than its box never loses its end silently: a text that can grow wraps and makes its
+// section taller; other texts are cut with "…", on one line or on the lines their box holds.
+TEST(Layout, LongTextsGrowTheirSectionOrEndWithAnEllipsis)
+{
+    const QString note = QStringLiteral("El empleado avisó por teléfono que llegaría tarde por un corte de luz en su barrio");
+    auto r = std::make_shared<test::MemoryReader>();
+    r->tables = test::timeCardData(1, 3);
+    r->tables[QStringLiteral("DIARIO")].rows[0][2] = Value(note);  // day 3
+    r->tables[QStringLiteral("EMP")].rows[0][1] = Value(QStringLiteral("BARTOLOMÉ MARÍA DE LOS SANTOS GUTIÉRREZ"));
+
+    struct Case { bool canGrow, wrap; };
+    for (const Case c : {Case{true, false}, Case{false, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.canGrow * 2 + c.wrap);
+        demo::TimeCard card;
+        card.setTableReader(r);
+        FieldObject& nota = card.detail().field(QStringLiteral("FldNota"));
+        nota.setRect({200, 0, 120, c.wrap ? 28.0 : 14.0});
+        nota.style().canGrow = c.canGrow;
+        nota.style().wrap = c.wrap;
+        card.detail().setHeight(c.wrap ? 28 : 14);
+        card.employeeNameWidth(60);
+        LayoutEngine& layout = card.layout();
+        layout.layoutAll();
+        const DrawText* printed = nullptr;
+        const DrawText* name = nullptr;
+        qreal dayTop[3] = {};
+        int day = 0;
+        for (const DrawItem& item : layout.page(0).items)
+            if (const auto* t = std::get_if<DrawText>(&item)) {
+                if (t->rect.left() == card.margins().left() + 200 && t->text.startsWith(QStringLiteral("El")))
+                    printed = t;
+                if (t->text.startsWith(QStringLiteral("BART")))
+                    name = t;
+                if (t->text.startsWith(QStringLiteral("202401")) && day < 3)
+                    dayTop[day++] = t->rect.top();
+            }
+        ASSERT_TRUE(printed && name);
+        // The name in its narrow box: cut where it no longer fits, with "…".
+        EXPECT_TRUE(name->text.endsWith(QChar(0x2026))) << name->text.toStdString();
+        EXPECT_TRUE(QStringLiteral("BARTOLOMÉ MARÍA DE LOS SANTOS GUTIÉRREZ").startsWith(name->text.chopped(1)));
+        const QStringList lines = printed->text.split(u'\n');
+        if (c.canGrow) {
+            EXPECT_GE(lines.size(), 3);
+            EXPECT_EQ(lines.join(u' '), note);  // every word, broken between words
+            EXPECT_GT(printed->rect.height(), 14 * 2);
+            // The grown row pushes what follows: the report footer sits below the whole note.
+            bool below = false;
+            for (const DrawItem& item : layout.page(0).items)
+                if (const auto* t = std::get_if<DrawText>(&item))
+                    if (t->text.startsWith(QStringLiteral("Total:")))
+                        below = t->rect.top() >= printed->rect.bottom();
+            EXPECT_TRUE(below);
+        } else {
+            EXPECT_EQ(lines.size(), c.wrap ? 2 : 1);
+            EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << printed->text.toStdString();
+            EXPECT_TRUE(note.startsWith(lines.join(u' ').chopped(1).trimmed()));
+        }
+        EXPECT_EQ(dayTop[1] - dayTop[0], c.wrap ? 28 : 14);
+        // Exported rows keep the whole text.
+        EXPECT_EQ(layout.rows().rows[2][5].text, note);
+    }
+}
+
+// An error in a long record selection says it is in the selection and quotes only its start.
+TEST(Layout, ASelectionErrorSaysWhereAndQuotesTheStart)
+{
+    QString selection = QStringLiteral("{AUREG.XFEC}>=20240101");
+    for (int i = 0; i < 30; ++i)
+        selection += QStringLiteral(" AND {AUREG.XTOHN}>=%1").arg(i);
+    for (const QString& wrong : {selection + QStringLiteral(" AND {AUREG.XFEC}<="), selection + QStringLiteral(" AND {AUREG.NADA}=1"),
+                                 QStringLiteral("{AUREG.XFEC}")}) {
+        demo::TimeCard card;
+        card.setTableReader(reader(1, 3));
+        card.setSelectionFormula(wrong);
+        try {
+            card.layout().layoutAll();
+            ADD_FAILURE() << "no error";
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("En la selección de registros: "))) << e.text().toStdString();
+            EXPECT_LT(e.text().size(), 220) << e.text().toStdString();
+            if (wrong.endsWith(u'=')) {
+                EXPECT_TRUE(e.text().contains(QStringLiteral("{AUREG.XFEC}>=20240101 AND"))) << e.text().toStdString();
+            }
+        }
+    }
+}
+
+// A group header that asks for it heads every page its group continues on; others only the first.
+TEST(Layout, GroupHeadersRepeatOnTheirGroupsNextPagesWhenAsked)
+{
+    for (bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat);
+        demo::TimeCard card;
+        card.setTableReader(reader(2, 60));  // two pages per employee
+        card.group(0).header().setRepeatOnNewPage(repeat);
+        LayoutEngine& layout = card.layout();
+        layout.layoutAll();
+        ASSERT_EQ(layout.pageCount(), 4);
+        const QStringList legajos{QStringLiteral("L0001"), QStringLiteral("L0001"), QStringLiteral("L0002"), QStringLiteral("L0002")};
+        for (int p = 0; p < 4; ++p)
+            EXPECT_EQ(texts(layout.page(p)).count(legajos[p]), p % 2 == 0 || repeat ? 1 : 0) << p;
+        EXPECT_EQ(layout.rows().rows.size(), 120u);
+        EXPECT_EQ(layout.rows().rows[59][0].text, QStringLiteral("L0001"));
+        EXPECT_EQ(layout.groups().size(), 2u);
     }
 }

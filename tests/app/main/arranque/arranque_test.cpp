@@ -1,8 +1,10 @@
 // Start-up scenarios on temporary program folders, through the windows' and message boxes' seams.
 #include "tests/app/main/arranque/arranque_guion.h"
 
+#include "app/core/Frc.h"
 #include "app/core/Password.h"
 #include "app/core/ProgramLock.h"
+#include "clocklink/VelkorTR.h"
 #include "tests/app/core/esquema/bases_antiguas.h"
 
 using namespace pruebas;
@@ -101,6 +103,8 @@ TEST_F(ArranqueTest, LaListaDeRelojesSeLeeDeSuArchivo)
     ASSERT_EQ(Correr(), FinArranque::Principal);
     EXPECT_EQ(gRelojes[1].Programa, 0);
     EXPECT_EQ(gRelojes[2].Puerto, "COM3");
+    // The clock control reads its port map and modem list from the program folder.
+    EXPECT_EQ(q47::core::Frc::get().Tr().ProgramFolder(), AppPath);
 }
 
 // --- Creation, work database, repair ---------------------------------------------------------------

@@ -1,0 +1,206 @@
+#include "app/hours/informes/FrmTarjeta.h"
+
+#include "app/core/AppError.h"
+#include "app/core/AppFiles.h"
+#include "app/core/CCfgFile.h"
+#include "app/core/Globals.h"
+#include "app/hours/frmReport.h"
+#include "app/hours/informes/ArmarINF.h"
+#include "app/hours/informes/Catalogo.h"
+#include "platform/report/report.h"
+#include "platform/report/reportviewer.h"
+#include "platform/ui/regional.h"
+#include "platform/ui/ui.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace q47::hours {
+
+using informes::Catalogo;
+using informes::EntradaCatalogo;
+
+FrmTarjeta::FrmTarjeta(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmTarjeta"));
+    setModal(true);
+    auto* raiz = new QVBoxLayout(this);
+
+    frm_[0] = new QGroupBox(this);
+    frm_[0]->setObjectName(QStringLiteral("Frm0"));
+    auto* periodo = new QGridLayout(frm_[0]);
+    const QString formato = ui::Regional::current().shortDateFormat();
+    for (int i = 0; i < 2; ++i) {
+        label1_[i] = new QLabel(frm_[0]);
+        label1_[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        QDateEdit* picker = new QDateEdit(frm_[0]);
+        picker->setObjectName(i == 0 ? QStringLiteral("Desde") : QStringLiteral("Hasta"));
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(formato);
+        (i == 0 ? desde_ : hasta_) = picker;
+        periodo->addWidget(label1_[i], 0, 2 * i);
+        periodo->addWidget(picker, 0, 2 * i + 1);
+    }
+    desde_->setToolTip(QStringLiteral("Se procesarán los registros posteriores a esta fecha"));
+    hasta_->setToolTip(QStringLiteral("Se procesarán los registros anteriores a esta fecha"));
+    periodo->setColumnStretch(4, 1);
+    raiz->addWidget(frm_[0]);
+
+    frm_[1] = new QGroupBox(this);
+    frm_[1]->setObjectName(QStringLiteral("Frm1"));
+    auto* informes = new QVBoxLayout(frm_[1]);
+    lstTipo_ = new QTreeWidget(frm_[1]);
+    lstTipo_->setObjectName(QStringLiteral("LstTipo"));
+    lstTipo_->setToolTip(QStringLiteral("Tipos de informes disponibles"));
+    lstTipo_->setRootIsDecorated(false);
+    lstTipo_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstTipo_->setMinimumSize(560, 170);
+    informes->addWidget(lstTipo_);
+    raiz->addWidget(frm_[1]);
+
+    auto* shape2 = new QFrame(this);
+    shape2->setObjectName(QStringLiteral("Shape2"));
+    shape2->setFrameShape(QFrame::HLine);
+    shape2->setFrameShadow(QFrame::Sunken);
+    raiz->addWidget(shape2);
+
+    auto* botones = new QHBoxLayout;
+    msg_ = new QLabel(this);
+    msg_->setObjectName(QStringLiteral("Msg"));
+    botones->addWidget(msg_, 1);
+    cmdVer_ = new QPushButton(this);
+    cmdVer_->setObjectName(QStringLiteral("CmdVer"));
+    cmdVer_->setToolTip(QStringLiteral("Ejecuta el informe seleccionado"));
+    cmdVer_->setAutoDefault(false);
+    cmdSalir_ = new QPushButton(this);
+    cmdSalir_->setObjectName(QStringLiteral("CmdSalir"));
+    cmdSalir_->setToolTip(QStringLiteral("Cancela la emisión de informes"));
+    cmdSalir_->setAutoDefault(false);
+    botones->addWidget(cmdVer_);
+    botones->addWidget(cmdSalir_);
+    raiz->addLayout(botones);
+
+    connect(cmdVer_, &QPushButton::clicked, this, [this] { CmdVer_Click(); });
+    connect(cmdSalir_, &QPushButton::clicked, this, [this] { CmdSalir_Click(); });
+    // A double click on a row opens that row's report.
+    connect(lstTipo_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* fila) {
+        lstTipo_->setCurrentItem(fila);
+        CmdVer_Click();
+    });
+
+    Form_Load();
+}
+
+void FrmTarjeta::Form_Load()
+{
+    setWindowTitle(QStringLiteral("Tarjeta"));
+    frm_[0]->setTitle(QStringLiteral("Período a visualizar..."));
+    frm_[1]->setTitle(QStringLiteral("Tarjetas/Informes"));
+    label1_[0]->setText(QStringLiteral("Desde"));
+    label1_[1]->setText(QStringLiteral("Hasta"));
+    cmdVer_->setText(QStringLiteral("&Ver"));
+    cmdSalir_->setText(QStringLiteral("&Salir"));
+
+    lstTipo_->setHeaderLabels({QStringLiteral("Nombre"), QStringLiteral("Descripción")});
+    const int ancho = lstTipo_->minimumWidth();
+    lstTipo_->header()->resizeSection(0, ancho / 3);
+    lstTipo_->header()->resizeSection(1, ancho);
+    for (const EntradaCatalogo& e : Catalogo()) {
+        auto* fila = new QTreeWidgetItem(lstTipo_);
+        fila->setText(0, QString::fromUtf8(e.nombre));
+        fila->setText(1, QString::fromUtf8(e.descripcion));
+        fila->setData(0, Qt::UserRole, e.numero);
+    }
+
+    if (gCfg) {
+        desde_->setDate(gCfg->Desde);
+        hasta_->setDate(gCfg->Hasta);
+    }
+    lstTipo_->setCurrentItem(lstTipo_->topLevelItem(0));
+}
+
+bool FrmTarjeta::ValidarDatos()
+{
+    return true;
+}
+
+void FrmTarjeta::CmdSalir_Click()
+{
+    close();
+}
+
+void FrmTarjeta::UbicarTablasReporte(frmReport& visor, const QString& archivo)
+{
+    informes::UbicarTablas(*visor.Report(), QString::fromStdString(AppFile(archivo.toStdString())));
+}
+
+bool FrmTarjeta::ArmarINF(const QString& D, const QString& H)
+{
+    try {
+        informes::ArmarINF(gDb, AppFile("TARINF.MDB"), D.toInt(), H.toInt(), [this](const QString& nombre) {
+            ui::Ui::current().beep();
+            msg_->setText(QStringLiteral("Procesando ") + nombre);
+            msg_->repaint();
+        });
+    } catch (const std::exception& e) {
+        msg_->clear();
+        ui::Ui::current().message(core::DescripcionError(e), {}, ui::Icon::Critical, ui::Buttons::Ok);
+        return false;
+    }
+    msg_->clear();
+    return true;
+}
+
+void FrmTarjeta::CmdVer_Click()
+{
+    if (!ValidarDatos())
+        return;
+    QTreeWidgetItem* fila = lstTipo_->currentItem();
+    if (!fila || !fila->isSelected()) {
+        ui::Ui::current().message("Debe Elegir una Tarjeta/Informe para Visualizar", "Error", ui::Icon::Critical,
+                                  ui::Buttons::OkCancel);
+        return;
+    }
+    const EntradaCatalogo& e = Catalogo().at(std::size_t(fila->data(0, Qt::UserRole).toInt() - 1));
+    const QDate desde = desde_->date();
+    const QDate hasta = hasta_->date();
+
+    std::optional<ui::BusyPointer> ocupado(std::in_place);
+    const QString D = informes::TextoDia(desde);
+    const QString H = informes::TextoDia(hasta);
+    frmReport visor(this);
+    visor.viewer()->setGroupTreeVisible(false);
+    visor.setReport(informes::CrearInforme(QString::fromLatin1(e.layout), informes::DatosEmpresa::Actuales()));
+    UbicarTablasReporte(visor, QString::fromLatin1(e.archivo));
+    visor.setWindowTitle(QString::fromUtf8(e.titulo));
+    const QString seleccion = informes::FormulaSeleccion(e, D, H);
+    if (!seleccion.isEmpty())
+        visor.Report()->setSelectionFormula(seleccion);
+    if (e.armaINF && !ArmarINF(D, H))
+        return;
+    informes::PonerFormulas(*visor.Report(), informes::TextosFormulas(e, gCfg ? gCfg->Empresa : QString(),
+                                                                      gCfg ? gCfg->CUIT : QString(), desde, hasta));
+    if (!informes::PrimeraPagina(visor, [&] { ocupado.reset(); }))
+        return;
+    ocupado.reset();
+    visor.ShowReport();
+    mostrarVisor(visor);
+
+    // The period shown becomes the working period once the viewer is closed.
+    if (gCfg) {
+        gCfg->Desde = desde;
+        gCfg->Hasta = hasta;
+    }
+}
+
+} // namespace q47::hours

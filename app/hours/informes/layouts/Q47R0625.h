@@ -1,0 +1,28 @@
+#pragma once
+// Layout Q47R0625, the punches of the period ("Registraciones"): grouped by day, each day headed by
+// its date, the punches by legajo and time, punches of cards no employee holds included; rows shaded
+// white and grey in turn through the whole report.
+
+#include "app/hours/informes/layouts/InformeQ47.h"
+
+#include <QDate>
+
+namespace q47::hours::informes {
+
+class Q47R0625 : public InformeQ47 {
+public:
+    explicit Q47R0625(const DatosEmpresa& datos);
+
+    // Layout state: the shading of the next row, and the date of the last day group.
+    bool sombreado = false;
+    QString fechaTexto;
+    QDate fecha;
+
+private:
+    void Section1_Format(report::Section& s);
+    void Detalle_Format(report::Section& s);
+
+    int enDia_ = 0, total_ = 0;
+};
+
+} // namespace q47::hours::informes

@@ -1,0 +1,173 @@
+// Each of the seven reports and the employee list as a PDF from one processed month: the texts a
+// payroll clerk looks for are on the pages (checked through pdftotext), and every first page is
+// rendered to a picture beside the build for a look.
+#include "app/hours/informes/ArmarINF.h"
+#include "app/hours/informes/Catalogo.h"
+#include "app/hours/informes/PrepararInforme.h"
+#include "app/hours/informes/layouts/Q47R0425.h"
+#include "app/hours/informes/xPrint.h"
+#include "platform/report/layoutengine.h"
+#include "platform/report/reportexport.h"
+#include "tests/app/hours/informes/base_informes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace q47;
+using namespace q47::hours::informes;
+using prueba::S;
+
+namespace {
+
+QString correr(const QString& programa, const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    p.waitForFinished(120000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class PdfInformes : public ::testing::Test, public prueba::BaseInformes {
+protected:
+    void SetUp() override
+    {
+        Enero();
+        QImage logo(160, 80, QImage::Format_RGB32);
+        logo.fill(QColor(0xFF, 0xFF, 0xFF));
+        for (int y = 10; y < 70; ++y)
+            for (int x = 10; x < 150; ++x)
+                if ((x / 20 + y / 20) % 2 == 0)
+                    logo.setPixel(x, y, qRgb(0x1E, 0x6F, 0xC8));
+        logo.save(Datos().logo, "BMP");
+    }
+
+    // The PDF of a prepared report: its text as pdftotext lays it out, and its pages rendered.
+    QString Pdf(report::Report& r, const QString& nombre, int& paginas)
+    {
+        const QString pdf = dir.filePath(nombre + S(".pdf"));
+        report::writePdf(r, pdf);
+        paginas = r.layout().pageCount();
+        const QString info = correr(S("pdfinfo"), {pdf});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(paginas)))) << info.toStdString();
+        const QString salida = QStringLiteral(Q47_BIN_DIR "/../informes");
+        QDir().mkpath(salida);
+        QFile::remove(salida + u'/' + nombre + S(".pdf"));
+        QFile::copy(pdf, salida + u'/' + nombre + S(".pdf"));
+        correr(S("pdftoppm"), {S("-png"), S("-r"), S("80"), S("-f"), S("1"), S("-l"), S("2"), pdf, salida + u'/' + nombre});
+        return correr(S("pdftotext"), {S("-layout"), pdf, S("-")});
+    }
+
+    QString Entrada(int numero, int& paginas)
+    {
+        auto informe = Preparar(numero, Datos());
+        return Pdf(*informe, QStringLiteral("%1-%2").arg(numero).arg(S(Catalogo()[std::size_t(numero - 1)].layout)), paginas);
+    }
+};
+
+// What every page carries: the company (its quote unchanged), the title, the period, the month and
+// the page numbers.
+void Comunes(const QString& texto, int paginas, const char* titulo)
+{
+    EXPECT_EQ(texto.count(S("Pérez y O'Donnell S.A.")), 2 * paginas);  // the header and the foot of each page
+    EXPECT_GE(texto.count(S(titulo)), paginas) << titulo;
+    EXPECT_TRUE(texto.contains(S("Av. Siempre Viva 742")));
+    EXPECT_TRUE(texto.contains(S("Cuit: 30-12345678-9")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Página 1 de %1").arg(paginas)));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Página %1 de %1").arg(paginas)));
+}
+
+} // namespace
+
+TEST_F(PdfInformes, TimeCards)
+{
+    int paginas = 0;
+    const QString normal = Entrada(1, paginas);
+    EXPECT_EQ(paginas, 5);
+    Comunes(normal, paginas, "Tarjeta de Horas");
+    EXPECT_TRUE(normal.contains(S("Período: 01/01/2024 - 31/01/2024")));
+    EXPECT_TRUE(normal.contains(S("Mes: ENERO")));
+    EXPECT_TRUE(normal.contains(S("GÓMEZ, ANA MARÍA")));
+    EXPECT_TRUE(normal.contains(S("07:58 12:01-12:59 19:32")));  // the day that ran late
+    EXPECT_TRUE(normal.contains(S("Firma del empleado")));
+    EXPECT_TRUE(normal.contains(S("Totales del período")));
+    EXPECT_FALSE(normal.contains(QChar(0x2026)));  // no heading or text cut
+    EXPECT_TRUE(normal.contains(S("160:00")));  // 001's normal hours
+    EXPECT_EQ(normal.count(S("Firma del empleado")), 5);
+
+    const QString detalle = Entrada(2, paginas);
+    EXPECT_EQ(paginas, 10);  // landscape: two pages a card, the employee's box on both
+    Comunes(detalle, paginas, "Tarjeta de Horas Detallada");
+    EXPECT_EQ(detalle.count(S("Feriado: Año Nuevo")), 5);
+    EXPECT_TRUE(detalle.contains(S("Registraciones impares")));
+    // The long note is printed whole, on as many lines as it needs.
+    for (const char* palabra : {"Certificado", "constancia", "tarde"})
+        EXPECT_TRUE(detalle.contains(S(palabra))) << palabra;
+    EXPECT_FALSE(detalle.contains(QChar(0x2026)));
+
+    const QString estadistico = Entrada(4, paginas);
+    EXPECT_EQ(paginas, 5);
+    Comunes(estadistico, paginas, "Tarjeta Estadística");
+    EXPECT_TRUE(estadistico.contains(S("Horas incompletas")));
+    EXPECT_TRUE(estadistico.contains(S("04:02 00:45 04:03")));  // the intervals of a normal day
+}
+
+TEST_F(PdfInformes, TotalsBySectorAndByEmployee)
+{
+    int paginas = 0;
+    const QString empleado = Entrada(3, paginas);
+    Comunes(empleado, paginas, "Totales Por Empleado");
+    EXPECT_FALSE(empleado.contains(S("Sector:")));
+    EXPECT_TRUE(empleado.contains(S("Total general")));
+    EXPECT_TRUE(empleado.contains(S("SIN FICHADAS, JUAN")));
+    EXPECT_TRUE(empleado.contains(S("Empleados: 5")));
+
+    const QString sector = Entrada(5, paginas);
+    Comunes(sector, paginas, "Totales Por Sector");
+    for (const char* s : {"Sector: ADMINISTRACIÓN", "Sector: LOGÍSTICA D'ARCO", "Sector: VENTAS", "Subtotal VENTAS"})
+        EXPECT_TRUE(sector.contains(S(s))) << s;
+    // The grand total of normal hours is the sum of INF's.
+    dao::Database inf = dao::Database::open(tarinf.toStdString());
+    dao::Recordset rs = inf.openRecordset("SELECT SUM(XHN), SUM(XCCH) FROM INF", dao::RecordsetType::Snapshot);
+    const QString normales = TextoINF(rs.get(0).asInt());
+    const qsizetype total = sector.indexOf(S("Total general"));
+    ASSERT_GE(total, 0);
+    EXPECT_TRUE(sector.mid(total, 200).contains(normales)) << normales.toStdString() << sector.mid(total, 200).toStdString();
+}
+
+TEST_F(PdfInformes, PunchesAndAbsentees)
+{
+    int paginas = 0;
+    const QString registraciones = Entrada(6, paginas);
+    Comunes(registraciones, paginas, "Registraciones");
+    EXPECT_TRUE(registraciones.contains(S("Fecha: 02/01/2024")));
+    EXPECT_TRUE(registraciones.contains(S("(tarjeta sin asignar)")));
+    EXPECT_TRUE(registraciones.contains(S("Total de registraciones:")));
+    EXPECT_FALSE(registraciones.contains(S("01/02/2024")));
+
+    const QString ausentes = Entrada(7, paginas);
+    Comunes(ausentes, paginas, "Listado de Ausentes");
+    EXPECT_TRUE(ausentes.contains(S("15/01/2024")));
+    EXPECT_TRUE(ausentes.contains(S("SIN FICHADAS, JUAN")));
+    EXPECT_TRUE(ausentes.contains(S("Total de ausencias:")));
+}
+
+TEST_F(PdfInformes, EmployeeList)
+{
+    for (bool porSector : {true, false}) {
+        Q47R0425 listado(Datos());
+        UbicarTablas(listado, vordat);
+        PrepararListado(listado, porSector, QString(), Datos().Empresa, Datos().CUIT);
+        int paginas = 0;
+        const QString texto = Pdf(listado, porSector ? S("Q47R0425-sectores") : S("Q47R0425-legajos"), paginas);
+        EXPECT_EQ(paginas, porSector ? 3 : 1);
+        EXPECT_EQ(texto.count(S("Listado de Empleados")), paginas);
+        EXPECT_TRUE(texto.contains(QStringLiteral("Página 1 de %1").arg(paginas)));
+        EXPECT_TRUE(texto.contains(S("Total de empleados: 5")));
+        EXPECT_TRUE(texto.contains(S("00042")));
+        EXPECT_TRUE(texto.contains(S("RODRÍGUEZ DE LA")));
+        EXPECT_EQ(texto.contains(S("Sector: VENTAS")), porSector);
+    }
+}

@@ -1,0 +1,185 @@
+// The employee list window "Imprimir": its state, the list by legajo or by sector as the report
+// shows it, the typed text as a literal, and the F3 pick list.
+#include "app/core/CCfgFile.h"
+#include "app/core/Globals.h"
+#include "app/hours/frmReport.h"
+#include "app/hours/informes/layouts/Q47R0425.h"
+#include "app/hours/informes/xPrint.h"
+#include "platform/report/layoutengine.h"
+#include "platform/ui/scripted_ui.h"
+#include "sharedobj/IniFile.h"
+#include "tests/app/hours/informes/base_informes.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace q47;
+using namespace q47::hours;
+using informes::prueba::S;
+
+namespace {
+
+class XPrintTest : public ::testing::Test, public informes::prueba::BaseInformes {
+protected:
+    void SetUp() override
+    {
+        Empleado("003", 7, S("PÉREZ, CARLA"), S("VENTAS"), 480, 1, 0, S("27-3"));
+        Empleado("001", 42, S("GÓMEZ, ANA"), S("VENTAS"), 480, 1, 0, S("27-1"));
+        Empleado("002", 255, S("O'BRIEN, ROBERTO"), S("LOGÍSTICA D'ARCO"), 450, 0, 1, S("20-2"));
+        programa = std::make_unique<informes::prueba::ComoPrograma>(*this);
+    }
+    void TearDown() override { programa.reset(); }
+
+    struct Visto {
+        bool mostrado = false;
+        QString titulo, seleccion, grupo, empresa, cuit;
+        bool continuo = false;
+        QStringList legajos;
+    };
+    Visto Ver(xPrint& w)
+    {
+        Visto v;
+        w.mostrarVisor = [&](frmReport& visor) {
+            auto& r = static_cast<informes::Q47R0425&>(*visor.Report());
+            v.mostrado = true;
+            v.titulo = visor.windowTitle();
+            v.seleccion = r.selectionFormula();
+            v.grupo = r.findFormula(S("GROUP"))->text();
+            v.empresa = r.findFormula(S("EMPRESA"))->text();
+            v.cuit = r.findFormula(S("EMPCUIT"))->text();
+            v.continuo = r.prContinuo;
+            r.layout().layoutAll();
+            const qsizetype c = r.layout().rows().columns.indexOf(S("Legajo"));
+            for (const auto& fila : r.layout().rows().rows)
+                v.legajos << fila[std::size_t(c)].text;
+            EXPECT_EQ(ui.busyDepth(), 0);
+        };
+        w.findChild<QPushButton*>(S("CmdPrint"))->click();
+        return v;
+    }
+
+    static void F3(QWidget* w)
+    {
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(w, &f3);
+    }
+
+    ui::ScriptedUi ui;
+    ui::ScopedUi usar{ui};
+    std::unique_ptr<informes::prueba::ComoPrograma> programa;
+};
+
+} // namespace
+
+TEST_F(XPrintTest, OpensUncheckedForALegajo)
+{
+    xPrint w;
+    EXPECT_EQ(w.windowTitle(), S("Imprimir"));
+    EXPECT_EQ(w.findChild<QGroupBox*>(S("Frm1"))->title(), S("Imprimir"));
+    EXPECT_EQ(w.ChkSector()->text(), S("Sector"));
+    EXPECT_FALSE(w.ChkSector()->isChecked());
+    EXPECT_EQ(w.ChkSector()->toolTip(), S("Active esta opción si quiere listar un sector determinado"));
+    EXPECT_EQ(w.LblNom()->text(), S("Legajo"));
+    EXPECT_EQ(w.TxtNom()->maxLength(), 20);
+    EXPECT_EQ(w.TxtNom()->toolTip(), S("Pulse F3 para seleccionar de la lista"));
+    EXPECT_EQ(w.findChild<QPushButton*>(S("CmdPrint"))->text(), S("&Ver"));
+    EXPECT_EQ(w.findChild<QPushButton*>(S("CmdPrint"))->toolTip(), S("Emite el listado"));
+    EXPECT_EQ(w.findChild<QPushButton*>(S("CmdPsw"))->text(), S("&Salir"));
+    EXPECT_EQ(w.findChild<QPushButton*>(S("CmdPsw"))->toolTip(), S("Cancela la emisión"));
+    w.show();
+    EXPECT_FALSE(w.cmb()->isVisible());
+    w.ChkSector()->click();
+    EXPECT_EQ(w.LblNom()->text(), S("Sector"));
+    w.ChkSector()->click();
+    EXPECT_EQ(w.LblNom()->text(), S("Legajo"));
+    w.grab().save(QStringLiteral(Q47_BIN_DIR "/../informes/xPrint.png"));
+    w.findChild<QPushButton*>(S("CmdPsw"))->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
+// Unchecked and empty: every employee by legajo, without sectors; a legajo typed: that employee only;
+// checked with a sector typed in lower case with blanks: the box upper-cased and trimmed, the sector
+// (its quote doubled inside the literal) selected. The choices stay for the next list.
+TEST_F(XPrintTest, TheListAsChosen)
+{
+    xPrint w;
+    w.show();
+    Visto v = Ver(w);
+    ASSERT_TRUE(v.mostrado);
+    EXPECT_EQ(v.titulo, S("Empleados"));
+    EXPECT_TRUE(v.continuo);
+    EXPECT_EQ(v.grupo, S("{EMP.EMPLEG}"));
+    EXPECT_EQ(v.seleccion, QString());
+    EXPECT_EQ(v.empresa, S("'Pérez y O''Donnell S.A.'"));
+    EXPECT_EQ(v.cuit, S("' Cuit: 30-12345678-9'"));
+    EXPECT_EQ(v.legajos, (QStringList{S("001"), S("002"), S("003")}));
+
+    w.TxtNom()->setText(S(" 002 "));
+    v = Ver(w);
+    EXPECT_EQ(w.TxtNom()->text(), S("002"));
+    EXPECT_EQ(v.seleccion, S("{EMP.EMPLEG}='002'"));
+    EXPECT_EQ(v.legajos, QStringList{S("002")});
+
+    w.ChkSector()->click();
+    w.TxtNom()->setText(S(" logística d'arco "));
+    v = Ver(w);
+    EXPECT_EQ(w.TxtNom()->text(), S("LOGÍSTICA D'ARCO"));
+    EXPECT_FALSE(v.continuo);
+    EXPECT_EQ(v.grupo, S("{EMP.EMPSEC}"));
+    EXPECT_EQ(v.seleccion, S("{EMP.EMPSEC}='LOGÍSTICA D''ARCO'"));
+    EXPECT_EQ(v.legajos, QStringList{S("002")});
+    EXPECT_TRUE(w.ChkSector()->isChecked());  // back from the viewer, the choices as they were
+
+    // A typed text stays a literal: it selects nothing and harms nothing.
+    w.ChkSector()->click();
+    w.TxtNom()->setText(S("001' OR '1'='1"));
+    v = Ver(w);
+    EXPECT_TRUE(v.mostrado);
+    EXPECT_TRUE(v.legajos.isEmpty());
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+// F3 puts the pick list in the box's place, filled for the check box as it is (legajos in the table's
+// order, or each sector once), the first item chosen into the box; F3 again shows the box.
+TEST_F(XPrintTest, F3PickList)
+{
+    xPrint w;
+    w.show();
+    F3(w.TxtNom());
+    EXPECT_TRUE(w.cmb()->isVisible());
+    EXPECT_FALSE(w.TxtNom()->isVisible());
+    QStringList items;
+    for (int i = 0; i < w.cmb()->count(); ++i)
+        items << w.cmb()->itemText(i);
+    EXPECT_EQ(items, (QStringList{S("003"), S("001"), S("002")}));
+    EXPECT_EQ(w.TxtNom()->text(), S("003"));
+    w.cmb()->setCurrentIndex(2);
+    EXPECT_EQ(w.TxtNom()->text(), S("002"));
+    F3(w.cmb());
+    EXPECT_TRUE(w.TxtNom()->isVisible());
+    EXPECT_FALSE(w.cmb()->isVisible());
+
+    w.ChkSector()->click();
+    F3(w.TxtNom());
+    items.clear();
+    for (int i = 0; i < w.cmb()->count(); ++i)
+        items << w.cmb()->itemText(i);
+    EXPECT_EQ(items.size(), 2);
+    EXPECT_TRUE(items.contains(S("VENTAS")) && items.contains(S("LOGÍSTICA D'ARCO")));
+    F3(w.cmb());
+
+    // No employees: an empty list, and the box as it was.
+    db.execute("DELETE FROM EMP");
+    w.TxtNom()->setText(S("VENTAS"));
+    F3(w.TxtNom());
+    EXPECT_EQ(w.cmb()->count(), 0);
+    EXPECT_EQ(w.TxtNom()->text(), S("VENTAS"));
+}
