@@ -30,59 +30,10 @@ public:
     const std::vector<Value>& current() const override { return cur_; }
     long long currentRowid() const override { return rowid_; }
 
-    void moveFirst() override
-    {
-        leaveEdit();
-        if (!fetch("", {}, false)) {
-            setEmpty();
-            noCurrent();
-        }
-    }
-
-    void moveLast() override
-    {
-        leaveEdit();
-        if (!fetch("", {}, true)) {
-            setEmpty();
-            noCurrent();
-        }
-    }
-
-    void moveNext() override
-    {
-        leaveEdit();
-        if (state_ == State::After || eof())
-            noCurrent();
-        if (state_ == State::Before) {
-            if (!fetch("", {}, false)) {
-                state_ = State::After;
-                setEof(true);
-            }
-            return;
-        }
-        if (!neighbour(true, "", {})) {
-            state_ = State::After;
-            setEof(true);
-        }
-    }
-
-    void movePrevious() override
-    {
-        leaveEdit();
-        if (state_ == State::Before || bof())
-            noCurrent();
-        if (state_ == State::After) {
-            if (!fetch("", {}, true)) {
-                state_ = State::Before;
-                setBof(true);
-            }
-            return;
-        }
-        if (!neighbour(false, "", {})) {
-            state_ = State::Before;
-            setBof(true);
-        }
-    }
+    void moveFirst() override { moveToEnd(false); }
+    void moveLast() override { moveToEnd(true); }
+    void moveNext() override { step(true); }
+    void movePrevious() override { step(false); }
 
     long long recordCount() override
     {
@@ -214,6 +165,34 @@ private:
         state_ = State::Before;
         setBof(true);
         setEof(true);
+    }
+
+    // The first row of the walk, or from the other end the last; none: the recordset is empty.
+    void moveToEnd(bool last)
+    {
+        leaveEdit();
+        if (!fetch("", {}, last)) {
+            setEmpty();
+            noCurrent();
+        }
+    }
+
+    // One row on, forward or backward; past the last (first) row the position is EOF (BOF).
+    void step(bool forward)
+    {
+        leaveEdit();
+        const State start = forward ? State::Before : State::After;   // where a walk this way begins
+        const State end = forward ? State::After : State::Before;     // where it falls off
+        if (state_ == end || (forward ? eof() : bof()))
+            noCurrent();
+        const bool moved = state_ == start ? fetch("", {}, !forward) : neighbour(forward, "", {});
+        if (!moved) {
+            state_ = end;
+            if (forward)
+                setEof(true);
+            else
+                setBof(true);
+        }
     }
 
     void positionFirst()
