@@ -66,8 +66,8 @@ public:
 protected:
     // Called by the derived window's constructor: the record class that keeps the edit state,
     // captions, list columns (width fractions of the list), fill and FinalizarEdicion.
-    void Abrir(ConEstadoEdicion& registro, const QString& caption, const QString& tituloLista, const QStringList& columnas,
-               const std::vector<double>& anchos, const QSize& tamano = QSize(520, 360));
+    void Abrir(ConEstadoEdicion& registro, const QString& caption, const QString& tituloLista,
+               const QStringList& columnas, const std::vector<double>& anchos, const QSize& tamano = QSize(520, 360));
     // Adds a button to the right of the standard row (the employee window's "Imprimir").
     void AgregarBoton(QPushButton* boton);
 
