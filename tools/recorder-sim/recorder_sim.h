@@ -171,6 +171,13 @@ private:
 
     // A line for the log and the sink (recorder_sim_state.cpp).
     void logLine(const std::string& line);
+    // A copy of a member of the shared state, taken under the mutex.
+    template <class T>
+    T copyOf(const T& member) const
+    {
+        std::lock_guard l(mx_);
+        return member;
+    }
 
     // Stop-and-wait: frames out, the host's ACK and NAK back (recorder_sim_exchange.cpp).
     void handleFrame(const Event& ev);

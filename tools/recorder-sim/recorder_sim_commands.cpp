@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 namespace recsim {
 
@@ -21,12 +23,33 @@ bool allDigits(const std::string& s)
     return true;
 }
 
+// The command codes, after the prefix of the dialect. Set time carries the date and time after its
+// code, and a model 7 download the index of the record it asks for.
+constexpr std::string_view kStatusFirst = "A";
+constexpr std::string_view kStatusSecond = "B";
+constexpr std::string_view kSetTime = "1";
+constexpr std::string_view kErase = "2";
+constexpr std::string_view kDownload = "0";
+constexpr std::string_view kReadTable = "89";  // dialect 2 only, the same for every model
+
+// What comes before the code in the dialect the model speaks: "E1" for model 7 (after the
+// address), "1" for model 2 (after the E), nothing for the others (after R and the address). No
+// prefix in a dialect the model does not speak.
+std::optional<std::string_view> commandPrefix(int model, char dialect)
+{
+    using Prefix = std::optional<std::string_view>;
+    if (model == 7)
+        return dialect == '3' ? Prefix("E1") : std::nullopt;
+    if (model == 2)
+        return dialect == '1' ? Prefix("1") : std::nullopt;
+    return dialect == '2' ? Prefix("") : std::nullopt;
+}
+
 } // namespace
 
 void RecorderSim::handleCommand(const std::string& cmd, char dialect)
 {
     int model = this->model();
-    auto starts = [&](const char* s) { return cmd.rfind(s, 0) == 0; };
     auto setTime = [&](const std::string& data) {
         {
             std::lock_guard l(mx_);
@@ -49,43 +72,26 @@ void RecorderSim::handleCommand(const std::string& cmd, char dialect)
         acknowledge(nullptr);
     };
 
-    if (dialect == '2' && cmd == "89") {
+    if (dialect == '2' && cmd == kReadTable) {
         sendTable();
         return;
     }
-    if (model == 7 && dialect == '3') {
-        if (cmd == "E1A")
+    if (auto prefix = commandPrefix(model, dialect); prefix && cmd.rfind(*prefix, 0) == 0) {
+        const std::string code = cmd.substr(prefix->size());
+        if (code == kStatusFirst)
             return sendStatusPart(1);
-        if (cmd == "E1B")
+        if (code == kStatusSecond)
             return sendStatusPart(2);
-        if (starts("E11"))
-            return setTime(cmd.substr(3));
-        if (cmd == "E12")
+        if (code.rfind(kSetTime, 0) == 0)
+            return setTime(code.substr(kSetTime.size()));
+        if (code == kErase)
             return erase();
-        if (starts("E10") && cmd.size() > 3 && allDigits(cmd.substr(3)))
-            return sendModel7Record(std::atoi(cmd.c_str() + 3));
-    } else if (model == 2 && dialect == '1') {
-        if (cmd == "1A")
-            return sendStatusPart(1);
-        if (cmd == "1B")
-            return sendStatusPart(2);
-        if (starts("11"))
-            return setTime(cmd.substr(2));
-        if (cmd == "12")
-            return erase();
-        if (cmd == "10")
+        if (model == 7) {
+            if (code.rfind(kDownload, 0) == 0 && allDigits(code.substr(kDownload.size())))
+                return sendModel7Record(std::atoi(code.c_str() + kDownload.size()));
+        } else if (code == kDownload) {
             return runDownload();
-    } else if (model != 7 && model != 2 && dialect == '2') {
-        if (cmd == "A")
-            return sendStatusPart(1);
-        if (cmd == "B")
-            return sendStatusPart(2);
-        if (starts("1"))
-            return setTime(cmd.substr(1));
-        if (cmd == "2")
-            return erase();
-        if (cmd == "0")
-            return runDownload();
+        }
     }
     // Any other command of the table: one acknowledged frame.
     logLine("command " + printable(cmd) + " acknowledged");

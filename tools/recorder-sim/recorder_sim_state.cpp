@@ -23,11 +23,7 @@ void RecorderSim::setAddress(const std::string& address)
     cfg_.address = address;
 }
 
-int RecorderSim::model() const
-{
-    std::lock_guard l(mx_);
-    return cfg_.model;
-}
+int RecorderSim::model() const { return copyOf(cfg_.model); }
 
 void RecorderSim::setKnobs(const Knobs& k)
 {
@@ -35,11 +31,7 @@ void RecorderSim::setKnobs(const Knobs& k)
     knobs_ = k;
 }
 
-Knobs RecorderSim::knobs() const
-{
-    std::lock_guard l(mx_);
-    return knobs_;
-}
+Knobs RecorderSim::knobs() const { return copyOf(knobs_); }
 
 void RecorderSim::updateKnobs(const std::function<void(Knobs&)>& change)
 {
@@ -53,11 +45,7 @@ void RecorderSim::setModemKnobs(const ModemKnobs& k)
     modemKnobs_ = k;
 }
 
-ModemKnobs RecorderSim::modemKnobs() const
-{
-    std::lock_guard l(mx_);
-    return modemKnobs_;
-}
+ModemKnobs RecorderSim::modemKnobs() const { return copyOf(modemKnobs_); }
 
 void RecorderSim::setPunches(std::vector<Punch> punches)
 {
@@ -71,11 +59,7 @@ void RecorderSim::addPunch(const Punch& p)
     punches_.push_back(p);
 }
 
-std::vector<Punch> RecorderSim::punches() const
-{
-    std::lock_guard l(mx_);
-    return punches_;
-}
+std::vector<Punch> RecorderSim::punches() const { return copyOf(punches_); }
 
 void RecorderSim::setTable(std::vector<std::string> bodies)
 {
@@ -114,11 +98,7 @@ void RecorderSim::sendUnasked(const Punch& p)
         line_->wake();
 }
 
-std::vector<ReceivedFrame> RecorderSim::framesReceived() const
-{
-    std::lock_guard l(mx_);
-    return frames_;
-}
+std::vector<ReceivedFrame> RecorderSim::framesReceived() const { return copyOf(frames_); }
 
 std::vector<std::string> RecorderSim::commandsReceived() const
 {
@@ -130,53 +110,21 @@ std::vector<std::string> RecorderSim::commandsReceived() const
     return v;
 }
 
-std::vector<SetTimeEntry> RecorderSim::setTimeLog() const
-{
-    std::lock_guard l(mx_);
-    return setTimes_;
-}
+std::vector<SetTimeEntry> RecorderSim::setTimeLog() const { return copyOf(setTimes_); }
 
-std::vector<UnaskedResult> RecorderSim::unaskedResults() const
-{
-    std::lock_guard l(mx_);
-    return unasked_;
-}
+std::vector<UnaskedResult> RecorderSim::unaskedResults() const { return copyOf(unasked_); }
 
-std::string RecorderSim::bytesReceived() const
-{
-    std::lock_guard l(mx_);
-    return rxLog_;
-}
+std::string RecorderSim::bytesReceived() const { return copyOf(rxLog_); }
 
-std::string RecorderSim::bytesSent() const
-{
-    std::lock_guard l(mx_);
-    return txLog_;
-}
+std::string RecorderSim::bytesSent() const { return copyOf(txLog_); }
 
-int RecorderSim::acksReceived() const
-{
-    std::lock_guard l(mx_);
-    return acks_;
-}
+int RecorderSim::acksReceived() const { return copyOf(acks_); }
 
-int RecorderSim::naksReceived() const
-{
-    std::lock_guard l(mx_);
-    return naks_;
-}
+int RecorderSim::naksReceived() const { return copyOf(naks_); }
 
-int RecorderSim::recordsSent() const
-{
-    std::lock_guard l(mx_);
-    return recordsSent_;
-}
+int RecorderSim::recordsSent() const { return copyOf(recordsSent_); }
 
-std::vector<std::string> RecorderSim::log() const
-{
-    std::lock_guard l(mx_);
-    return log_;
-}
+std::vector<std::string> RecorderSim::log() const { return copyOf(log_); }
 
 void RecorderSim::clearLogs()
 {
@@ -191,29 +139,13 @@ void RecorderSim::clearLogs()
     modemLines_.clear();
 }
 
-bool RecorderSim::modemConnected() const
-{
-    std::lock_guard l(mx_);
-    return modemConnectedCopy_;
-}
+bool RecorderSim::modemConnected() const { return copyOf(modemConnectedCopy_); }
 
-int RecorderSim::modemHangUps() const
-{
-    std::lock_guard l(mx_);
-    return modemHangUpsCopy_;
-}
+int RecorderSim::modemHangUps() const { return copyOf(modemHangUpsCopy_); }
 
-std::vector<std::string> RecorderSim::modemLines() const
-{
-    std::lock_guard l(mx_);
-    return modemLines_;
-}
+std::vector<std::string> RecorderSim::modemLines() const { return copyOf(modemLines_); }
 
-std::vector<std::string> RecorderSim::dialled() const
-{
-    std::lock_guard l(mx_);
-    return dialledCopy_;
-}
+std::vector<std::string> RecorderSim::dialled() const { return copyOf(dialledCopy_); }
 
 bool RecorderSim::waitUntil(const std::function<bool()>& pred, int timeoutMs) const
 {
