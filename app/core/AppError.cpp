@@ -2,6 +2,8 @@
 
 #include "platform/ui/ui.h"
 
+#include <cstdio>
+
 namespace q47::core {
 
 std::string DescripcionError(const std::exception& e)
@@ -21,6 +23,16 @@ bool MostrarErrores(const std::function<void()>& accion)
         ui::Ui::current().message(DescripcionError(e), {}, ui::Icon::Critical);
     }
     return false;
+}
+
+int SalidaDeComando(const std::function<int()>& accion)
+{
+    try {
+        return accion();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", DescripcionError(e).c_str());
+    }
+    return 1;
 }
 
 } // namespace q47::core

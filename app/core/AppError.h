@@ -24,4 +24,8 @@ std::string DescripcionError(const std::exception& e);
 // one escape. True when the action ended without error.
 bool MostrarErrores(const std::function<void()>& accion);
 
+// The edge of a command-line driver: runs `accion` and returns the exit status it gives; an error it
+// raises is written to standard error (its description, one line) and gives status 1.
+int SalidaDeComando(const std::function<int()>& accion);
+
 } // namespace q47::core

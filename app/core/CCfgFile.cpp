@@ -1,5 +1,6 @@
 #include "app/core/CCfgFile.h"
 
+#include "app/core/AppError.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/syserror.h"
@@ -129,12 +130,12 @@ void CCfgFile::LoadCfg()
         const std::string value = ini_.INIRead(section, key, file, def);
         const std::optional<double> v = parse(value, form);
         if (!v)
-            throw CfgError(QStringLiteral("Error: el valor \"%1\" de %2 no es un número.")
+            throw q47::core::AppError(QStringLiteral("Error: el valor \"%1\" de %2 no es un número.")
                                .arg(QString::fromStdString(value), describeKey(section, key, file_))
                                .toStdString());
         const double rounded = std::nearbyint(*v);   // halves to even
         if (!(rounded >= lo && rounded <= hi))
-            throw CfgError(QStringLiteral("Error: el valor \"%1\" de %2 está fuera del rango admitido (%3 a %4).")
+            throw q47::core::AppError(QStringLiteral("Error: el valor \"%1\" de %2 está fuera del rango admitido (%3 a %4).")
                                .arg(QString::fromStdString(value), describeKey(section, key, file_))
                                .arg(static_cast<qint64>(lo))
                                .arg(static_cast<qint64>(hi))
@@ -184,7 +185,7 @@ void CCfgFile::ConvertOldCfg()
         std::error_code error;
         const auto bytes = q47::profile::readFile(path, error);
         if (!bytes)
-            throw CfgError(QStringLiteral("Error: no se pudo leer el archivo de configuración \"%1\": %2.")
+            throw q47::core::AppError(QStringLiteral("Error: no se pudo leer el archivo de configuración \"%1\": %2.")
                                .arg(file_, QString::fromStdString(q47::text::systemErrorText(error)))
                                .toStdString());
         record = *bytes;
@@ -246,13 +247,13 @@ void CCfgFile::ConvertOldCfg()
     // then let the profile take the file's name: whatever happens in between, either the old file
     // or its converted profile is in place.
     const auto fail = [&](const QString& what, const std::error_code& error) {
-        throw CfgError(QStringLiteral("Error: no se pudo %1 \"%2\": %3.")
+        throw q47::core::AppError(QStringLiteral("Error: no se pudo %1 \"%2\": %3.")
                            .arg(what, file_, QString::fromStdString(q47::text::systemErrorText(error)))
                            .toStdString());
     };
     // A file marked read-only is not replaced, here as in every save.
     if (q47::profile::isReadOnlyFile(path))
-        throw CfgError(QStringLiteral("Error: el archivo de configuración \"%1\" es de sólo lectura: no se puede "
+        throw q47::core::AppError(QStringLiteral("Error: el archivo de configuración \"%1\" es de sólo lectura: no se puede "
                                       "convertir a su forma actual. Quítele la marca de sólo lectura.")
                            .arg(file_)
                            .toStdString());
@@ -262,9 +263,11 @@ void CCfgFile::ConvertOldCfg()
         fail(QStringLiteral("copiar la configuración anterior"), error);
     const QString converted = file_ + QStringLiteral(".new");
     std::filesystem::remove(converted.toStdString(), error);
-    if (!writeKeys(converted)) {
+    try {
+        writeKeys(converted);
+    } catch (const q47::core::AppError&) {
         std::filesystem::remove(converted.toStdString(), error);
-        throw CfgError(lastError_.toStdString());
+        throw;
     }
     std::filesystem::rename(converted.toStdString(), q47::profile::followLinks(path), error);
     if (error) {
@@ -276,18 +279,28 @@ void CCfgFile::ConvertOldCfg()
 bool CCfgFile::SaveCfg()
 {
     lastError_.clear();
-    if (!QFileInfo::exists(file_)) {
-        QFile create(file_);
-        if (!create.open(QIODevice::WriteOnly)) {
-            lastError_ = QStringLiteral("Error: no se pudo crear el archivo de configuración \"%1\": %2")
-                             .arg(file_, create.errorString());
-            return false;
-        }
+    try {
+        Guardar();
+        return true;
+    } catch (const q47::core::AppError& e) {
+        lastError_ = QString::fromStdString(e.what());
+        return false;
     }
-    return writeKeys(file_);
 }
 
-bool CCfgFile::writeKeys(const QString& file)
+void CCfgFile::Guardar()
+{
+    if (!QFileInfo::exists(file_)) {
+        QFile create(file_);
+        if (!create.open(QIODevice::WriteOnly))
+            throw q47::core::AppError(QStringLiteral("Error: no se pudo crear el archivo de configuración \"%1\": %2")
+                                          .arg(file_, create.errorString())
+                                          .toStdString());
+    }
+    writeKeys(file_);
+}
+
+void CCfgFile::writeKeys(const QString& file)
 {
     struct Key {
         const char* section;
@@ -326,12 +339,11 @@ bool CCfgFile::writeKeys(const QString& file)
     // Every key is written even when one fails, so that one bad value loses no other setting; the
     // first failing key is the one reported.
     const std::string path = file.toStdString();
-    bool ok = true;
+    std::optional<QString> primera;
     for (const Key& k : keys) {
-        if (ini_.INIWrite(k.section, k.key, k.value.toStdString(), path) && ok) {   // true = failed
-            lastError_ = QStringLiteral("Error: no se pudo guardar %1.").arg(describeKey(k.section, k.key, file));
-            ok = false;
-        }
+        if (ini_.INIWrite(k.section, k.key, k.value.toStdString(), path) && !primera)   // true = failed
+            primera = QStringLiteral("Error: no se pudo guardar %1.").arg(describeKey(k.section, k.key, file));
     }
-    return ok;
+    if (primera)
+        throw q47::core::AppError(primera->toStdString());
 }

@@ -8,29 +8,23 @@
 // converted once.
 //
 // Failures:
-//   LoadCfg  throws CfgError when a value cannot be read as the number its key needs (the message
-//            names the file and the key) or when the old binary form cannot be read, set aside or
-//            replaced by its converted profile. Properties read before the failing key keep their new
-//            values.
+//   LoadCfg  throws q47::core::AppError when a value cannot be read as the number its key needs (the
+//            message names the file and the key) or when the old binary form cannot be read, set aside
+//            or replaced by its converted profile. Properties read before the failing key keep their
+//            new values.
 //   SaveCfg  returns false when a key cannot be written (every other key is still written) or the
-//            file cannot be created; lastError() then says which file and key, in Spanish.
+//            file cannot be created; lastError() then says which file and key, in Spanish. Its callers
+//            read the result, so the save keeps that form at its edge.
 
 #include <QDate>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 
 namespace TalvoCommon {
 class IniFile;
 }
-
-// A configuration file that cannot be loaded; what() is a Spanish message (UTF-8) for the operator.
-class CfgError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class CCfgFile {
 public:
@@ -72,7 +66,7 @@ public:
     // Remembers the file's path and starts the working period; touches nothing else.
     void Init(const QString& pFile);
     // Loads every property from the file; a file without VERSION (or VERSION 0), or no file at all,
-    // goes through the conversion of the old binary form instead. Throws CfgError.
+    // goes through the conversion of the old binary form instead. Throws q47::core::AppError.
     void LoadCfg();
     // Writes every stored property (RETRY, Desde and Hasta are never written). False on failure.
     [[nodiscard]] bool SaveCfg();
@@ -82,7 +76,8 @@ public:
 
 private:
     void ConvertOldCfg();
-    bool writeKeys(const QString& file);
+    void Guardar();                          // SaveCfg's work; throws q47::core::AppError
+    void writeKeys(const QString& file);     // every key, then throws for the first that failed
 
     TalvoCommon::IniFile& ini_;
     std::function<QDate()> today_;

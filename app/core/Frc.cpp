@@ -1,5 +1,6 @@
 #include "app/core/Frc.h"
 
+#include "app/core/AppError.h"
 #include "clocklink/RexalX.h"
 #include "clocklink/VelkorTR.h"
 #include "platform/ui/ui.h"
@@ -7,8 +8,6 @@
 #include "sharedobj/TalvoCommon.h"
 
 #include <QtGlobal>
-
-#include <stdexcept>
 
 static void iniciarRecursos()
 {
@@ -50,7 +49,7 @@ Frc::Frc() : hand_(Qt::PointingHandCursor)
     ini_ = TalvoCommon::CreateObject("TalvoCommon.IniFile");
     if (!tr_ || !dynamic_cast<rexalx::VelkorTR*>(tr_.get()) || !ini_ ||
         !dynamic_cast<TalvoCommon::IniFile*>(ini_.get()))
-        throw std::runtime_error("No se pudieron crear los componentes del programa (reloj y archivo de configuración).");
+        throw AppError("No se pudieron crear los componentes del programa (reloj y archivo de configuración).");
     // The clock control's waits keep the windows responsive: a cancel button and the progress of a
     // download are served while a recorder command runs.
     Tr().SetPump([] { q47::ui::Ui::current().pumpEvents(); });

@@ -21,10 +21,10 @@ QVariant FilaLista::data(int columna, int rol) const
     return QTreeWidgetItem::data(columna, rol);
 }
 
-EstadoVentana EstadoDeEdicion(int editando)
+EstadoVentana EstadoDeEdicion(EstadoEdicion editando)
 {
     EstadoVentana e;
-    if (editando == 0) {
+    if (editando == EstadoEdicion::Consultando) {
         e.captionEditar = QStringLiteral("Mo&dificar");
     } else {
         e.captionEditar = QStringLiteral("A&ctualizar");
@@ -103,9 +103,10 @@ void FrmMantenimiento::AgregarBoton(QPushButton* boton)
         QWidget::setTabOrder(anterior, boton);
 }
 
-void FrmMantenimiento::Abrir(const QString& caption, const QString& tituloLista, const QStringList& columnas,
-                             const std::vector<double>& anchos, const QSize& tamano)
+void FrmMantenimiento::Abrir(ConEstadoEdicion& registro, const QString& caption, const QString& tituloLista,
+                             const QStringList& columnas, const std::vector<double>& anchos, const QSize& tamano)
 {
+    registro_ = &registro;
     setWindowTitle(caption);
     frm_[0]->setTitle(tituloLista);
     lst_->setColumnCount(static_cast<int>(columnas.size()));
@@ -121,9 +122,15 @@ void FrmMantenimiento::Abrir(const QString& caption, const QString& tituloLista,
     FinalizarEdicion();
 }
 
-int FrmMantenimiento::Editando() const
+EstadoEdicion FrmMantenimiento::Editando() const
 {
-    return LeerEditando();
+    return registro_ ? registro_->Editando() : EstadoEdicion::Consultando;
+}
+
+void FrmMantenimiento::Pasar(EstadoEdicion estado)
+{
+    if (registro_)
+        registro_->setEditando(estado);
 }
 
 void FrmMantenimiento::Aplicar(const EstadoVentana& e)
@@ -141,15 +148,15 @@ void FrmMantenimiento::Aplicar(const EstadoVentana& e)
 
 void FrmMantenimiento::IniciarEdicion()
 {
-    GuardarEditando(1);
-    Aplicar(EstadoDeEdicion(1));
+    Pasar(EstadoEdicion::Modificando);
+    Aplicar(EstadoDeEdicion(EstadoEdicion::Modificando));
     EntrarEdicion();
 }
 
 void FrmMantenimiento::FinalizarEdicion()
 {
-    GuardarEditando(0);
-    Aplicar(EstadoDeEdicion(0));
+    Pasar(EstadoEdicion::Consultando);
+    Aplicar(EstadoDeEdicion(EstadoEdicion::Consultando));
     LimpiarDetalle();
 }
 
@@ -172,7 +179,7 @@ QString FrmMantenimiento::ClaveDeFila(const QTreeWidgetItem* item) const
 
 void FrmMantenimiento::CmdNuevo_Click()
 {
-    if (Editando() != 0)
+    if (Editando() != EstadoEdicion::Consultando)
         return;
     IniciarEdicion();
     ValoresPorDefecto();
@@ -180,12 +187,12 @@ void FrmMantenimiento::CmdNuevo_Click()
         clave->setEnabled(true);
     if (QWidget* foco = CampoFoco())
         foco->setFocus();
-    GuardarEditando(2);
+    Pasar(EstadoEdicion::Agregando);
 }
 
 void FrmMantenimiento::CmdEditar_Click()
 {
-    if (Editando() == 0) {
+    if (Editando() == EstadoEdicion::Consultando) {
         if (lst_->topLevelItemCount() == 0)
             return;
         if (!LoadFields(ClaveSeleccionada()))
@@ -212,7 +219,7 @@ void FrmMantenimiento::CmdEditar_Click()
 
 void FrmMantenimiento::CmdCancelar_Click()
 {
-    if (Editando() == 0)
+    if (Editando() == EstadoEdicion::Consultando)
         return;
     FinalizarEdicion();
     if (QWidget* clave = CampoClave())
@@ -221,7 +228,7 @@ void FrmMantenimiento::CmdCancelar_Click()
 
 void FrmMantenimiento::CmdBorrar_Click()
 {
-    if (Editando() != 0 || lst_->topLevelItemCount() == 0)
+    if (Editando() != EstadoEdicion::Consultando || lst_->topLevelItemCount() == 0)
         return;
     const QString clave = ClaveSeleccionada();
     if (!Confirmar())
@@ -249,7 +256,7 @@ void FrmMantenimiento::CmdPsw_Click()
 
 void FrmMantenimiento::closeEvent(QCloseEvent* e)
 {
-    if (Editando() != 0)
+    if (Editando() != EstadoEdicion::Consultando)
         CmdCancelar_Click();
     e->accept();
 }

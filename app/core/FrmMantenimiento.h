@@ -1,8 +1,10 @@
 #pragma once
 // Base of the maintenance windows (employees, holidays, users): a list frame and a detail frame in
-// the same place, the edit states 0 browsing / 1 modifying / 2 adding, and the buttons
+// the same place, the edit states (EstadoEdicion) kept by the window's record class, and the buttons
 // "A&gregar", "Mo&dificar"/"A&ctualizar", "&Cancelar", "&Borrar", "&Salir".
 // A window derived from it states its fields, its checks and its record class through the hooks.
+
+#include "app/core/EstadoEdicion.h"
 
 #include <QDialog>
 #include <QSize>
@@ -37,14 +39,14 @@ struct EstadoVentana {
     bool nuevo = true, cancelar = false, borrar = true;
     bool listaActiva = true;   // list frame active, else the detail frame
 };
-EstadoVentana EstadoDeEdicion(int editando);
+EstadoVentana EstadoDeEdicion(EstadoEdicion editando);
 
 class FrmMantenimiento : public QDialog {
     Q_OBJECT
 public:
     explicit FrmMantenimiento(QWidget* parent = nullptr);
 
-    int Editando() const;
+    EstadoEdicion Editando() const;
     QTreeWidget* Lst() const { return lst_; }
     QGroupBox* FrameDetalle() const { return frm_[1]; }
     int ColumnaOrden() const { return columnaOrden_; }
@@ -62,16 +64,12 @@ public:
     void Lst_ColumnClick(int columna);
 
 protected:
-    // Called by the derived window's constructor: captions, list columns (width fractions of the
-    // list), fill and FinalizarEdicion.
-    void Abrir(const QString& caption, const QString& tituloLista, const QStringList& columnas,
-               const std::vector<double>& anchos, const QSize& tamano = QSize(520, 360));
+    // Called by the derived window's constructor: the record class that keeps the edit state,
+    // captions, list columns (width fractions of the list), fill and FinalizarEdicion.
+    void Abrir(ConEstadoEdicion& registro, const QString& caption, const QString& tituloLista,
+               const QStringList& columnas, const std::vector<double>& anchos, const QSize& tamano = QSize(520, 360));
     // Adds a button to the right of the standard row (the employee window's "Imprimir").
     void AgregarBoton(QPushButton* boton);
-
-    // Where the edit state is kept (the record class of the window).
-    virtual int LeerEditando() const = 0;
-    virtual void GuardarEditando(int estado) = 0;
 
     virtual void CargarLista() = 0;                       // refill Lst from the table
     virtual bool LoadFields(const QString& clave) = 0;   // read the row of the key into the fields
@@ -96,7 +94,9 @@ private:
     void Aplicar(const EstadoVentana& e);
     void Proteger(const std::function<void()>& accion);
     QString ClaveSeleccionada() const;
+    void Pasar(EstadoEdicion estado);
 
+    ConEstadoEdicion* registro_ = nullptr;
     QGroupBox* frm_[2] = {nullptr, nullptr};
     QTreeWidget* lst_ = nullptr;
     QPushButton* cmdNuevo_ = nullptr;

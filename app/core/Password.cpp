@@ -1,9 +1,9 @@
 #include "app/core/Password.h"
 
+#include "app/core/AppError.h"
+
 #include <QString>
 #include <sodium.h>
-
-#include <stdexcept>
 
 namespace {
 
@@ -13,7 +13,7 @@ void initSodium()
 {
     static const bool ok = sodium_init() >= 0;
     if (!ok)
-        throw std::runtime_error("No se pudo iniciar la biblioteca criptográfica.");
+        throw q47::core::AppError("No se pudo iniciar la biblioteca criptográfica.");
 }
 
 } // namespace
@@ -30,7 +30,7 @@ std::string HashPassword(std::string_view password)
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(out, p.data(), p.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
                               crypto_pwhash_ALG_ARGON2ID13) != 0)
-        throw std::runtime_error("No hay memoria suficiente para proteger la clave.");
+        throw q47::core::AppError("No hay memoria suficiente para proteger la clave.");
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "app/core/TReloj.h"
 
+#include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/text/cp1252.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <stdexcept>
 
 namespace {
 
@@ -89,7 +89,7 @@ void LeerRelojes(const std::string& path, TRelojes& relojes)
     std::error_code error;
     const auto read = q47::profile::readFile(path, error);
     if (!read)
-        throw std::runtime_error("No se puede leer la lista de relojes '" + path + "': " +
+        throw q47::core::AppError("No se puede leer la lista de relojes '" + path + "': " +
                                  (std::filesystem::is_directory(path, ec) ? std::string("es una carpeta, no un archivo")
                                                                           : q47::text::systemErrorText(error)) +
                                  ".");

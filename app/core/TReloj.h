@@ -37,10 +37,10 @@ TReloj DecodificarReloj(const char* bytes20);
 
 // Reads the clock list: complete records from the start, at most 100, record n into slot n; other
 // slots empty. A missing file gives the default clock in slot 1 and creates nothing; an existing empty
-// file gives no clock. A file that exists but cannot be read throws std::runtime_error.
+// file gives no clock. A file that exists but cannot be read throws q47::core::AppError.
 void LeerRelojes(const std::string& path, TRelojes& relojes);
 
 // Writes slots 1..100 as records 1..100 (deleted and empty ones included), atomically. A list file
-// marked read-only is refused, as the configuration's save refuses one: std::runtime_error, the file
+// marked read-only is refused, as the configuration's save refuses one: q47::core::AppError, the file
 // left as it is.
 void GuardarRelojes(const std::string& path, const TRelojes& relojes);

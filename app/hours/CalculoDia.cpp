@@ -1,11 +1,11 @@
 #include "app/hours/CalculoDia.h"
 
-#include "app/hours/Lapso.h"
+#include "app/core/AppError.h"
 #include "app/core/Helpers.h"
 #include "app/core/Tarjeta.h"
+#include "app/hours/Lapso.h"
 
 #include <cstdio>
-#include <stdexcept>
 
 namespace q47::hours {
 
@@ -52,30 +52,35 @@ std::string ConfigProceso::Validar() const
 
 Horario CargarHorario(const EmpleadoProceso& emp)
 {
-    Horario h{};
-    h[0] = HoraAMinutos(emp.EMPSAHNO);
-    h[1] = HoraAMinutos(emp.EMPSAEX1);
-    h[2] = HoraAMinutos(emp.EMPSAEX2);
-    h[3] = HoraAMinutos(emp.EMPDOHNO);
-    h[4] = HoraAMinutos(emp.EMPDOEX1);
-    h[5] = HoraAMinutos(emp.EMPDOEX2);
-    h[6] = HoraAMinutos(emp.EMPHOEX1);
-    h[7] = HoraAMinutos(emp.EMPHOEX2);
+    Horario h;
+    h.sabado = {HoraAMinutos(emp.EMPSAHNO), HoraAMinutos(emp.EMPSAEX1), HoraAMinutos(emp.EMPSAEX2)};
+    h.domingo = {HoraAMinutos(emp.EMPDOHNO), HoraAMinutos(emp.EMPDOEX1), HoraAMinutos(emp.EMPDOEX2)};
     // Counts below 60 are whole hours kept from older data; a quota of 0 or less is no quota (and
     // is not multiplied, which could go below the 32-bit range).
-    h[8] = emp.EMPHOR <= 0 ? 0 : emp.EMPHOR < 60 ? emp.EMPHOR * 60 : emp.EMPHOR;
+    h.semana.normales = emp.EMPHOR <= 0 ? 0 : emp.EMPHOR < 60 ? emp.EMPHOR * 60 : emp.EMPHOR;
+    h.semana.extrasA = HoraAMinutos(emp.EMPHOEX1);
+    h.semana.extrasB = HoraAMinutos(emp.EMPHOEX2);
     return h;
+}
+
+const CuposDia& Horario::DelDia(const std::string& codigo) const
+{
+    if (codigo.rfind("SAB", 0) == 0)
+        return sabado;
+    if (codigo.rfind("DOM", 0) == 0)
+        return domingo;
+    return semana;
 }
 
 TablaDias TablaDias::Armar(const QDate& desde, const QDate& hasta)
 {
     if (!desde.isValid() || !hasta.isValid())
-        throw std::invalid_argument("Error: el período de procesamiento no es válido");
+        throw core::AppError("Error: el período de procesamiento no es válido");
     TablaDias t;
     if (hasta < desde)
         return t;
     if (desde.daysTo(hasta) + 1 > kDiasTabla)
-        throw std::invalid_argument("El período de procesamiento no puede ser mayor a 1 mes");
+        throw core::AppError("El período de procesamiento no puede ser mayor a 1 mes");
     int k = 0;
     for (QDate d = desde; d <= hasta; d = d.addDays(1), ++k) {
         t.dias[k].fecha = NumeroDia(d);
@@ -138,14 +143,8 @@ FilaAUREG CalcularDia(const DiaProceso& dia, const EmpleadoProceso& emp, const H
 
     const bool calculado = dia.EnPeriodo() && emp.EMPCAL == 1;
     if (calculado) {
-        std::int32_t QN, QA, QB;
-        if (dia.codigo.rfind("SAB", 0) == 0) {
-            QN = horario[0]; QA = horario[1]; QB = horario[2];
-        } else if (dia.codigo.rfind("DOM", 0) == 0) {
-            QN = horario[3]; QA = horario[4]; QB = horario[5];
-        } else {
-            QN = horario[8]; QA = horario[6]; QB = horario[7];
-        }
+        const CuposDia& cupos = horario.DelDia(dia.codigo);
+        const std::int32_t QN = cupos.normales, QA = cupos.extrasA, QB = cupos.extrasB;
         const int n = dia.cantidad;
         const auto& p = dia.fichadas;
 
@@ -239,7 +238,7 @@ TablaDias PrepararProceso(const QDate& desde, const QDate& hasta, const ConfigPr
 {
     const std::string motivo = cfg.Validar();
     if (!motivo.empty())
-        throw std::invalid_argument(motivo);
+        throw core::AppError(motivo);
     return TablaDias::Armar(desde, hasta);
 }
 
@@ -250,11 +249,10 @@ void CalcularEmpleado(const TablaDias& tabla, const EmpleadoProceso& emp, const 
         return;
     const std::string tarjeta = TextoTarjeta(emp.EMPTRJ, cfg);
     if (tarjeta.size() > kLargoTAR)
-        throw std::length_error("el texto de tarjeta " + tarjeta + " del legajo " + emp.EMPLEG + " tiene " +
-                                std::to_string(tarjeta.size()) + " caracteres, más de los " +
-                                std::to_string(kLargoTAR) + " que se guardan: revise los dígitos de " +
-                                (cfg.ModoTouch == 1 ? "touch (TOUCHDIGIT)" : "tarjeta (CARDDIGIT)") +
-                                " de la configuración");
+        throw core::AppError("el texto de tarjeta " + tarjeta + " del legajo " + emp.EMPLEG + " tiene " +
+                             std::to_string(tarjeta.size()) + " caracteres, más de los " + std::to_string(kLargoTAR) +
+                             " que se guardan: revise los dígitos de " +
+                             (cfg.ModoTouch == 1 ? "touch (TOUCHDIGIT)" : "tarjeta (CARDDIGIT)") + " de la configuración");
     const Horario horario = CargarHorario(emp);
     for (int k = 0; k < tabla.usados; ++k)
         grabar(CalcularDia(tabla.dias[k], emp, horario, cfg, isFeriado));

@@ -48,8 +48,22 @@ struct EmpleadoProceso {
     std::string EMPHOEX1, EMPHOEX2;
 };
 
-// Quota table: entries 1..9 kept at indexes 0..8 (Saturday N/A/B, Sunday N/A/B, weekday A/B, weekday N).
-using Horario = std::array<std::int32_t, 9>;
+// The quotas of one kind of day, in minutes: normal hours, then the overtime bands A and B.
+struct CuposDia {
+    std::int32_t normales = 0;
+    std::int32_t extrasA = 0;
+    std::int32_t extrasB = 0;
+};
+
+// An employee's schedule: the quotas of Saturdays, Sundays and the other days.
+struct Horario {
+    CuposDia sabado;     // EMPSAHNO, EMPSAEX1, EMPSAEX2
+    CuposDia domingo;    // EMPDOHNO, EMPDOEX1, EMPDOEX2
+    CuposDia semana;     // EMPHOR, EMPHOEX1, EMPHOEX2
+
+    // The quotas of a day by its code ("SAB ", "DOM ", any other for the weekdays).
+    const CuposDia& DelDia(const std::string& codigo) const;
+};
 Horario CargarHorario(const EmpleadoProceso& emp);
 
 // One slot of the table of days.
@@ -66,7 +80,7 @@ struct TablaDias {
     std::array<DiaProceso, kDiasTabla> dias;
     int usados = 0;                          // days of the period (0 for a reversed period)
 
-    // Slots for the days desde..hasta. A period of more than 31 days throws std::invalid_argument.
+    // Slots for the days desde..hasta. A period of more than 31 days throws core::AppError.
     static TablaDias Armar(const QDate& desde, const QDate& hasta);
     void LimpiarFichadas();
     // Puts one REG punch into its slot (night shift moves early punches to the day before; a punch
@@ -107,12 +121,12 @@ FilaAUREG CalcularDia(const DiaProceso& dia, const EmpleadoProceso& emp, const H
                       const ConfigProceso& cfg, const ConsultaFeriado& isFeriado);
 
 // Checks the configuration values and builds the table of days of the period. A value that cannot
-// be used or a period of more than 31 days throws std::invalid_argument with the operator's message.
+// be used or a period of more than 31 days throws core::AppError with the operator's message.
 TablaDias PrepararProceso(const QDate& desde, const QDate& hasta, const ConfigProceso& cfg);
 
 // Computes every day of the period for one employee whose punches are in the table, handing each
 // row to `grabar` in day order. A card text longer than AUREG.TAR holds (the card digits of the
-// configuration pad it beyond 15 characters) throws std::length_error naming the legajo and the key.
+// configuration pad it beyond 15 characters) throws core::AppError naming the legajo and the key.
 void CalcularEmpleado(const TablaDias& tabla, const EmpleadoProceso& emp, const ConfigProceso& cfg,
                       const ConsultaFeriado& isFeriado, const std::function<void(const FilaAUREG&)>& grabar);
 

@@ -1,5 +1,6 @@
 #include "app/hours/CompactarBase.h"
 
+#include "app/core/AppError.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/maintenance.h"
 #include "platform/text/syserror.h"
@@ -11,7 +12,7 @@ namespace q47::hours {
 
 namespace fs = std::filesystem;
 
-std::int16_t CompactarBase(dao::Database& db, const std::string& temporal, std::string& error)
+void CompactarBase(dao::Database& db, const std::string& temporal)
 {
     const fs::path archivo = db.path();
     const fs::path copia = archivo.parent_path() / temporal;
@@ -19,28 +20,16 @@ std::int16_t CompactarBase(dao::Database& db, const std::string& temporal, std::
     // A copy left over by an earlier failed run would block the compaction, and a journal left
     // beside it would be applied to the new copy.
     std::error_code ec;
-    if (fs::is_directory(copia, ec)) {
-        error = "Error: no se puede compactar la base de datos: hay una carpeta llamada \"" + copia.string() +
-                "\" donde debe escribirse la copia compactada; quítela o cámbiele el nombre.";
-        return 1;
-    }
+    if (fs::is_directory(copia, ec))
+        throw core::AppError("Error: no se puede compactar la base de datos: hay una carpeta llamada \"" + copia.string() +
+                             "\" donde debe escribirse la copia compactada; quítela o cámbiele el nombre.");
     for (const char* resto : {"", "-journal", "-wal", "-shm"}) {
         const fs::path viejo = copia.string() + resto;
         fs::remove(viejo, ec);
-        if (ec) {
-            error = "Error: no se puede eliminar el archivo temporal \"" + viejo.string() + "\": " +
-                    text::systemErrorText(ec) + ".";
-            return 1;
-        }
+        if (ec)
+            throw core::AppError("Error: no se puede eliminar el archivo temporal \"" + viejo.string() + "\": " +
+                                 text::systemErrorText(ec) + ".");
     }
-
-    auto reabrir = [&]() {
-        try {
-            db = dao::Database::open(archivo.string());
-        } catch (const dao::DaoError& e) {
-            error += "\n" + e.description();
-        }
-    };
 
     db.close();
     try {
@@ -48,18 +37,16 @@ std::int16_t CompactarBase(dao::Database& db, const std::string& temporal, std::
         // The copy takes the file's name in one step: there is always a complete database file.
         dao::replaceFile(copia.string(), archivo.string());
     } catch (const dao::DaoError& e) {
-        error = e.description();
+        std::string motivo = core::DescripcionError(e);
         fs::remove(copia, ec);
-        reabrir();
-        return 1;
+        try {
+            db = dao::Database::open(archivo.string());
+        } catch (const dao::DaoError& reapertura) {
+            motivo += "\n" + core::DescripcionError(reapertura);
+        }
+        throw core::AppError(motivo);
     }
-    try {
-        db = dao::Database::open(archivo.string());
-    } catch (const dao::DaoError& e) {
-        error = e.description();
-        return 1;
-    }
-    return 0;
+    db = dao::Database::open(archivo.string());
 }
 
 } // namespace q47::hours

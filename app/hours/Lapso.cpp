@@ -1,16 +1,15 @@
 #include "app/hours/Lapso.h"
 
+#include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/Globals.h"
-
-#include <stdexcept>
 
 namespace q47::hours {
 
 std::int32_t Lapso(std::int32_t pEntra, std::int32_t pSale, bool aplicarRedondeo, std::int32_t redondeo)
 {
     if (redondeo < 1)
-        throw std::invalid_argument("La unidad de redondeo debe ser de al menos 1 minuto");
+        throw core::AppError("La unidad de redondeo debe ser de al menos 1 minuto");
     if (pEntra <= pSale && pSale - pEntra <= redondeo)
         return 0;
     std::int32_t horas = pEntra / 60;
@@ -32,7 +31,7 @@ std::int32_t Lapso(std::int32_t pEntra, std::int32_t pSale, bool aplicarRedondeo
 std::int32_t AjustarUL(std::int32_t lapso, std::int16_t tolerancia, std::int16_t unidad)
 {
     if (unidad < 1)
-        throw std::invalid_argument("La unidad de liquidación debe ser de al menos 1 minuto");
+        throw core::AppError("La unidad de liquidación debe ser de al menos 1 minuto");
     return ((lapso + tolerancia) / unidad) * unidad;
 }
 

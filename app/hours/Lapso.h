@@ -9,14 +9,14 @@ namespace q47::hours {
 // A span of at most `redondeo` minutes (entry not after exit) counts 0. With `aplicarRedondeo` the
 // entry moves up to the next multiple of `redondeo` counted from the start of its hour (the grid
 // may pass minute 60). An exit before the (rounded) entry falls on the next day. Never negative.
-// `redondeo` must be at least 1 (std::invalid_argument otherwise).
+// `redondeo` must be at least 1 (core::AppError otherwise).
 std::int32_t Lapso(std::int32_t pEntra, std::int32_t pSale, bool aplicarRedondeo, std::int32_t redondeo);
 
 // Same, with the rounding unit read from the configuration (gCfg->Redondeo) on every call.
 std::int32_t Lapso(std::int32_t pEntra, std::int32_t pSale, bool aplicarRedondeo);
 
 // The span plus the tolerance, cut down to a whole number of units (division toward zero).
-// `unidad` must be at least 1 (std::invalid_argument otherwise).
+// `unidad` must be at least 1 (core::AppError otherwise).
 std::int32_t AjustarUL(std::int32_t lapso, std::int16_t tolerancia, std::int16_t unidad);
 
 } // namespace q47::hours

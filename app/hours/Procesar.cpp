@@ -1,5 +1,6 @@
 #include "app/hours/Procesar.h"
 
+#include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/Globals.h"
 #include "app/hours/CompactarBase.h"
@@ -12,7 +13,6 @@
 #include <array>
 #include <unordered_map>
 #include <vector>
-#include <stdexcept>
 
 namespace q47::hours {
 
@@ -154,6 +154,13 @@ std::unordered_map<std::string, Fichadas> LeerFichadas(dao::Database& db, std::i
     return porLegajo;
 }
 
+// The text of a failed run: a database failure in its own words, any other with "Error: " before it.
+std::string TextoDeFalla(const std::exception& e)
+{
+    const std::string texto = core::DescripcionError(e);
+    return dynamic_cast<const dao::DaoError*>(&e) ? texto : "Error: " + texto;
+}
+
 } // namespace
 
 std::int16_t ProcesarPeriodo(dao::Database& db, const ConfigProceso& cfg, const QDate& pDesde,
@@ -165,8 +172,8 @@ std::int16_t ProcesarPeriodo(dao::Database& db, const ConfigProceso& cfg, const 
     TablaDias tabla;
     try {
         tabla = PrepararProceso(pDesde, pHasta, cfg);
-    } catch (const std::invalid_argument& e) {
-        error = e.what();
+    } catch (const core::AppError& e) {
+        error = core::DescripcionError(e);
         return kProcesoRechazado;
     }
     const std::int32_t d1 = NumeroDia(pDesde);
@@ -211,11 +218,8 @@ std::int16_t ProcesarPeriodo(dao::Database& db, const ConfigProceso& cfg, const 
         }
         emp.close();
         tx.commit();
-    } catch (const dao::DaoError& e) {
-        error = e.description();
-        return kProcesoFallido;
     } catch (const std::exception& e) {
-        error = std::string("Error: ") + e.what();
+        error = TextoDeFalla(e);
         return kProcesoFallido;
     }
     return 0;
@@ -226,8 +230,11 @@ std::int16_t Procesar(dao::Database& db, const ConfigProceso& cfg, const QDate& 
 {
     if (const std::int16_t r = ProcesarPeriodo(db, cfg, pDesde, pHasta, sink, error); r != 0)
         return r;
-    if (std::string motivo; CompactarBase(db, "PROCESO.TMP", motivo) != 0) {
-        error = "El período se procesó y quedó guardado, pero no se pudo compactar la base de datos. " + motivo;
+    try {
+        CompactarBase(db, "PROCESO.TMP");
+    } catch (const std::exception& e) {
+        error = "El período se procesó y quedó guardado, pero no se pudo compactar la base de datos. " +
+                core::DescripcionError(e);
         return kCompactacionFallida;
     }
     sink.Mensaje("Proceso Finalizado");

@@ -34,21 +34,11 @@ FRMFER::FRMFER(dao::Database& db, QWidget* parent) : FrmMantenimiento(parent), d
     form->addRow(lblFerFec_, txtFerFec_);
     form->addRow(lblFerDes_, txtFerDes_);
 
-    Abrir(QStringLiteral("Feriados"), QStringLiteral("Feriados"),
+    Abrir(*fer_, QStringLiteral("Feriados"), QStringLiteral("Feriados"),
           {QStringLiteral("Fecha"), QStringLiteral("Descripción")}, {0.4, 0.6});
 }
 
 FRMFER::~FRMFER() = default;
-
-int FRMFER::LeerEditando() const
-{
-    return fer_->Editando();
-}
-
-void FRMFER::GuardarEditando(int estado)
-{
-    fer_->setEditando(estado);
-}
 
 void FRMFER::CargarLista()
 {
@@ -86,7 +76,7 @@ bool FRMFER::SaveFields()
     FormFER form;
     form.TXTFERFEC = txtFerFec_->dateTime();
     form.TxtFERDES = txtFerDes_->text();
-    if (fer_->Editando() != 2)
+    if (fer_->Editando() != core::EstadoEdicion::Agregando)
         form.FERCOD = claveEditada_;
     return fer_->SaveFields(form);
 }

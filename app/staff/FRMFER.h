@@ -22,8 +22,6 @@ public:
     QLineEdit* TxtFERDES() const { return txtFerDes_; }
 
 protected:
-    int LeerEditando() const override;
-    void GuardarEditando(int estado) override;
     void CargarLista() override;
     bool LoadFields(const QString& clave) override;
     bool SaveFields() override;

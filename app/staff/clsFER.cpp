@@ -43,7 +43,7 @@ std::vector<FilaFER> clsFER::CargarLista() const
 
 bool clsFER::Borrar(const QDate& pCode)
 {
-    if (editando_ != 0)
+    if (Editando() != core::EstadoEdicion::Consultando)
         return false;
     dao::Recordset rs = db_.openRecordset("FER", dao::RecordsetType::Table);
     rs.setIndex("FERCOD");
@@ -77,12 +77,12 @@ bool clsFER::LoadFields(const QDate& pDate, FormFER& form) const
 bool clsFER::SaveFields(const FormFER& form)
 {
     // A modification stays on the row it opened: its key, not the picker's day.
-    const dao::Value clave = editando_ != 2 && !form.FERCOD.isEmpty() ? dao::Value(form.FERCOD.toStdString())
+    const dao::Value clave = Editando() != core::EstadoEdicion::Agregando && !form.FERCOD.isEmpty() ? dao::Value(form.FERCOD.toStdString())
                                                                       : Clave(form.TXTFERFEC.date());
     dao::Recordset rs = db_.openRecordset("FER", dao::RecordsetType::Table);
     rs.setIndex("FERCOD");
     rs.seek({clave});
-    if (editando_ != 2) {
+    if (Editando() != core::EstadoEdicion::Agregando) {
         if (rs.noMatch()) {
             rs.close();
             ui::Ui::current().message("Error al actualizar el feriado", {}, ui::Icon::Exclamation);

@@ -2,6 +2,7 @@
 // The holiday calendar: table FER, one row per holiday keyed by the day ("YYYYmmdd" in FERCOD).
 // Works on a plain form that the window FRMFER fills and reads, so it runs without widgets.
 
+#include "app/core/EstadoEdicion.h"
 #include "platform/dao/database.h"
 
 #include <QDate>
@@ -31,13 +32,10 @@ struct FilaFER {
     QString FERCOD;
 };
 
-class clsFER {
+// Its `Editando` property is the edit state of the holiday window.
+class clsFER : public core::ConEstadoEdicion {
 public:
     explicit clsFER(dao::Database& db) : db_(db) {}
-
-    // Edit state of the window: 0 browsing, 1 modifying, 2 adding.
-    int Editando() const { return editando_; }
-    void setEditando(int estado) { editando_ = estado; }
 
     // The whole calendar in day order.
     std::vector<FilaFER> CargarLista() const;
@@ -46,7 +44,7 @@ public:
     // Reads the holiday of the day of pDate into the form, its key included; false (no message) when
     // absent. A stored date that is empty or no date shows the key's day.
     bool LoadFields(const QDate& pDate, FormFER& form) const;
-    // Adds (Editando 2) the holiday of the form's day, or updates the holiday of the form's key
+    // Adds (state Agregando) the holiday of the form's day, or updates the holiday of the form's key
     // (FERCOD, which a modification never changes); the first failing check shows its message and
     // nothing is written.
     bool SaveFields(const FormFER& form);
@@ -64,7 +62,6 @@ public:
 
 private:
     dao::Database& db_;
-    int editando_ = 0;
     std::unordered_set<std::int32_t> periodo_;
 };
 

@@ -3,6 +3,7 @@
 // SQLite, the compaction on its own, and how the engine scales from 1,000 to 4,000 employees.
 //
 //   bench_proc [REPETICIONES]      (best time of each measurement over the repetitions, default 3)
+#include "app/core/AppError.h"
 #include "app/hours/CompactarBase.h"
 #include "app/hours/Procesar.h"
 #include "bench/proc/generar.h"
@@ -73,8 +74,10 @@ Medida Medir(const fs::path& base, int empleados, int repeticiones, bool conPiso
             }
         }));
         m.compactar = std::min(m.compactar, Segundos([&] {
-            if (q47::hours::CompactarBase(db, "PROCESO.TMP", error) != 0) {
-                std::fprintf(stderr, "falla de la compactación: %s\n", error.c_str());
+            try {
+                q47::hours::CompactarBase(db, "PROCESO.TMP");
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "falla de la compactación: %s\n", q47::core::DescripcionError(e).c_str());
                 std::exit(1);
             }
         }));

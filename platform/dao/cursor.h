@@ -1,7 +1,9 @@
 #pragma once
 // Internal to the database layer: the two ways a recordset holds its rows.
-// TableCursor walks a table live through SQL ordered by index key and rowid; RowCursor keeps the
-// rows of a query (snapshot, or dynaset with the rowid of each row for write-back).
+// A table cursor (table_cursor.cpp) walks a table live through SQL ordered by index key and rowid; a
+// row cursor (row_cursor.cpp) keeps the rows of a query (snapshot, or dynaset with the rowid of each
+// row for write-back). The base class keeps what both share: field names, the table written to, the
+// BOF/EOF/NoMatch flags and the edit buffer, and does the writing.
 
 #include "platform/dao/connection.h"
 #include "platform/dao/recordset.h"
@@ -17,26 +19,21 @@ enum class FindDir { First, Last, Next, Previous };
 
 class Cursor {
 public:
-    Cursor(std::shared_ptr<Connection> c, RecordsetType t) : conn(std::move(c)), type(t) {}
     virtual ~Cursor() = default;
 
-    std::shared_ptr<Connection> conn;
-    RecordsetType type;
-    std::shared_ptr<const TableInfo> base;   // table written to; null when read-only
-    std::vector<std::string> names;          // field names
-    std::vector<int> baseCol;                // per field: column of base, or -1
-    std::unordered_map<std::string, int> byUpper;
+    bool isOpen() const { return conn_ && conn_->isOpen(); }
+    Connection& c() const;                  // throws ObjectClosed when the database was closed
+    RecordsetType type() const { return type_; }
 
-    bool bof_ = true, eof_ = true, noMatch_ = false;
-    EditMode mode = EditMode::None;
-    std::vector<Value> buffer;
-    std::vector<char> touched;
-
-    Connection& c() const;
-    void setNames(std::vector<std::string> n);
+    // Fields.
+    int fieldCount() const { return static_cast<int>(names_.size()); }
+    const std::string& fieldName(int i) const { return names_[static_cast<std::size_t>(i)]; }
     int field(std::string_view name) const; // -1 when none
 
     // Position.
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool noMatch() const { return noMatch_; }
     virtual bool hasCurrent() const = 0;
     virtual const std::vector<Value>& current() const = 0;
     virtual long long currentRowid() const = 0;
@@ -51,21 +48,51 @@ public:
     virtual void find(const Criteria& criteria, FindDir dir) = 0;
 
     // Editing, shared by both kinds.
+    EditMode editMode() const { return mode_; }
     void addNew();
     void edit();
     void update();
-    void cancelUpdate() { mode = EditMode::None; }
+    void cancelUpdate() { mode_ = EditMode::None; }
     void deleteCurrent();
     Value get(int i) const;
     void set(int i, const Value& v);
 
 protected:
+    Cursor(std::shared_ptr<Connection> c, RecordsetType t) : conn_(std::move(c)), type_(t) {}
+
+    void setNames(std::vector<std::string> n);
+    const std::vector<std::string>& names() const { return names_; }
+    // The table written to (null when read-only) and, per field, its column there or -1.
+    void setBase(std::shared_ptr<const TableInfo> table, std::vector<int> columnOfField);
+    const std::shared_ptr<const TableInfo>& base() const { return base_; }
+    int baseColumn(std::size_t field) const { return baseCol_[field]; }
+
+    void setBof(bool on) { bof_ = on; }
+    void setEof(bool on) { eof_ = on; }
+    void setNoMatch(bool on) { noMatch_ = on; }
+    void leaveEdit();                       // a move drops a pending AddNew or Edit
+
     void requireCurrent() const;
     void requireUpdatable() const;
     virtual void reloadCurrent() = 0;
     virtual void afterInsert(long long rowid, const std::vector<Value>& row) = 0; // row: one value per base column
     virtual void afterUpdate(const std::vector<Value>& values) = 0;
     virtual void afterDelete() = 0;
+
+    [[noreturn]] static void noCurrent();
+
+private:
+    std::shared_ptr<Connection> conn_;
+    RecordsetType type_;
+    std::shared_ptr<const TableInfo> base_;
+    std::vector<std::string> names_;
+    std::vector<int> baseCol_;
+    std::unordered_map<std::string, int> byUpper_;
+
+    bool bof_ = true, eof_ = true, noMatch_ = false;
+    EditMode mode_ = EditMode::None;
+    std::vector<Value> buffer_;
+    std::vector<char> touched_;
 };
 
 std::unique_ptr<Cursor> openTableCursor(std::shared_ptr<Connection> c, std::string_view table, RecordsetType type);

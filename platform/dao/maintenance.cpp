@@ -3,6 +3,8 @@
 #include "platform/dao/connection.h"
 #include "platform/dao/database.h"
 #include "platform/dao/salvage.h"
+#include "platform/dao/sql_text.h"
+#include "platform/text/names.h"
 #include "platform/text/syserror.h"
 
 #include <algorithm>
@@ -441,7 +443,7 @@ RepairReport repairDatabase(const std::string& path, const std::string& schemaTe
                 // A damaged table may hold the same key twice now: keep the first row of each key.
                 dst->execSimple(("DROP INDEX IF EXISTS " + quoteIdent(e.name)).c_str());
                 std::string plain = e.sql;
-                const auto at = detail::upper(plain).find("UNIQUE");
+                const auto at = text::asciiUpper(plain).find("UNIQUE");
                 if (at != std::string::npos)
                     plain.erase(at, 6);
                 dst->execSimple(plain.c_str());

@@ -19,6 +19,16 @@ FieldRef& FieldRef::operator=(const FieldRef& other)
 FieldRef::operator Value() const { return value(); }
 Value FieldRef::value() const { return rs_.get(index_); }
 
+namespace {
+
+void checkIndex(const detail::Cursor& c, int index)
+{
+    if (index < 0 || index >= c.fieldCount())
+        throw DaoError(DaoErrorCode::FieldNotFound, "No existe el campo número " + std::to_string(index) + ".");
+}
+
+} // namespace
+
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
 Recordset::Recordset(Recordset&&) noexcept = default;
@@ -32,22 +42,22 @@ detail::Cursor& Recordset::cur() const
     return *c_;
 }
 
-bool Recordset::isOpen() const { return c_ && c_->conn && c_->conn->isOpen(); }
-RecordsetType Recordset::type() const { return cur().type; }
+bool Recordset::isOpen() const { return c_ && c_->isOpen(); }
+RecordsetType Recordset::type() const { return cur().type(); }
 void Recordset::close() { c_.reset(); }
 
 void Recordset::moveFirst() { cur().moveFirst(); }
 void Recordset::moveLast() { cur().moveLast(); }
 void Recordset::moveNext() { cur().moveNext(); }
 void Recordset::movePrevious() { cur().movePrevious(); }
-bool Recordset::bof() const { cur().c(); return cur().bof_; }
-bool Recordset::eof() const { cur().c(); return cur().eof_; }
+bool Recordset::bof() const { cur().c(); return cur().bof(); }
+bool Recordset::eof() const { cur().c(); return cur().eof(); }
 long long Recordset::recordCount() const { return cur().recordCount(); }
 
 void Recordset::setIndex(std::string_view name) { cur().setIndex(name); }
 std::string Recordset::index() const { return cur().index(); }
 void Recordset::seek(const std::vector<Value>& key) { cur().seek(key); }
-bool Recordset::noMatch() const { return cur().noMatch_; }
+bool Recordset::noMatch() const { return cur().noMatch(); }
 
 void Recordset::findFirst(const Criteria& c) { cur().find(c, detail::FindDir::First); }
 void Recordset::findLast(const Criteria& c) { cur().find(c, detail::FindDir::Last); }
@@ -59,16 +69,14 @@ void Recordset::edit() { cur().edit(); }
 void Recordset::update() { cur().update(); }
 void Recordset::cancelUpdate() { cur().cancelUpdate(); }
 void Recordset::deleteCurrent() { cur().deleteCurrent(); }
-EditMode Recordset::editMode() const { return cur().mode; }
+EditMode Recordset::editMode() const { return cur().editMode(); }
 
-int Recordset::fieldCount() const { return static_cast<int>(cur().names.size()); }
+int Recordset::fieldCount() const { return cur().fieldCount(); }
 
 std::string Recordset::fieldName(int index) const
 {
-    const auto& n = cur().names;
-    if (index < 0 || index >= static_cast<int>(n.size()))
-        throw DaoError(DaoErrorCode::FieldNotFound, "No existe el campo número " + std::to_string(index) + ".");
-    return n[static_cast<std::size_t>(index)];
+    checkIndex(cur(), index);
+    return cur().fieldName(index);
 }
 
 int Recordset::fieldIndex(std::string_view name) const { return cur().field(name); }
@@ -82,16 +90,6 @@ int Recordset::requireField(std::string_view name) const
 }
 
 Value Recordset::get(std::string_view name) const { return cur().get(requireField(name)); }
-
-namespace {
-
-void checkIndex(const detail::Cursor& c, int index)
-{
-    if (index < 0 || index >= static_cast<int>(c.names.size()))
-        throw DaoError(DaoErrorCode::FieldNotFound, "No existe el campo número " + std::to_string(index) + ".");
-}
-
-} // namespace
 
 Value Recordset::get(int index) const
 {

@@ -5,6 +5,7 @@
 // The summary layout, or the detailed one with --detallado; FILE is replaced without asking. Exits 0
 // when the file was written, 1 with the error text on standard error when it failed (the program runs
 // in the folder, no database, a file that cannot be written), 2 when the command line is wrong.
+#include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/DbSchema.h"
@@ -58,42 +59,35 @@ int main(int argc, char** argv)
     if (!desde.isValid() || !hasta.isValid())
         return Uso("fecha inválida (se espera un día real, AAAA-MM-DD)");
 
-    std::error_code ec;
-    const std::filesystem::path carpeta = std::filesystem::absolute(posicionales[0], ec);
-    std::string folder = carpeta.string();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    if (!std::filesystem::is_directory(folder, ec)) {
-        std::fprintf(stderr, "No existe la carpeta '%s'.\n", folder.c_str());
-        return 1;
-    }
-    const std::string archivo = std::filesystem::absolute(posicionales[3], ec).string();
+    return q47::core::SalidaDeComando([&] {
+        std::error_code ec;
+        const std::filesystem::path carpeta = std::filesystem::absolute(posicionales[0], ec);
+        std::string folder = carpeta.string();
+        if (folder.empty() || folder.back() != '/')
+            folder += '/';
+        if (!std::filesystem::is_directory(folder, ec))
+            throw q47::core::AppError("No existe la carpeta '" + folder + "'.");
+        const std::string archivo = std::filesystem::absolute(posicionales[3], ec).string();
 
-    q47::core::ProgramLock lock(folder);
-    if (!lock.Tomar()) {
-        std::fprintf(stderr, "%s\n", lock.Mensaje().c_str());
-        return 1;
-    }
+        q47::core::ProgramLock lock(folder);
+        if (!lock.Tomar())
+            throw q47::core::AppError(lock.Mensaje());
 
-    TalvoCommon::IniFile ini;
-    CCfgFile cfg(ini);
-    q47::dao::Database db;
-    try {
+        TalvoCommon::IniFile ini;
+        CCfgFile cfg(ini);
         cfg.Init(QString::fromStdString(FileInFolder(folder, "Q47WIN.CFG")));
         cfg.LoadCfg();
-        db = q47::dao::Database::open(FileInFolder(folder, q47db::kMainDb));
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+        q47::dao::Database db = q47::dao::Database::open(FileInFolder(folder, q47db::kMainDb));
 
-    const q47::hours::PedidoExportacion pedido{desde, hasta, archivo, detallado};
-    std::string error;
-    const std::int16_t r = q47::hours::Exportar(db, q47::hours::LeerCodigosExportacion(cfg), pedido, error);
-    db.close();
-    if (r != 0) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+        // The export's status: its text goes to standard error.
+        const q47::hours::PedidoExportacion pedido{desde, hasta, archivo, detallado};
+        std::string error;
+        const std::int16_t r = q47::hours::Exportar(db, q47::hours::LeerCodigosExportacion(cfg), pedido, error);
+        db.close();
+        if (r != 0) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    });
 }

@@ -24,75 +24,63 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-int Fallo(const std::string& texto)
-{
-    std::fprintf(stderr, "%s\n", texto.c_str());
-    return 1;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (argc != 3) {
         std::fprintf(stderr, "uso: q47import CARPETA ARCHIVO\n");
         return 2;
     }
-    std::error_code ec;
-    const fs::path carpeta = fs::absolute(argv[1], ec);
-    const fs::path archivo = fs::absolute(argv[2], ec);
-    if (!fs::is_directory(carpeta, ec))
-        return Fallo("Error: no existe la carpeta " + carpeta.string());
-    AppPath = carpeta.string();
-    if (AppPath.back() != '/')
-        AppPath += '/';
+    return q47::core::SalidaDeComando([&] {
+        std::error_code ec;
+        const fs::path carpeta = fs::absolute(argv[1], ec);
+        const fs::path archivo = fs::absolute(argv[2], ec);
+        if (!fs::is_directory(carpeta, ec))
+            throw q47::core::AppError("Error: no existe la carpeta " + carpeta.string());
+        AppPath = carpeta.string();
+        if (AppPath.back() != '/')
+            AppPath += '/';
 
-    q47::core::ProgramLock bloqueo(AppPath);
-    if (!bloqueo.Tomar())
-        return Fallo(bloqueo.Mensaje());
-    if (!fs::is_regular_file(archivo, ec))
-        return Fallo("Error: no existe el archivo " + archivo.string());
+        q47::core::ProgramLock bloqueo(AppPath);
+        if (!bloqueo.Tomar())
+            throw q47::core::AppError(bloqueo.Mensaje());
+        if (!fs::is_regular_file(archivo, ec))
+            throw q47::core::AppError("Error: no existe el archivo " + archivo.string());
 
-    TalvoCommon::IniFile ini;
-    CCfgFile cfg(ini);
-    try {
+        TalvoCommon::IniFile ini;
+        CCfgFile cfg(ini);
         cfg.Init(QString::fromStdString(AppPath + "Q47WIN.CFG"));
         cfg.LoadCfg();
         gDb = q47::dao::Database::open(AppPath + q47db::kMainDb);
-    } catch (const std::exception& e) {
-        return Fallo(q47::core::DescripcionError(e));
-    }
-    gCfg = &cfg;
-    CLogger log(QString::fromStdString(AppPath + "log"));
-    log.initLog();
-    gLog = &log;
+        gCfg = &cfg;
+        CLogger log(QString::fromStdString(AppPath + "log"));
+        log.initLog();
+        gLog = &log;
 
-    q47::ui::ScriptedUi ui;
-    q47::ui::ScopedUi usar(ui);
-    ui.queueFile(archivo.string());
+        q47::ui::ScriptedUi ui;
+        q47::ui::ScopedUi usar(ui);
+        ui.queueFile(archivo.string());
 
-    q47::staff::Descarga d;
-    d.db = &gDb;
-    d.cfg = &cfg;
-    d.log = [&log](const QString& linea) { log.log(linea); };
-    d.appPath = AppPath;
-    q47::staff::Lectura lectura(std::move(d), nullptr);
-    lectura.Cargar();
-    lectura.form.ChkArchivo = true;
-    const q47::staff::ResultadoLectura r = lectura.ConfLeer_Click();
+        q47::staff::Descarga d;
+        d.db = &gDb;
+        d.cfg = &cfg;
+        d.log = [&log](const QString& linea) { log.log(linea); };
+        d.appPath = AppPath;
+        q47::staff::Lectura lectura(std::move(d), nullptr);
+        lectura.Cargar();
+        lectura.form.ChkArchivo = true;
+        const q47::staff::ResultadoLectura r = lectura.ConfLeer_Click();
 
-    gDb.close();
-    gCfg = nullptr;
-    gLog = nullptr;
+        gDb.close();
+        gCfg = nullptr;
+        gLog = nullptr;
 
-    const auto& c = lectura.form.LblC;
-    std::printf("Total %05d  Leídas %05d  Erroneas %05d  Grabadas %05d\n", c[0], c[1], c[2], c[3]);
-    const bool hecha = r == q47::staff::ResultadoLectura::Hecha;
-    for (const q47::ui::Message& m : ui.messages())
-        std::fprintf(hecha ? stdout : stderr, "%s\n", m.text.c_str());
-    if (r == q47::staff::ResultadoLectura::Inactiva)
-        return Fallo("Error: no se pudo abrir el archivo " + archivo.string());
-    return hecha ? 0 : 1;
+        const auto& c = lectura.form.LblC;
+        std::printf("Total %05d  Leídas %05d  Erroneas %05d  Grabadas %05d\n", c[0], c[1], c[2], c[3]);
+        const bool hecha = r == q47::staff::ResultadoLectura::Hecha;
+        for (const q47::ui::Message& m : ui.messages())
+            std::fprintf(hecha ? stdout : stderr, "%s\n", m.text.c_str());
+        if (r == q47::staff::ResultadoLectura::Inactiva)
+            throw q47::core::AppError("Error: no se pudo abrir el archivo " + archivo.string());
+        return hecha ? 0 : 1;
+    });
 }

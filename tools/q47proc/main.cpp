@@ -6,13 +6,13 @@
 // 1 with the error text when it fails (the period's previous time cards are kept; also while the
 // program or another driver runs on the folder), 3 with the error text when the period was processed
 // and stored but the compaction failed, 2 when the command line is wrong.
+#include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/DbSchema.h"
 #include "app/core/Globals.h"
 #include "app/core/ProgramLock.h"
 #include "app/hours/Procesar.h"
-#include "platform/dao/dao_error.h"
 #include "sharedobj/IniFile.h"
 
 #include <QDate>
@@ -68,40 +68,30 @@ int main(int argc, char** argv)
     if (AppPath.empty() || AppPath.back() != '/')
         AppPath += '/';
 
-    // Never beside a running program (or another driver) on the same folder.
-    q47::core::ProgramLock lock(AppPath);
-    if (!lock.Tomar()) {
-        std::fprintf(stderr, "%s\n", lock.Mensaje().c_str());
-        return 1;
-    }
+    return q47::core::SalidaDeComando([&] {
+        // Never beside a running program (or another driver) on the same folder.
+        q47::core::ProgramLock lock(AppPath);
+        if (!lock.Tomar())
+            throw q47::core::AppError(lock.Mensaje());
 
-    TalvoCommon::IniFile ini;
-    CCfgFile cfg(ini);
-    try {
+        TalvoCommon::IniFile ini;
+        CCfgFile cfg(ini);
         cfg.Init(QString::fromStdString(AppFile("Q47WIN.CFG")));
         cfg.LoadCfg();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    gCfg = &cfg;
-
-    try {
         gDb = q47::dao::Database::open(AppFile(q47db::kMainDb));
-    } catch (const q47::dao::DaoError& e) {
-        std::fprintf(stderr, "%s\n", e.description().c_str());
-        return 1;
-    }
+        gCfg = &cfg;
 
-    SinkConsola sink;
-    std::string error;
-    const std::int16_t r = q47::hours::Procesar(desde, hasta, sink, error);
-    gCfg = nullptr;
-    if (gDb.isOpen())
-        gDb.close();
-    if (r != 0) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return r == q47::hours::kCompactacionFallida ? 3 : 1;
-    }
-    return 0;
+        // The engine's status: its text goes to standard error, its code becomes the exit status.
+        SinkConsola sink;
+        std::string error;
+        const std::int16_t r = q47::hours::Procesar(desde, hasta, sink, error);
+        gCfg = nullptr;
+        if (gDb.isOpen())
+            gDb.close();
+        if (r != 0) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return r == q47::hours::kCompactacionFallida ? 3 : 1;
+        }
+        return 0;
+    });
 }

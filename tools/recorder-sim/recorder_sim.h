@@ -5,11 +5,11 @@
 // in front of it.
 #pragma once
 
+#include "tools/recorder-sim/sim_line.h"
 #include "tools/recorder-sim/sim_modem.h"
 #include "tools/recorder-sim/sim_store.h"
 #include "tools/recorder-sim/sim_wire.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -158,6 +158,7 @@ private:
     };
     struct Interrupted {};  // connection replaced or simulator stopping
 
+    // The simulator thread and its input and output (recorder_sim.cpp).
     void run();
     void serveLine();
     Event nextEvent(TimePoint deadline);
@@ -166,22 +167,34 @@ private:
     void writeRaw(const std::string& bytes);
     void writeBytes(std::string bytes);
     void sleepMs(int ms);
-    void logLine(const std::string& line);
-    int ioFd() const;
+    bool stopping() const { return line_->stopping(); }
 
+    // A line for the log and the sink (recorder_sim_state.cpp).
+    void logLine(const std::string& line);
+    // A copy of a member of the shared state, taken under the mutex.
+    template <class T>
+    T copyOf(const T& member) const
+    {
+        std::lock_guard l(mx_);
+        return member;
+    }
+
+    // Stop-and-wait: frames out, the host's ACK and NAK back (recorder_sim_exchange.cpp).
     void handleFrame(const Event& ev);
     bool sendFrameAwaitAck(const std::string& body, bool answer, const std::string& prefix = {},
                            int* writes = nullptr);
     bool acknowledge(const std::string* answer);
     bool dropStaleAcknowledgements();
     std::string frameBytes(const std::string& body, bool answer);
+    std::string replyPrefix() const;
+
+    // The commands of each dialect (recorder_sim_commands.cpp).
     void handleCommand(const std::string& cmd, char dialect);
     void sendStatusPart(int part);
     void runDownload();
     void sendModel7Record(int index);
     void sendTable();
     void sendPendingUnasked();
-    std::string replyPrefix() const;
 
     Config cfg_;
     mutable std::mutex mx_;
@@ -208,18 +221,13 @@ private:
     std::deque<Event> pending_;
     std::string lastCommandBody_;
     int sameCommandCount_ = 0;
-    bool badCheckSpent_ = false;
     bool modemConnectedCopy_ = false;
     int modemHangUpsCopy_ = 0;
     std::vector<std::string> dialledCopy_;
     TimePoint nextByteAt_{};
 
-    // transport
-    int master_ = -1, slave_ = -1;
-    std::string slavePath_;
-    int listen_ = -1, conn_ = -1, port_ = 0;
-    int wake_[2] = {-1, -1};
-    std::atomic<bool> stopping_{false};
+    // the line (opened by start, closed by stop)
+    std::unique_ptr<SimLine> line_;
     std::thread thread_;
 };
 

@@ -1,17 +1,10 @@
 #include "tools/recorder-sim/sim_modem.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/text/names.h"
 
 namespace recsim {
 
 namespace {
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 std::string resultText(const std::string& t) { return "\r\n" + t + "\r\n"; }
 } // namespace
 
@@ -65,7 +58,7 @@ void ModemFront::feed(std::string_view in, const ModemKnobs& k, std::string& toR
 
 void ModemFront::commandLine(const std::string& raw, const ModemKnobs& k, std::vector<Reply>& replies)
 {
-    std::string line = upper(raw);
+    std::string line = q47::text::asciiUpper(raw);
     auto at = line.find("AT");
     if (at == std::string::npos)
         return;  // a modem ignores a line that holds no command
@@ -80,7 +73,7 @@ void ModemFront::commandLine(const std::string& raw, const ModemKnobs& k, std::v
         if (k.dialReply.empty())
             return;
         replies.push_back({resultText(k.dialReply), k.dialDelayMs});
-        if (upper(k.dialReply).rfind("CONNECT", 0) == 0)
+        if (q47::text::asciiUpper(k.dialReply).rfind("CONNECT", 0) == 0)
             connected_ = dataMode_ = true;
         return;
     }

@@ -1,5 +1,6 @@
 #include "tools/recorder-sim/sim_wire.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace recsim {
@@ -21,6 +22,21 @@ std::string buildFrame(std::string_view body)
     f.push_back(ETX);
     f.push_back(static_cast<char>(frameCheck(body)));
     return f;
+}
+
+std::string printable(std::string_view bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char b[8];
+            std::snprintf(b, sizeof b, "<%02X>", c);
+            out += b;
+        }
+    }
+    return out;
 }
 
 std::optional<std::string> tuneBody(std::string body, std::size_t pos, std::size_t len,

@@ -20,6 +20,9 @@ std::uint8_t frameCheck(std::string_view body);
 // STX + body + ETX + check byte.
 std::string buildFrame(std::string_view body);
 
+// The bytes as the log shows them: printable ASCII as it is, every other byte as <XX> in hex.
+std::string printable(std::string_view bytes);
+
 // Replaces body[pos, pos+len) by characters of `alphabet` so that the frame's check byte equals
 // `target`; nothing when no combination gives it.
 std::optional<std::string> tuneBody(std::string body, std::size_t pos, std::size_t len,

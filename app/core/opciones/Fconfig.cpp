@@ -363,15 +363,19 @@ void Fconfig::Confirmar_Click()
         ui.message(error->toStdString(), {}, ui::Icon::Critical);
         return;
     }
-    std::optional<QString> fallo;
+    std::optional<std::string> fallo;
     {
         ui::BusyPointer ocupado;
-        fallo = GrabarOpciones(f, *gCfg, relojes_, gRelojes, AppFile(kRelojesFile));
+        try {
+            GrabarOpciones(f, *gCfg, relojes_, gRelojes, AppFile(kRelojesFile));
+        } catch (const std::exception& e) {
+            fallo = DescripcionError(e);
+        }
         if (!fallo && cargarProgramas_)
             MostrarErrores(cargarProgramas_);
     }
     if (fallo) {
-        ui.message(fallo->toStdString(), {}, ui::Icon::Critical);
+        ui.message(*fallo, {}, ui::Icon::Critical);
         return;
     }
     accept();

@@ -1,5 +1,6 @@
 #include "app/core/opciones/Opciones.h"
 
+#include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/Helpers.h"
 
@@ -140,8 +141,8 @@ std::vector<FilaReloj> FilasRelojes(const TRelojes& relojes)
     return filas;
 }
 
-std::optional<QString> GrabarOpciones(const FormOpciones& f, CCfgFile& cfg, const TRelojes& editados,
-                                      TRelojes& relojes, const std::string& archivoRelojes)
+void GrabarOpciones(const FormOpciones& f, CCfgFile& cfg, const TRelojes& editados, TRelojes& relojes,
+                    const std::string& archivoRelojes)
 {
     const CopiaCfg antes(cfg);
     auto deshacer = [&] {
@@ -152,16 +153,15 @@ std::optional<QString> GrabarOpciones(const FormOpciones& f, CCfgFile& cfg, cons
     if (!cfg.SaveCfg()) {
         const QString motivo = cfg.lastError();
         deshacer();
-        return QStringLiteral("Error: No se pudo grabar la configuración.\n") + motivo;
+        throw AppError((QStringLiteral("Error: No se pudo grabar la configuración.\n") + motivo).toStdString());
     }
     try {
         GuardarRelojes(archivoRelojes, editados);
     } catch (const std::exception& e) {
         deshacer();
-        return QStringLiteral("Error: No se pudo grabar la lista de relojes.\n") + QString::fromUtf8(e.what());
+        throw AppError("Error: No se pudo grabar la lista de relojes.\n" + DescripcionError(e));
     }
     relojes = editados;
-    return std::nullopt;
 }
 
 } // namespace q47::core

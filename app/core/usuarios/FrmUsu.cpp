@@ -33,20 +33,10 @@ FrmUsu::FrmUsu(dao::Database& db, QWidget* parent) : FrmMantenimiento(parent)
     setTabOrder(txtNom_, txtPsw_[0]);
     setTabOrder(txtPsw_[0], txtPsw_[1]);
 
-    Abrir(QStringLiteral("Usuarios"), QStringLiteral("Usuarios"), {QStringLiteral("Nombre")}, {1.0});
+    Abrir(*usu_, QStringLiteral("Usuarios"), QStringLiteral("Usuarios"), {QStringLiteral("Nombre")}, {1.0});
 }
 
 FrmUsu::~FrmUsu() = default;
-
-int FrmUsu::LeerEditando() const
-{
-    return usu_->Editando();
-}
-
-void FrmUsu::GuardarEditando(int estado)
-{
-    usu_->setEditando(estado);
-}
 
 void FrmUsu::CargarLista()
 {
@@ -74,7 +64,7 @@ bool FrmUsu::LoadFields(const QString& clave)
 void FrmUsu::DespuesDeActualizar()
 {
     // A modification leaves the list as it was: its row stays the selected one.
-    if (Editando() != 1)
+    if (Editando() != EstadoEdicion::Modificando)
         return;
     for (int i = 0; i < Lst()->topLevelItemCount(); ++i) {
         if (Lst()->topLevelItem(i)->text(0) == abierto_) {

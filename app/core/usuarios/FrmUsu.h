@@ -21,8 +21,6 @@ public:
     QLineEdit* TxtPsw(int i) const { return txtPsw_[i]; }
 
 protected:
-    int LeerEditando() const override;
-    void GuardarEditando(int estado) override;
     void CargarLista() override;
     bool LoadFields(const QString& clave) override;
     bool SaveFields() override;

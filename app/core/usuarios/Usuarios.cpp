@@ -61,14 +61,14 @@ bool Usuarios::SaveFields(FormUsu& form)
         Error("Error: La clave y su verificación NO coinciden");
         return false;
     }
-    const bool conservarClave = editando_ != 2 && form.TxtPsw[0].isEmpty();
+    const bool conservarClave = Editando() != EstadoEdicion::Agregando && form.TxtPsw[0].isEmpty();
     // Hashed before the table is opened: the slow step runs with no cursor held.
     const std::string clave = conservarClave ? std::string() : HashPassword(form.TxtPsw[0].toStdString());
 
     dao::Recordset rs = db_.openRecordset("USU", dao::RecordsetType::Table);
     rs.setIndex("PPAL");
     rs.seek({Texto(form.TxtNom)});
-    if (editando_ == 2) {
+    if (Editando() == EstadoEdicion::Agregando) {
         // A second row of the same name would let a login match the wrong one.
         if (!rs.noMatch()) {
             rs.close();

@@ -3,6 +3,7 @@
 // hash form (USUPSW). The logic of the user window FrmUsu, on a plain form that the window fills and
 // reads, so it runs without widgets. The table always keeps at least one user.
 
+#include "app/core/EstadoEdicion.h"
 #include "platform/dao/database.h"
 
 #include <QString>
@@ -16,20 +17,17 @@ struct FormUsu {
     QString TxtPsw[2];    // password and its verification, at most 20 characters each
 };
 
-class Usuarios {
+// Its `Editando` property is the edit state of the user window.
+class Usuarios : public ConEstadoEdicion {
 public:
     explicit Usuarios(dao::Database& db) : db_(db) {}
-
-    // Edit state of the window: 0 browsing, 1 modifying, 2 adding.
-    int Editando() const { return editando_; }
-    void setEditando(int estado) { editando_ = estado; }
 
     // The user names in stored order.
     QStringList CargarUsuarios() const;
     // Reads the user of that name into the form (name only; both password boxes empty). False, with
     // no message, when there is none.
     bool LoadFields(const QString& nombre, FormUsu& form) const;
-    // Adds (Editando 2) or updates the user of the form. The name is trimmed and upper-cased in the
+    // Adds (state Agregando) or updates the user of the form. The name is trimmed and upper-cased in the
     // form first; the first failing check shows its message and nothing is written. A modification
     // with both password boxes empty keeps the stored password.
     bool SaveFields(FormUsu& form);
@@ -38,7 +36,6 @@ public:
 
 private:
     dao::Database& db_;
-    int editando_ = 0;
 };
 
 } // namespace q47::core

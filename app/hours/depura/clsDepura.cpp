@@ -118,10 +118,13 @@ bool clsDepura::Depurar(FormDepura& form, const std::function<void(const QString
     }
 
     // The rows are gone from here on: what fails now is reported as such and the purge goes on.
-    std::string error;
-    if (CompactarBase(db_, q47db::kPurgeTemp, error) != 0)
-        ui::Ui::current().message("Los datos se depuraron, pero no se pudo compactar la base de datos.\n" + error, {},
-                                  ui::Icon::Critical);
+    try {
+        CompactarBase(db_, q47db::kPurgeTemp);
+    } catch (const std::exception& e) {
+        ui::Ui::current().message("Los datos se depuraron, pero no se pudo compactar la base de datos.\n" +
+                                      core::DescripcionError(e),
+                                  {}, ui::Icon::Critical);
+    }
     core::MostrarErrores([&] { RehacerTrabajo(); });
     mensaje(QStringLiteral("Proceso Finalizado"));
     cfg_.Desde = form.DT;

@@ -1,5 +1,6 @@
 #include "app/hours/informes/PrepararInforme.h"
 
+#include "app/core/AppError.h"
 #include "app/hours/frmReport.h"
 #include "platform/report/layoutengine.h"
 #include "platform/report/report.h"
@@ -33,7 +34,7 @@ bool PrimeraPagina(frmReport& visor, const std::function<void()>& antesDelMensaj
     } catch (const report::ReportError& e) {
         if (antesDelMensaje)
             antesDelMensaje();
-        ui::Ui::current().message(e.text().toStdString(), {}, ui::Icon::None, ui::Buttons::Ok);
+        ui::Ui::current().message(core::DescripcionError(e), {}, ui::Icon::None, ui::Buttons::Ok);
         return false;
     }
 }

@@ -67,7 +67,7 @@ FrmEmp::FrmEmp(dao::Database& db, const core::ModoTarjeta& modo, QWidget* parent
     horas_[0]->setTime(QTime(8, 0));
     txtFichadas_->setText(QStringLiteral("2"));
     txtCui_->setText(kCuilVacio);
-    Abrir(QStringLiteral("Empleados"), QStringLiteral("Empleados"),
+    Abrir(*emp_, QStringLiteral("Empleados"), QStringLiteral("Empleados"),
           {QStringLiteral("Legajo"), QStringLiteral("Nombre"), QStringLiteral("Tarjeta")}, {0.2, 0.6, 0.2},
           QSize(720, 400));
 }
@@ -153,16 +153,6 @@ void FrmEmp::ArmarDetalle()
     setTabOrder(chkPartido_, horas_[0]);
     for (int i = 1; i < kHoras; ++i)
         setTabOrder(horas_[i - 1], horas_[i]);
-}
-
-int FrmEmp::LeerEditando() const
-{
-    return emp_->Editando();
-}
-
-void FrmEmp::GuardarEditando(int estado)
-{
-    emp_->setEditando(estado);
 }
 
 void FrmEmp::CargarLista()

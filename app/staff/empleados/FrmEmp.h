@@ -44,8 +44,6 @@ public:
     static constexpr int kHoras = 9;
 
 protected:
-    int LeerEditando() const override;
-    void GuardarEditando(int estado) override;
     void CargarLista() override;
     bool LoadFields(const QString& clave) override;
     bool SaveFields() override;

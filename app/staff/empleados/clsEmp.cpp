@@ -89,7 +89,7 @@ std::vector<FilaEmp> clsEmp::CargarLista() const
 
 bool clsEmp::Borrar(const QString& pCode)
 {
-    if (editando_ != 0)
+    if (Editando() != core::EstadoEdicion::Consultando)
         return false;
     const dao::Value legajo = Texto(pCode);
     if (HayFila(db_, "REG", "LEG", legajo)) {
@@ -249,7 +249,7 @@ bool clsEmp::SaveFields(FormEmp& form)
     dao::Recordset rs = db_.openRecordset("EMP", dao::RecordsetType::Table);
     rs.setIndex("LEG");
     rs.seek({Texto(form.TxtLeg)});
-    if (editando_ != 2) {
+    if (Editando() != core::EstadoEdicion::Agregando) {
         if (rs.noMatch()) {
             rs.close();
             Mensaje("Error: No se pudo actualizar el empleado", ui::Icon::Exclamation);

@@ -3,6 +3,7 @@
 // per card identifier (EMPTRJ). The record logic of the employee window FrmEmp, on a plain form that
 // the window fills and reads, so it runs without widgets.
 
+#include "app/core/EstadoEdicion.h"
 #include "app/core/Tarjeta.h"
 #include "platform/dao/database.h"
 
@@ -48,13 +49,11 @@ struct FilaEmp {
     QString tarjeta;   // list form of the card
 };
 
-class clsEmp {
+// Its `Editando` property is the edit state of the employee window.
+class clsEmp : public core::ConEstadoEdicion {
 public:
     clsEmp(dao::Database& db, const core::ModoTarjeta& modo) : db_(db), modo_(modo) {}
 
-    // Edit state of the window: 0 browsing, 1 modifying, 2 adding.
-    int Editando() const { return editando_; }
-    void setEditando(int estado) { editando_ = estado; }
     const core::ModoTarjeta& Modo() const { return modo_; }
 
     // Every employee in legajo order.
@@ -65,7 +64,7 @@ public:
     // Reads the employee of the legajo pEmp into the form; false, with no message and the form
     // untouched, when there is none. A "Normales" quota the picker cannot show is announced.
     bool LoadFields(const QString& pEmp, FormEmp& form) const;
-    // Checks the form and adds (Editando 2) or updates the employee. The legajo, name, section and
+    // Checks the form and adds (state Agregando) or updates the employee. The legajo, name, section and
     // CUIL boxes are trimmed and upper-cased in the form first, whatever follows; the first failing
     // check shows its message and nothing is written.
     bool SaveFields(FormEmp& form);
@@ -82,7 +81,6 @@ public:
 private:
     dao::Database& db_;
     core::ModoTarjeta modo_;
-    int editando_ = 0;
 };
 
 } // namespace q47::staff

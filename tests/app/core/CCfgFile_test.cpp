@@ -1,5 +1,6 @@
 #include "app/core/CCfgFile.h"
 
+#include "app/core/AppError.h"
 #include "sharedobj/IniFile.h"
 
 #include <QTemporaryDir>
@@ -322,7 +323,7 @@ TEST_F(CfgTest, NumberForms)
             try {
                 cfg.LoadCfg();
                 ADD_FAILURE() << c.key << "=" << c.value << " loaded";
-            } catch (const CfgError& e) {
+            } catch (const q47::core::AppError& e) {
                 const std::string m = e.what();
                 EXPECT_NE(m.find(c.key), std::string::npos) << m;
                 EXPECT_NE(m.find(file().string()), std::string::npos) << m;
@@ -347,7 +348,7 @@ TEST_F(CfgTest, AFailingKeyStopsTheLoadWhereItIs)
     try {
         cfg.LoadCfg();
         FAIL() << "loaded";
-    } catch (const CfgError& e) {
+    } catch (const q47::core::AppError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Error: el valor \"3x\" de la clave UL (sección COMMON) del archivo de configuración \""
                       + file().string() + "\" no es un número.");
@@ -358,7 +359,7 @@ TEST_F(CfgTest, AFailingKeyStopsTheLoadWhereItIs)
     EXPECT_EQ(cfg.Retries, -1);
 
     put(file(), "[COMMON]\r\nVERSION=abc\r\n");
-    EXPECT_THROW(make().LoadCfg(), CfgError);
+    EXPECT_THROW(make().LoadCfg(), q47::core::AppError);
 }
 
 TEST_F(CfgTest, LegacyRecordsOfEachVersion)
@@ -452,7 +453,7 @@ TEST_F(CfgTest, ConversionThatCannotSetTheOldFileAsideStopsAndKeepsIt)
     put(file(), bytes);
     fs::create_directory(aside());                    // the "O" copy cannot be made
     CCfgFile cfg = make();
-    EXPECT_THROW(cfg.LoadCfg(), CfgError);
+    EXPECT_THROW(cfg.LoadCfg(), q47::core::AppError);
     EXPECT_EQ(slurp(file()), bytes);
 }
 
@@ -509,7 +510,7 @@ TEST_F(CfgTest, ReadOnlyOldFileIsNotConverted)
     try {
         cfg.LoadCfg();
         ADD_FAILURE();
-    } catch (const CfgError& e) {
+    } catch (const q47::core::AppError& e) {
         const std::string msg = e.what();
         EXPECT_NE(msg.find("sólo lectura"), std::string::npos) << msg;
         EXPECT_NE(msg.find(file().string()), std::string::npos) << msg;

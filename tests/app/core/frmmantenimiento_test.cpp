@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 using namespace q47;
+using enum core::EstadoEdicion;
 
 namespace {
 
@@ -24,7 +25,7 @@ public:
     {
         clave = new QLineEdit(areaDetalle_);
         (new QVBoxLayout(areaDetalle_))->addWidget(clave);
-        Abrir("Prueba", "Filas", {"Clave"}, {1.0});
+        Abrir(estado_, "Prueba", "Filas", {"Clave"}, {1.0});
     }
     // A button of the window's own, added after its fields (as the employee window's "Imprimir").
     QPushButton* AgregarPropio()
@@ -40,8 +41,6 @@ public:
     int guardadas = 0;
 
 protected:
-    int LeerEditando() const override { return editando_; }
-    void GuardarEditando(int e) override { editando_ = e; }
     void CargarLista() override
     {
         if (fallarAlListar)
@@ -65,7 +64,7 @@ protected:
     QWidget* CampoClave() const override { return clave; }
 
 private:
-    int editando_ = 0;
+    core::ConEstadoEdicion estado_;
 };
 
 TEST(FrmMantenimiento, UnaFallaTrasGuardarDejaLaVentanaNavegando)
@@ -75,7 +74,7 @@ TEST(FrmMantenimiento, UnaFallaTrasGuardarDejaLaVentanaNavegando)
     VentanaDePrueba v;
     v.show();
     QTest::mouseClick(v.findChild<QPushButton*>("CmdNuevo"), Qt::LeftButton);
-    pruebas::EsperarEstado(v, 2);
+    pruebas::EsperarEstado(v, Agregando);
     QTest::keyClicks(v.clave, "B");
     v.fallarAlListar = true;
     QTest::mouseClick(v.findChild<QPushButton*>("CmdEditar"), Qt::LeftButton);
@@ -84,12 +83,12 @@ TEST(FrmMantenimiento, UnaFallaTrasGuardarDejaLaVentanaNavegando)
     EXPECT_EQ(operador.messages()[0].text, "No se pudo leer la tabla");
     EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
     // The row is stored: a second "A&ctualizar" must not add it again.
-    pruebas::EsperarEstado(v, 0);
+    pruebas::EsperarEstado(v, Consultando);
     EXPECT_TRUE(v.clave->isEnabledTo(v.FrameDetalle()));
 
     v.fallarAlListar = false;
     QTest::mouseClick(v.findChild<QPushButton*>("CmdEditar"), Qt::LeftButton);   // "Mo&dificar" on row A
-    pruebas::EsperarEstado(v, 1);
+    pruebas::EsperarEstado(v, Modificando);
     EXPECT_EQ(v.guardadas, 1);
 }
 

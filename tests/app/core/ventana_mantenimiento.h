@@ -20,11 +20,11 @@
 
 namespace pruebas {
 
-inline void EsperarEstado(const q47::core::FrmMantenimiento& v, int estado)
+inline void EsperarEstado(const q47::core::FrmMantenimiento& v, q47::core::EstadoEdicion estado)
 {
-    SCOPED_TRACE("estado " + std::to_string(estado));
+    SCOPED_TRACE("estado " + std::to_string(static_cast<int>(estado)));
     auto boton = [&](const char* n) { return v.findChild<QPushButton*>(n); };
-    const bool editando = estado != 0;
+    const bool editando = estado != q47::core::EstadoEdicion::Consultando;
     EXPECT_EQ(v.Editando(), estado);
     EXPECT_EQ(boton("CmdEditar")->text(), editando ? "A&ctualizar" : "Mo&dificar");
     EXPECT_EQ(boton("CmdNuevo")->isEnabled(), !editando);

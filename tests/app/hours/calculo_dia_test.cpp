@@ -1,4 +1,5 @@
 // The day computation against the golden table in tests/data/dias_proceso.txt.
+#include "app/core/AppError.h"
 #include "app/hours/CalculoDia.h"
 
 #include <gtest/gtest.h>
@@ -203,7 +204,7 @@ TEST_P(TablaDorada, CadaFilaDelDia)
     TablaDias tabla;
     try {
         tabla = PrepararProceso(c.desde, c.hasta, c.cfg);
-    } catch (const std::invalid_argument& e) {
+    } catch (const q47::core::AppError& e) {
         EXPECT_EQ(e.what(), c.falla);
         return;
     }

@@ -1,4 +1,5 @@
 // Span measuring and settlement: the table of known cases and properties over every minute pair.
+#include "app/core/AppError.h"
 #include "app/hours/Lapso.h"
 
 #include <gtest/gtest.h>
@@ -117,10 +118,10 @@ TEST(LapsoPropiedades, SobreTodosLosParesDeMinutos)
 
 TEST(LapsoUnidades, UnaUnidadMenorQueUnoSeRechaza)
 {
-    EXPECT_THROW(Lapso(480, 600, true, 0), std::invalid_argument);
-    EXPECT_THROW(Lapso(480, 600, false, -15), std::invalid_argument);
-    EXPECT_THROW(AjustarUL(480, 1, 0), std::invalid_argument);
-    EXPECT_THROW(AjustarUL(480, 1, -30), std::invalid_argument);
+    EXPECT_THROW(Lapso(480, 600, true, 0), q47::core::AppError);
+    EXPECT_THROW(Lapso(480, 600, false, -15), q47::core::AppError);
+    EXPECT_THROW(AjustarUL(480, 1, 0), q47::core::AppError);
+    EXPECT_THROW(AjustarUL(480, 1, -30), q47::core::AppError);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The processing engine on a real database file made from the template.
+#include "app/core/AppError.h"
 #include "app/hours/CompactarBase.h"
 #include "app/hours/Procesar.h"
 #include "platform/dao/dao_error.h"
@@ -17,6 +18,18 @@ using namespace q47::hours;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The compaction's outcome as the engines report it: 0, or 1 with the text of its error.
+int Compactar(dao::Database& db, const std::string& temporal, std::string& error)
+{
+    try {
+        CompactarBase(db, temporal);
+        return 0;
+    } catch (const std::exception& e) {
+        error = core::DescripcionError(e);
+        return 1;
+    }
+}
 
 struct SinkPrueba : ProcesoSink {
     std::vector<std::string> mensajes;
@@ -217,7 +230,7 @@ TEST_F(ProcesarTest, UnaCompactacionFallidaDejaLaBaseAbierta)
     Empleado("100", 42);
     fs::create_directories(carpeta_ / "DEPURA.TMP" / "ocupado");
     std::string error;
-    EXPECT_NE(CompactarBase(db_, "DEPURA.TMP", error), 0);
+    EXPECT_NE(Compactar(db_, "DEPURA.TMP", error), 0);
     EXPECT_FALSE(error.empty());
     ASSERT_TRUE(db_.isOpen());
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM EMP"), 1);
@@ -228,7 +241,7 @@ TEST_F(ProcesarTest, LaCompactacionReemplazaElArchivoYReabre)
 {
     Empleado("100", 42);
     std::string error;
-    ASSERT_EQ(CompactarBase(db_, "DEPURA.TMP", error), 0) << error;
+    ASSERT_EQ(Compactar(db_, "DEPURA.TMP", error), 0) << error;
     EXPECT_TRUE(db_.isOpen());
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM EMP"), 1);
     EXPECT_FALSE(fs::exists(carpeta_ / "DEPURA.TMP"));
@@ -383,7 +396,7 @@ TEST_F(ProcesarTest, UnaCompactacionQueFallaTrasCerrarReabreLaBaseOriginal)
     Empleado("100", 42);
     std::string error;
     // The copy cannot be written (its folder does not exist): the original is opened again.
-    EXPECT_NE(CompactarBase(db_, "no-existe/PROCESO.TMP", error), 0);
+    EXPECT_NE(Compactar(db_, "no-existe/PROCESO.TMP", error), 0);
     EXPECT_FALSE(error.empty());
     ASSERT_TRUE(db_.isOpen());
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM EMP"), 1);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace q47;
+using enum core::EstadoEdicion;
 using pruebas::EmpleadoCrudo;
 using staff::clsEmp;
 using staff::FormEmp;
@@ -67,7 +68,7 @@ TEST_F(ClsEmpTest, AgregarGuardaCadaCampo)
     f.EMPDOHNO = QTime(3, 15);
     f.EMPDOEX1 = QTime(1, 5);
     f.EMPDOEX2 = QTime(23, 59);
-    emp.setEditando(2);
+    emp.setEditando(Agregando);
     ASSERT_TRUE(emp.SaveFields(f));
     EXPECT_TRUE(operador.messages().empty());
     // The boxes now hold what was stored; the card box is left as typed.
@@ -108,7 +109,7 @@ TEST_F(ClsEmpTest, AgregarGuardaCadaCampo)
 TEST_F(ClsEmpTest, TarjetaEnModoTarjetaYTouch)
 {
     // Card mode: the value and the text as typed, listed with LongTarjeta digits.
-    emp.setEditando(2);
+    emp.setEditando(Agregando);
     for (auto [leg, trj] : {std::pair{"1", "0042"}, {"2", "-17"}, {"3", "1234567"}}) {
         FormEmp f = Valido(leg, trj);
         ASSERT_TRUE(emp.SaveFields(f)) << trj;
@@ -138,7 +139,7 @@ TEST_F(ClsEmpTest, TarjetaEnModoTarjetaYTouch)
 
     // Touch mode: hexadecimal in either case, kept upper case, listed with LongTouch digits.
     clsEmp touch(base.db, kTouch);
-    touch.setEditando(2);
+    touch.setEditando(Agregando);
     FormEmp t = Valido("T1", "ff");
     ASSERT_TRUE(touch.SaveFields(t));
     EXPECT_EQ(Campo("T1", "EMPTRJ"), "255");
@@ -163,46 +164,46 @@ TEST_F(ClsEmpTest, ChequeosEnSuOrdenUnMensajeYNadaEscrito)
 
     struct Caso {
         const char* nombre;
-        int editando;
+        core::EstadoEdicion editando;
         std::function<void(FormEmp&)> cambiar;
         const char* mensaje;
         ui::Icon icono;
     } casos[] = {
-        {"tarjeta vacia antes que todo", 2,
+        {"tarjeta vacia antes que todo", Agregando,
          [](FormEmp& f) { f.TxtTrj = " "; f.TxtFichadas = "9"; f.TxtNom = ""; f.TxtLeg = ""; },
          "Error: Número de Tarjeta/Touch es incorrecto", ui::Icon::Critical},
-        {"tarjeta cero", 2, [](FormEmp& f) { f.TxtTrj = "0"; }, "Error: Número de Tarjeta/Touch es incorrecto",
+        {"tarjeta cero", Agregando, [](FormEmp& f) { f.TxtTrj = "0"; }, "Error: Número de Tarjeta/Touch es incorrecto",
          ui::Icon::Critical},
-        {"tarjeta con letras", 2, [](FormEmp& f) { f.TxtTrj = "12AB"; },
+        {"tarjeta con letras", Agregando, [](FormEmp& f) { f.TxtTrj = "12AB"; },
          "Error: Número de Tarjeta/Touch es incorrecto", ui::Icon::Critical},
-        {"fichadas 1 antes que el nombre", 2, [](FormEmp& f) { f.TxtFichadas = "1"; f.TxtNom = ""; },
+        {"fichadas 1 antes que el nombre", Agregando, [](FormEmp& f) { f.TxtFichadas = "1"; f.TxtNom = ""; },
          "Error: Mínimo de fichadas Incorrecto(2 A 6)", ui::Icon::None},
-        {"fichadas 7", 2, [](FormEmp& f) { f.TxtFichadas = "7"; }, "Error: Mínimo de fichadas Incorrecto(2 A 6)",
+        {"fichadas 7", Agregando, [](FormEmp& f) { f.TxtFichadas = "7"; }, "Error: Mínimo de fichadas Incorrecto(2 A 6)",
          ui::Icon::None},
-        {"fichadas vacio", 2, [](FormEmp& f) { f.TxtFichadas = ""; }, "Error: Mínimo de fichadas Incorrecto(2 A 6)",
+        {"fichadas vacio", Agregando, [](FormEmp& f) { f.TxtFichadas = ""; }, "Error: Mínimo de fichadas Incorrecto(2 A 6)",
          ui::Icon::None},
-        {"nombre en blanco antes que el legajo", 2, [](FormEmp& f) { f.TxtNom = "   "; f.TxtLeg = ""; },
+        {"nombre en blanco antes que el legajo", Agregando, [](FormEmp& f) { f.TxtNom = "   "; f.TxtLeg = ""; },
          "Error: Faltan datos", ui::Icon::Critical},
-        {"legajo vacio", 2, [](FormEmp& f) { f.TxtLeg = " "; }, "Legajo Incorrecto", ui::Icon::Critical},
-        {"legajo XX de las tarjetas desconocidas", 2, [](FormEmp& f) { f.TxtLeg = " xx "; }, "Legajo Incorrecto",
+        {"legajo vacio", Agregando, [](FormEmp& f) { f.TxtLeg = " "; }, "Legajo Incorrecto", ui::Icon::Critical},
+        {"legajo XX de las tarjetas desconocidas", Agregando, [](FormEmp& f) { f.TxtLeg = " xx "; }, "Legajo Incorrecto",
          ui::Icon::Critical},
-        {"legajo fuera de Windows-1252", 2, [](FormEmp& f) { f.TxtLeg = "Ω1"; },
+        {"legajo fuera de Windows-1252", Agregando, [](FormEmp& f) { f.TxtLeg = "Ω1"; },
          "Error: El Legajo tiene caracteres no admitidos", ui::Icon::Critical},
-        {"nombre fuera de Windows-1252", 2, [](FormEmp& f) { f.TxtNom = "LI 李"; },
+        {"nombre fuera de Windows-1252", Agregando, [](FormEmp& f) { f.TxtNom = "LI 李"; },
          "Error: El Nombre tiene caracteres no admitidos", ui::Icon::Critical},
-        {"sector fuera de Windows-1252", 2, [](FormEmp& f) { f.TxtSec = "PLANTA ✓"; },
+        {"sector fuera de Windows-1252", Agregando, [](FormEmp& f) { f.TxtSec = "PLANTA ✓"; },
          "Error: El Sector tiene caracteres no admitidos", ui::Icon::Critical},
-        {"normales de menos de una hora", 2, [](FormEmp& f) { f.EMPHONO = QTime(0, 59); },
+        {"normales de menos de una hora", Agregando, [](FormEmp& f) { f.EMPHONO = QTime(0, 59); },
          "Error: Las horas Normales deben ser 00:00 o de 01:00 en adelante", ui::Icon::Critical},
-        {"tarjeta ajena antes que el legajo existente", 2, [](FormEmp& f) { f.TxtTrj = "7"; f.TxtLeg = "100"; },
+        {"tarjeta ajena antes que el legajo existente", Agregando, [](FormEmp& f) { f.TxtTrj = "7"; f.TxtLeg = "100"; },
          "El número de tarjeta ya se encuentra asignado", ui::Icon::Critical},
-        {"tarjeta ajena en una modificacion", 1, [](FormEmp& f) { f.TxtTrj = "0042"; f.TxtLeg = "200"; },
+        {"tarjeta ajena en una modificacion", Modificando, [](FormEmp& f) { f.TxtTrj = "0042"; f.TxtLeg = "200"; },
          "El número de tarjeta ya se encuentra asignado", ui::Icon::Critical},
-        {"legajo existente", 2, [](FormEmp& f) { f.TxtLeg = "100"; }, "ERROR: Legajo Existente",
+        {"legajo existente", Agregando, [](FormEmp& f) { f.TxtLeg = "100"; }, "ERROR: Legajo Existente",
          ui::Icon::Exclamation},
-        {"legajo existente en otra caja de letras", 2, [](FormEmp& f) { f.TxtLeg = "a1"; },
+        {"legajo existente en otra caja de letras", Agregando, [](FormEmp& f) { f.TxtLeg = "a1"; },
          "ERROR: Legajo Existente", ui::Icon::Exclamation},
-        {"modificacion de un legajo que ya no esta", 1, [](FormEmp& f) { f.TxtLeg = "999"; },
+        {"modificacion de un legajo que ya no esta", Modificando, [](FormEmp& f) { f.TxtLeg = "999"; },
          "Error: No se pudo actualizar el empleado", ui::Icon::Exclamation},
     };
     pruebas::InsertarEmpleado(base, {.leg = "A1", .nom = "SEGUNDO", .trj = 7});
@@ -228,7 +229,7 @@ TEST_F(ClsEmpTest, LasCajasSeNormalizanAunqueFalleUnChequeoPosterior)
     f.TxtNom = " gomez ";
     f.TxtSec = " taller ";
     f.TxtCUI = " 20-1-x ";
-    emp.setEditando(2);
+    emp.setEditando(Agregando);
     EXPECT_FALSE(emp.SaveFields(f));
     EXPECT_EQ(f.TxtLeg, "AB-1");
     EXPECT_EQ(f.TxtNom, "GOMEZ");
@@ -244,7 +245,7 @@ TEST_F(ClsEmpTest, ModificarConservaSuTarjetaYLosCamposAjenos)
     FormEmp f;
     ASSERT_TRUE(emp.LoadFields("100", f));
     f.TxtNom = "primero bis";
-    emp.setEditando(1);
+    emp.setEditando(Modificando);
     ASSERT_TRUE(emp.SaveFields(f));
     EXPECT_EQ(Campo("100", "EMPNOM"), "PRIMERO BIS");
     EXPECT_EQ(Campo("100", "EMPTRJ"), "42");
@@ -284,7 +285,7 @@ TEST_F(ClsEmpTest, LecturaDeEMPHOR)
         }
         // Editing the name never rewrites the quota it could not show.
         f.TxtNom = "OTRO NOMBRE";
-        emp.setEditando(1);
+        emp.setEditando(Modificando);
         operador.clear();
         ASSERT_TRUE(emp.SaveFields(f));
         EXPECT_EQ(Campo("100", "EMPHOR"), std::to_string(c.guardado));
@@ -314,7 +315,7 @@ TEST_F(ClsEmpTest, CamposNulosYHorasVacias)
     EXPECT_EQ(f.TxtCUI, "");
     EXPECT_EQ(f.EMPSAHNO, QTime(0, 0));
     EXPECT_EQ(f.EMPHOEX2, QTime(0, 0));
-    emp.setEditando(1);
+    emp.setEditando(Modificando);
     ASSERT_TRUE(emp.SaveFields(f));
     EXPECT_EQ(Campo("100", "EMPSAHNO"), "00:00");
     EXPECT_EQ(Campo("100", "EMPCUI"), "");
@@ -341,14 +342,14 @@ TEST_F(ClsEmpTest, BorrarConSusGuardas)
     struct Caso {
         const char* nombre;
         bool fichadas, dias;
-        int editando;
+        core::EstadoEdicion editando;
         const char* mensaje;   // nullptr: deleted without a message
     } casos[] = {
-        {"con fichadas y sin dias", true, false, 0, "ERROR: Existen registros para este legajo"},
-        {"con fichadas y dias", true, true, 0, "ERROR: Existen registros para este legajo"},
-        {"con dias procesados", false, true, 0, "ERROR: Existen tarjetas para este legajo"},
-        {"editando", false, false, 1, ""},
-        {"libre", false, false, 0, nullptr},
+        {"con fichadas y sin dias", true, false, Consultando, "ERROR: Existen registros para este legajo"},
+        {"con fichadas y dias", true, true, Consultando, "ERROR: Existen registros para este legajo"},
+        {"con dias procesados", false, true, Consultando, "ERROR: Existen tarjetas para este legajo"},
+        {"editando", false, false, Modificando, ""},
+        {"libre", false, false, Consultando, nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -373,7 +374,7 @@ TEST_F(ClsEmpTest, BorrarConSusGuardas)
         } else {
             EXPECT_TRUE(operador.messages().empty());
         }
-        emp.setEditando(0);
+        emp.setEditando(Consultando);
     }
     operador.clear();
     EXPECT_FALSE(emp.Borrar("NO-ESTA"));
@@ -395,7 +396,7 @@ TEST_F(ClsEmpTest, UnaFallaDeLaBaseLlegaAlLlamador)
 {
     base.db.execute("DROP TABLE EMP");
     FormEmp f = Valido("1", "5");
-    emp.setEditando(2);
+    emp.setEditando(Agregando);
     EXPECT_ANY_THROW(emp.SaveFields(f));
     EXPECT_ANY_THROW(emp.CargarLista());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace q47;
+using enum core::EstadoEdicion;
 using q47::staff::clsFER;
 using q47::staff::FormFER;
 
@@ -15,9 +16,9 @@ class ClsFerTest : public ::testing::Test {
 protected:
     void Agregar(const QDateTime& cuando, const QString& des)
     {
-        fer.setEditando(2);
+        fer.setEditando(Agregando);
         ASSERT_TRUE(fer.SaveFields(FormFER{cuando, des}));
-        fer.setEditando(0);
+        fer.setEditando(Consultando);
     }
 
     pruebas::BaseTemporal base;
@@ -41,7 +42,7 @@ TEST_F(ClsFerTest, AgregarGuardaElDiaComoClaveYLaFechaConSuHora)
 TEST_F(ClsFerTest, ElMismoDiaConOtraHoraNoSeRepite)
 {
     Agregar(QDateTime(QDate(2024, 5, 1), QTime(8, 0)), "UNO");
-    fer.setEditando(2);
+    fer.setEditando(Agregando);
     EXPECT_FALSE(fer.SaveFields(FormFER{QDateTime(QDate(2024, 5, 1), QTime(23, 0)), "OTRO"}));
     ASSERT_EQ(operador.messages().size(), 1u);
     EXPECT_EQ(operador.messages()[0].text, "Ya existe la fecha");
@@ -52,7 +53,7 @@ TEST_F(ClsFerTest, ElMismoDiaConOtraHoraNoSeRepite)
 TEST_F(ClsFerTest, ModificarConservaLaClaveYCambiaFechaYDescripcion)
 {
     Agregar(QDateTime(QDate(2024, 5, 1), QTime(8, 0)), "UNO");
-    fer.setEditando(1);
+    fer.setEditando(Modificando);
     ASSERT_TRUE(fer.SaveFields(FormFER{QDateTime(QDate(2024, 5, 1), QTime(9, 30)), "CAMBIADO"}));
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD='20240501' AND FERDES='CAMBIADO'"
                           " AND FERFEC='2024-05-01 09:30:00'"), 1);
@@ -77,7 +78,7 @@ TEST_F(ClsFerTest, ModificarGuardaBajoLaClaveLeidaAunqueLaFechaGuardadaNoCoincid
     ASSERT_TRUE(fer.LoadFields(QDate(2024, 5, 1), form));
     EXPECT_EQ(form.FERCOD, "20240501");
     EXPECT_EQ(form.TXTFERFEC, QDateTime(QDate(2024, 5, 1), QTime(0, 0)));   // the key's day
-    fer.setEditando(1);
+    fer.setEditando(Modificando);
     form.TxtFERDES = "PRIMERO DE MAYO";
     ASSERT_TRUE(fer.SaveFields(form));
 
@@ -113,12 +114,12 @@ TEST_F(ClsFerTest, IsFeriadoParaCualquierHoraDelDia)
 TEST_F(ClsFerTest, BorrarSoloNavegandoYAvisaSiNoEsta)
 {
     Agregar(QDateTime(QDate(2024, 7, 9), QTime(8, 0)), "INDEPENDENCIA");
-    fer.setEditando(1);
+    fer.setEditando(Modificando);
     EXPECT_FALSE(fer.Borrar(QDate(2024, 7, 9)));
     EXPECT_TRUE(operador.messages().empty());
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 1);
 
-    fer.setEditando(0);
+    fer.setEditando(Consultando);
     EXPECT_FALSE(fer.Borrar(QDate(2024, 7, 10)));
     ASSERT_EQ(operador.messages().size(), 1u);
     EXPECT_EQ(operador.messages()[0].text, "Fecha no encontrada");

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 using namespace q47;
+using enum core::EstadoEdicion;
 using pruebas::EsperarEstado;
 using pruebas::InsertarEmpleado;
 
@@ -90,7 +91,7 @@ TEST_F(FrmEmpTest, AlAbrir)
         EXPECT_EQ(ventana->Hora(i)->displayFormat(), "HH:mm");
     EXPECT_EQ(Boton("CmdPrint")->text(), "Imprimir");
     EXPECT_FALSE(Boton("CmdPrint")->isEnabled());   // until the employee list window is given
-    EsperarEstado(*ventana, 0);
+    EsperarEstado(*ventana, Consultando);
 }
 
 TEST_F(FrmEmpTest, ModoTouch)
@@ -117,12 +118,12 @@ TEST_F(FrmEmpTest, EstadosDeLosBotonesYDefectosDeAgregar)
     });
     struct Paso {
         const char* boton;
-        int estado;
+        core::EstadoEdicion estado;
         bool legajoHabilitado;
     } pasos[] = {
-        {"CmdEditar", 1, false}, {"CmdCancelar", 0, true}, {"CmdEditar", 1, false}, {"CmdNuevo", 1, false},
-        {"CmdBorrar", 1, false}, {"CmdPrint", 1, false},   {"CmdCancelar", 0, true}, {"CmdNuevo", 2, true},
-        {"CmdPrint", 2, true},   {"CmdCancelar", 0, true}, {"CmdPrint", 0, true},
+        {"CmdEditar", Modificando, false}, {"CmdCancelar", Consultando, true}, {"CmdEditar", Modificando, false}, {"CmdNuevo", Modificando, false},
+        {"CmdBorrar", Modificando, false}, {"CmdPrint", Modificando, false},   {"CmdCancelar", Consultando, true}, {"CmdNuevo", Agregando, true},
+        {"CmdPrint", Agregando, true},   {"CmdCancelar", Consultando, true}, {"CmdPrint", Consultando, true},
     };
     for (const Paso& p : pasos) {
         SCOPED_TRACE(p.boton);
@@ -171,11 +172,11 @@ TEST_F(FrmEmpTest, TrasGuardarQuedaElegidaLaFilaModificada)
     Abrir();
     EXPECT_EQ(FilaActual(), 0);
     Modificar(2);
-    EsperarEstado(*ventana, 1);
+    EsperarEstado(*ventana, Modificando);
     EXPECT_EQ(ventana->TxtLeg()->text(), "3");
     Tipear(ventana->TxtNom(), "tercero");
     Clic("CmdEditar");
-    EsperarEstado(*ventana, 0);
+    EsperarEstado(*ventana, Consultando);
     EXPECT_EQ(Columna(1)[2], "TERCERO");
     EXPECT_EQ(FilaActual(), 2);
     EXPECT_TRUE(ventana->TxtLeg()->isEnabledTo(ventana->FrameDetalle()));
@@ -187,7 +188,7 @@ TEST_F(FrmEmpTest, TrasGuardarQuedaElegidaLaFilaModificada)
     Clic("CmdEditar");
     ASSERT_EQ(operador.messages().size(), 1u);
     EXPECT_EQ(operador.messages()[0].text, "El número de tarjeta ya se encuentra asignado");
-    EsperarEstado(*ventana, 1);
+    EsperarEstado(*ventana, Modificando);
     EXPECT_EQ(ventana->TxtNom()->text(), "SEGUNDO");
     EXPECT_EQ(ventana->TxtTrj()->text(), "103");
 }
@@ -200,7 +201,7 @@ TEST_F(FrmEmpTest, UnaTarjetaLargaNoSeCortaAlCargar)
     EXPECT_EQ(ventana->TxtTrj()->text(), "1234567");
     Tipear(ventana->TxtNom(), "OTRO NOMBRE");
     Clic("CmdEditar");
-    EsperarEstado(*ventana, 0);
+    EsperarEstado(*ventana, Consultando);
     EXPECT_EQ(Campo("1", "EMPTRJ"), "1234567");
     EXPECT_EQ(Campo("1", "EMPNOM"), "OTRO NOMBRE");
     // Back to browsing, a new card is limited to the configured digits again.
@@ -224,7 +225,7 @@ TEST_F(FrmEmpTest, UnaCuotaQueNoSePuedeMostrarSeConserva)
     Modificar(0);
     ventana->EMPHONO()->setTime(QTime(9, 0));
     Clic("CmdEditar");
-    EsperarEstado(*ventana, 0);
+    EsperarEstado(*ventana, Consultando);
     EXPECT_EQ(Campo("1", "EMPHOR"), "540");
 
     // Under an hour is refused at save.
@@ -234,7 +235,7 @@ TEST_F(FrmEmpTest, UnaCuotaQueNoSePuedeMostrarSeConserva)
     Clic("CmdEditar");
     ASSERT_EQ(operador.messages().size(), 1u);
     EXPECT_EQ(operador.messages()[0].text, "Error: Las horas Normales deben ser 00:00 o de 01:00 en adelante");
-    EsperarEstado(*ventana, 1);
+    EsperarEstado(*ventana, Modificando);
     EXPECT_EQ(Campo("1", "EMPHOR"), "540");
 }
 
@@ -244,7 +245,7 @@ TEST_F(FrmEmpTest, AgregarBorrarYSalir)
     pruebas::InsertarFichada(base, "5", 5);
     Abrir();
     Agregar(" a-1 ", "alvarez", "0077");
-    EsperarEstado(*ventana, 0);
+    EsperarEstado(*ventana, Consultando);
     EXPECT_EQ(Columna(0), (QStringList{"5", "A-1"}));
     EXPECT_EQ(Columna(2), (QStringList{"00005", "00077"}));
     EXPECT_EQ(Campo("A-1", "EMPXTA"), "0077");
@@ -273,7 +274,7 @@ TEST_F(FrmEmpTest, AgregarBorrarYSalir)
     Tipear(ventana->TxtNom(), "SIN GUARDAR");
     Clic("CmdPsw");
     EXPECT_FALSE(ventana->isVisible());
-    EXPECT_EQ(ventana->Editando(), 0);
+    EXPECT_EQ(ventana->Editando(), Consultando);
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM EMP"), 1);
 }
 
@@ -287,7 +288,7 @@ TEST_F(FrmEmpTest, ImprimirDuranteUnaModificacionConservaElDetalle)
     Tipear(ventana->TxtNom(), "A MEDIAS");
     Clic("CmdPrint");
     EXPECT_EQ(visto, "A MEDIAS");
-    EsperarEstado(*ventana, 1);
+    EsperarEstado(*ventana, Modificando);
     EXPECT_EQ(ventana->TxtNom()->text(), "A MEDIAS");
 
     // A failure of the list window is shown; the window stays as it was.
@@ -295,7 +296,7 @@ TEST_F(FrmEmpTest, ImprimirDuranteUnaModificacionConservaElDetalle)
     Clic("CmdPrint");
     ASSERT_EQ(operador.messages().size(), 1u);
     EXPECT_EQ(operador.messages()[0].text, "No se pudo abrir el listado");
-    EsperarEstado(*ventana, 1);
+    EsperarEstado(*ventana, Modificando);
 }
 
 TEST_F(FrmEmpTest, UnaFallaDeLaBaseSeMuestraYLaVentanaSigue)
@@ -305,13 +306,13 @@ TEST_F(FrmEmpTest, UnaFallaDeLaBaseSeMuestraYLaVentanaSigue)
     Agregar(" b-2 ", "benitez", "12");
     ASSERT_EQ(operador.messages().size(), 1u);
     EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
-    EsperarEstado(*ventana, 2);
+    EsperarEstado(*ventana, Agregando);
     EXPECT_EQ(ventana->TxtLeg()->text(), "B-2");
     EXPECT_EQ(ventana->TxtNom()->text(), "BENITEZ");
 
     base.db.execute("ALTER TABLE EMP_APARTE RENAME TO EMP");
     Clic("CmdEditar");
-    EsperarEstado(*ventana, 0);
+    EsperarEstado(*ventana, Consultando);
     EXPECT_EQ(Columna(0), QStringList{"B-2"});
 }
 

@@ -2,6 +2,7 @@
 #include "app/staff/FRMFER.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/scripted_ui.h"
+#include "tests/app/core/ventana_mantenimiento.h"
 #include "tests/app/staff/base_feriados.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 
 using namespace q47;
+using enum core::EstadoEdicion;
 
 namespace {
 
@@ -53,22 +55,7 @@ protected:
         Clic("CmdEditar");
     }
 
-    void EsperarEstado(int estado)
-    {
-        const bool editando = estado != 0;
-        EXPECT_EQ(ventana->Editando(), estado);
-        EXPECT_EQ(Boton("CmdEditar")->text(), editando ? "A&ctualizar" : "Mo&dificar");
-        EXPECT_EQ(Boton("CmdNuevo")->isEnabled(), !editando);
-        EXPECT_EQ(Boton("CmdBorrar")->isEnabled(), !editando);
-        EXPECT_EQ(Boton("CmdCancelar")->isEnabled(), editando);
-        EXPECT_TRUE(Boton("CmdPsw")->isEnabled());
-        auto* lista = Control<QGroupBox>("Frm0");
-        auto* detalle = Control<QGroupBox>("Frm1");
-        EXPECT_EQ(lista->isEnabled(), !editando);
-        EXPECT_EQ(lista->isVisible(), !editando);
-        EXPECT_EQ(detalle->isEnabled(), editando);
-        EXPECT_EQ(detalle->isVisible(), editando);
-    }
+    void EsperarEstado(core::EstadoEdicion estado) { pruebas::EsperarEstado(*ventana, estado); }
 
     pruebas::BaseTemporal base;
     ui::ScriptedUi operador;
@@ -91,25 +78,25 @@ TEST_F(FrmFerTest, AlAbrirCaptionsYEstadoDeNavegacion)
     EXPECT_EQ(Control<QLabel>("LBLFERFEC")->text(), "Fecha");
     EXPECT_EQ(Control<QLabel>("LBLFERDES")->text(), "Descripción");
     EXPECT_TRUE(ventana->TXTFERFEC()->calendarPopup());
-    EsperarEstado(0);
+    EsperarEstado(Consultando);
 
     // An empty calendar: modify and delete do nothing.
     Clic("CmdEditar");
     Clic("CmdBorrar");
-    EsperarEstado(0);
+    EsperarEstado(Consultando);
     EXPECT_TRUE(operador.messages().empty());
 }
 
 TEST_F(FrmFerTest, AgregarYFechaRepetida)
 {
     Clic("CmdNuevo");
-    EsperarEstado(2);
+    EsperarEstado(Agregando);
     EXPECT_TRUE(ventana->TXTFERFEC()->isEnabled());
     EXPECT_EQ(ventana->focusWidget(), ventana->TXTFERFEC());
     ventana->TXTFERFEC()->setDateTime(QDateTime(QDate(2024, 5, 25), QTime(10, 15)));
     QTest::keyClicks(ventana->TxtFERDES(), "REVOLUCION DE MAYO");
     Clic("CmdEditar");
-    EsperarEstado(0);
+    EsperarEstado(Consultando);
     EXPECT_EQ(Columna(0), QStringList{"25/05/2024"});
     EXPECT_EQ(Columna(1), QStringList{"REVOLUCION DE MAYO"});
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD='20240525'"), 1);
@@ -123,12 +110,12 @@ TEST_F(FrmFerTest, AgregarYFechaRepetida)
     ASSERT_EQ(operador.messages().size(), 1u);
     EXPECT_EQ(operador.messages()[0].text, "Ya existe la fecha");
     EXPECT_EQ(operador.messages()[0].title, "Q47Win");
-    EsperarEstado(2);
+    EsperarEstado(Agregando);
     EXPECT_EQ(ventana->TxtFERDES()->text(), "OTRA");
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 1);
 
     Clic("CmdCancelar");
-    EsperarEstado(0);
+    EsperarEstado(Consultando);
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 1);
 }
 
@@ -137,14 +124,14 @@ TEST_F(FrmFerTest, ModificarPorBotonYPorDobleClic)
     AgregarPorVentana(QDate(2024, 7, 9), "INDEPENDENCIA");
     Seleccionar(0);
     Clic("CmdEditar");
-    EsperarEstado(1);
+    EsperarEstado(Modificando);
     EXPECT_FALSE(ventana->TXTFERFEC()->isEnabled());
     EXPECT_EQ(ventana->TXTFERFEC()->date(), QDate(2024, 7, 9));
     EXPECT_EQ(ventana->TxtFERDES()->text(), "INDEPENDENCIA");
     ventana->TxtFERDES()->clear();
     QTest::keyClicks(ventana->TxtFERDES(), "DIA DE LA INDEPENDENCIA");
     Clic("CmdEditar");
-    EsperarEstado(0);
+    EsperarEstado(Consultando);
     EXPECT_TRUE(ventana->TXTFERFEC()->isEnabledTo(Control<QGroupBox>("Frm1")));
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD='20240709' AND FERDES='DIA DE LA INDEPENDENCIA'"), 1);
 
@@ -153,10 +140,10 @@ TEST_F(FrmFerTest, ModificarPorBotonYPorDobleClic)
     const QRect r = lst->visualItemRect(lst->topLevelItem(0));
     QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(lst->viewport(), Qt::LeftButton, {}, r.center());
-    EsperarEstado(1);
+    EsperarEstado(Modificando);
     EXPECT_EQ(ventana->TxtFERDES()->text(), "DIA DE LA INDEPENDENCIA");
     Clic("CmdPsw");
-    EXPECT_EQ(ventana->Editando(), 0);
+    EXPECT_EQ(ventana->Editando(), Consultando);
     EXPECT_FALSE(ventana->isVisible());
 }
 
@@ -175,11 +162,11 @@ TEST_F(FrmFerTest, ModificarUnFeriadoSinFechaNoEscribeSobreOtro)
     ASSERT_GE(fila, 0);
     Seleccionar(fila);
     Clic("CmdEditar");
-    EsperarEstado(1);
+    EsperarEstado(Modificando);
     ventana->TxtFERDES()->clear();
     QTest::keyClicks(ventana->TxtFERDES(), "PRIMERO DE MAYO");
     Clic("CmdEditar");
-    EsperarEstado(0);
+    EsperarEstado(Consultando);
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD='20240501' AND FERDES='PRIMERO DE MAYO'"), 1);
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERDES='HOY'"), 1);
 }
@@ -241,7 +228,7 @@ TEST_F(FrmFerTest, UnaFallaDeLaBaseSeMuestraYLaVentanaSigue)
     ASSERT_EQ(operador.messages().size(), 1u);
     EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
     EXPECT_FALSE(operador.messages()[0].text.empty());
-    EsperarEstado(2);
+    EsperarEstado(Agregando);
 }
 
 } // namespace

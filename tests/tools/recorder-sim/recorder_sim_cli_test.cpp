@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <vector>
 
-using simtest::frame;
+using q47::testing::frameOf;
 using simtest::Host;
 using simtest::kAck;
 
@@ -84,11 +84,11 @@ TEST(RecorderSimProgram, PtyPrintsTheDeviceAndAnswersThere)
     ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
     Host host;
     ASSERT_TRUE(host.openPty(path));
-    host.send(frame("E1A"));
+    host.send(frameOf("E1A"));
     EXPECT_EQ(host.read(1), kAck);
     host.read(18);
     host.send(kAck);
-    host.send(frame("E1B"));
+    host.send(frameOf("E1B"));
     std::string r = host.read(19);
     EXPECT_EQ(r.substr(r.size() - 7, 5), "00004");
     host.send(kAck);
@@ -102,7 +102,7 @@ TEST(RecorderSimProgram, TcpPrintsTheAddressAndAnswersThere)
     ASSERT_EQ(addr.rfind("127.0.0.1:", 0), 0u) << addr;
     Host host;
     ASSERT_TRUE(host.openTcp(std::stoi(addr.substr(10))));
-    host.send(frame("3E1A"));
+    host.send(frameOf("3E1A"));
     std::string r = host.read(20);
     ASSERT_EQ(r.size(), 20u);
     EXPECT_EQ(r.substr(0, 3), kAck + "\x02" "3");

@@ -6,7 +6,7 @@
 
 using namespace recsim;
 using simtest::kAck;
-using simtest::frame;
+using q47::testing::frameOf;
 using simtest::Host;
 using simtest::kNak;
 using Ms = std::chrono::milliseconds;
@@ -29,7 +29,7 @@ struct Line {
     // Sends a command frame and reads `n` bytes of reply.
     std::string ask(const std::string& body, std::size_t n, int ms = 1000)
     {
-        host.send(frame(body));
+        host.send(frameOf(body));
         return host.read(n, ms);
     }
     // What the recorder writes next: its first byte may take up to `firstMs` (a loaded machine),
@@ -99,7 +99,7 @@ TEST_P(RecorderSimStatus, AnswersBothStatusFramesStopAndWait)
     std::string r1 = line.ask(c.first, 1 + 3 + c.echo.size() + 15);
     ASSERT_EQ(r1.substr(0, 1), kAck);
     std::string text1 = r1.substr(2, r1.size() - 4);
-    EXPECT_EQ(r1.substr(1), frame(text1));
+    EXPECT_EQ(r1.substr(1), frameOf(text1));
     ASSERT_EQ(text1.substr(0, c.echo.size()), c.echo);
     text1 = text1.substr(c.echo.size());
     EXPECT_EQ(text1.size(), 15u);
@@ -139,7 +139,7 @@ TEST(RecorderSim, StatusSplitPointAndCountTextAreKnobs)
     line.host.send(kAck);
     ASSERT_EQ(r1.size(), 1 + 26 + 3u);
     EXPECT_EQ(r1.substr(2 + 25, 1), "1");  // the first frame ends with the count's first character
-    EXPECT_EQ(r2, kAck + frame("2A45"));
+    EXPECT_EQ(r2, kAck + frameOf("2A45"));
 }
 
 TEST(RecorderSim, DownloadModels0And2SendsEachRecordAfterTheHostsAck)
@@ -148,11 +148,11 @@ TEST(RecorderSim, DownloadModels0And2SendsEachRecordAfterTheHostsAck)
         Line line(model(m));
         line.sim.setPunches({punch("20", "12", "25", "17", "30", "00123"), punch("21", "01", "02", "08", "05", "99")});
         std::string start = m == 2 ? "E10" : "R10";
-        std::string r = line.ask(start, 1 + frame("201225173000123").size());
-        EXPECT_EQ(r, kAck + frame("201225173000123")) << m;
+        std::string r = line.ask(start, 1 + frameOf("201225173000123").size());
+        EXPECT_EQ(r, kAck + frameOf("201225173000123")) << m;
         EXPECT_EQ(line.host.drain(100), "");
         line.host.send(kAck);
-        EXPECT_EQ(line.host.read(frame("2101020805" "99").size()), frame("210102080599"));
+        EXPECT_EQ(line.host.read(frameOf("2101020805" "99").size()), frameOf("210102080599"));
         line.host.send(kAck);
         EXPECT_EQ(line.host.drain(100), "");
         EXPECT_EQ(line.sim.recordsSent(), 2);
@@ -163,12 +163,12 @@ TEST(RecorderSim, DownloadModel7AnswersOneRecordPerRequest)
 {
     Line line(model(7));
     line.sim.setPunches({punch("20", "12", "25", "17", "30", "10000"), punch("20", "01", "02", "08", "05", "77")});
-    std::string r = line.ask("1E1000001", 1 + frame("1000201260805 77").size());
-    EXPECT_EQ(r, kAck + frame("1000201260805 77"));
+    std::string r = line.ask("1E1000001", 1 + frameOf("1000201260805 77").size());
+    EXPECT_EQ(r, kAck + frameOf("1000201260805 77"));
     line.host.send(kAck);
     EXPECT_EQ(line.host.drain(100), "");
-    r = line.ask("1E1000000", 1 + frame("1002512261730 10000").size());
-    EXPECT_EQ(r, kAck + frame("1002512261730 10000"));
+    r = line.ask("1E1000000", 1 + frameOf("1002512261730 10000").size());
+    EXPECT_EQ(r, kAck + frameOf("1002512261730 10000"));
     line.host.send(kAck);
     // Past the end of the store the request is acknowledged and nothing follows.
     EXPECT_EQ(line.ask("1E1000002", 1, 5000), kAck);
@@ -236,11 +236,11 @@ TEST(RecorderSim, TableReadSends32FramesStopAndWait)
     for (int i = 0; i < 32; ++i)
         table.push_back("TAB" + std::to_string(100 + i));
     line.sim.setTable(table);
-    std::string r = line.ask("R189", 1 + frame(table[0]).size());
-    EXPECT_EQ(r, kAck + frame(table[0]));
+    std::string r = line.ask("R189", 1 + frameOf(table[0]).size());
+    EXPECT_EQ(r, kAck + frameOf(table[0]));
     for (int i = 1; i < 32; ++i) {
         line.host.send(kAck);
-        EXPECT_EQ(line.host.read(frame(table[i]).size()), frame(table[i])) << i;
+        EXPECT_EQ(line.host.read(frameOf(table[i]).size()), frameOf(table[i])) << i;
     }
     line.host.send(kAck);
     EXPECT_EQ(line.host.drain(100), "");
@@ -257,7 +257,7 @@ TEST(RecorderSim, OtherTableCodesAreOneAcknowledgedFrame)
 TEST(RecorderSim, BadFrameFromTheHostIsAnsweredWithNak)
 {
     Line line(model(0, 1));
-    std::string bad = frame("R1A");
+    std::string bad = frameOf("R1A");
     bad.back() ^= 0x01;
     line.host.send(bad);
     EXPECT_EQ(line.host.read(1), kNak);
@@ -299,7 +299,7 @@ TEST(RecorderSimFaults, AckAndAnswerInOneWrite)
 {
     Line line(model(0, 1));
     line.sim.updateKnobs([](Knobs& k) { k.coalesceAckAndAnswer = true; });
-    line.host.send(frame("R1A"));
+    line.host.send(frameOf("R1A"));
     // One read takes the kAck and the whole frame: they left in one write.
     pollfd p{line.host.fd(), POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 1000), 1);
@@ -320,7 +320,7 @@ TEST(RecorderSimFaults, SplitBytesWithGaps)
     });
     // Timed from before the send: the first bytes may leave before this thread runs again.
     auto t0 = std::chrono::steady_clock::now();
-    line.host.send(frame("R1A"));
+    line.host.send(frameOf("R1A"));
     std::string got;
     int reads = 0;
     while (got.size() < 19 && std::chrono::steady_clock::now() - t0 < Ms(1000)) {
@@ -344,7 +344,7 @@ TEST(RecorderSimFaults, GarbageAndStrayAcknowledgementsBeforeStx)
     Line line(model(0));
     line.sim.setPunches({punch("20", "12", "25", "17", "30", "1")});
     line.sim.updateKnobs([](Knobs& k) { k.noiseBeforeFrames = std::string("xy\x06\x15\xff", 5); });
-    std::string rec = frame("20122517301");
+    std::string rec = frameOf("20122517301");
     EXPECT_EQ(line.ask("R10", 1 + 5 + rec.size()), kAck + std::string("xy\x06\x15\xff", 5) + rec);
 }
 
@@ -353,7 +353,7 @@ TEST(RecorderSimFaults, BadCheckOnceThenTheRepeatIsGood)
     Line line(model(0));
     line.sim.setPunches({punch("20", "12", "25", "17", "30", "1")});
     line.sim.updateKnobs([](Knobs& k) { k.badCheck = BadCheck::Once; });
-    std::string rec = frame("20122517301");
+    std::string rec = frameOf("20122517301");
     std::string r = line.ask("R10", 1 + rec.size());
     ASSERT_EQ(r.size(), 1 + rec.size());
     EXPECT_EQ(r.substr(0, rec.size()), kAck + rec.substr(0, rec.size() - 1));
@@ -372,7 +372,7 @@ TEST(RecorderSimFaults, BadCheckAlwaysRepeatsThenGivesUp)
         k.badCheck = BadCheck::Always;
         k.answerResends = 2;
     });
-    std::string rec = frame("20122517301");
+    std::string rec = frameOf("20122517301");
     line.host.read(0);
     std::string r = line.ask("R10", 1 + rec.size());
     for (int i = 0; i < 2; ++i) {
@@ -392,7 +392,7 @@ TEST(RecorderSimFaults, StopAfterKRecords)
         line.sim.updateKnobs([](Knobs& k) { k.stopAfterRecords = 2; });
         int got = 0;
         if (m == 0) {
-            line.host.send(frame("R10"));
+            line.host.send(frameOf("R10"));
             std::string all;
             for (;;) {
                 std::string part = line.nextReply();
@@ -407,7 +407,7 @@ TEST(RecorderSimFaults, StopAfterKRecords)
             for (int i = 0; i < 5; ++i) {
                 char body[16];
                 std::snprintf(body, sizeof body, "1E10%05d", i);
-                line.host.send(frame(body));
+                line.host.send(frameOf(body));
                 std::string r = line.nextReply();
                 got += r.find('\x02') != std::string::npos;
                 line.host.send(kAck);
@@ -423,9 +423,9 @@ TEST(RecorderSimFaults, ShortAndImpossibleRecordFieldsGoOutAsStored)
     Punch raw;
     raw.rawBody = "2012";
     line.sim.setPunches({punch("20", "13", "31", "24", "60", "12A"), raw});
-    EXPECT_EQ(line.ask("R10", 1 + frame("201331246012A").size()), kAck + frame("201331246012A"));
+    EXPECT_EQ(line.ask("R10", 1 + frameOf("201331246012A").size()), kAck + frameOf("201331246012A"));
     line.host.send(kAck);
-    EXPECT_EQ(line.host.read(frame("2012").size()), frame("2012"));
+    EXPECT_EQ(line.host.read(frameOf("2012").size()), frameOf("2012"));
     line.host.send(kAck);
 }
 
@@ -437,7 +437,7 @@ TEST(RecorderSimFaults, DelayedAckAndAnswer)
         k.answerDelayMs = 200;
     });
     auto t0 = std::chrono::steady_clock::now();
-    line.host.send(frame("R1A"));
+    line.host.send(frameOf("R1A"));
     EXPECT_EQ(line.host.read(1), kAck);
     auto tAck = std::chrono::steady_clock::now();
     EXPECT_EQ(line.host.read(18).size(), 18u);
@@ -453,7 +453,7 @@ TEST(RecorderSimFaults, UnaskedRecordWhileIdleWaitsForAckAndRepeatsAfterNak)
 {
     Line line(model(0));
     line.sim.sendUnasked(punch("20", "12", "25", "17", "30", "5"));
-    std::string rec = frame("20122517305");
+    std::string rec = frameOf("20122517305");
     EXPECT_EQ(line.host.read(rec.size()), rec);
     line.host.send(kNak);
     EXPECT_EQ(line.host.read(rec.size()), rec);
@@ -467,7 +467,7 @@ TEST(RecorderSimFaults, UnaskedRecordDuringACommand)
 {
     Line line(model(0, 1));
     line.sim.updateKnobs([](Knobs& k) { k.unaskedBeforeNextAck = {punch("20", "12", "25", "17", "30", "5")}; });
-    std::string rec = frame("20122517305");
+    std::string rec = frameOf("20122517305");
     std::string r = line.ask("R1A", rec.size() + 1 + 18);
     EXPECT_EQ(r.substr(0, rec.size() + 1), rec + kAck);
     EXPECT_TRUE(line.sim.knobs().unaskedBeforeNextAck.empty());
@@ -491,7 +491,7 @@ TEST(RecorderSim, EveryByteValueCrossesThePseudoTerminalBothWays)
     Punch p;
     p.rawBody = body;
     line.sim.sendUnasked(p);
-    EXPECT_EQ(line.host.read(body.size() + 3), frame(body));
+    EXPECT_EQ(line.host.read(body.size() + 3), frameOf(body));
     line.host.send(kAck);
 }
 
@@ -503,7 +503,7 @@ TEST(RecorderSim, KeepsTheLineWhileTheHostClosesAndReopens)
     std::this_thread::sleep_for(Ms(50));
     Host again;
     ASSERT_TRUE(again.openPty(path));
-    again.send(frame("R1A"));
+    again.send(frameOf("R1A"));
     EXPECT_EQ(again.read(1), kAck);
     again.read(18);
     again.send(kAck);
@@ -515,7 +515,7 @@ TEST(RecorderSim, KeepsABoundedHistoryOfWhatItReceived)
     c.transport = Transport::Tcp;
     Line line(c);
     // 10 MB from the host: frames for another recorder between stretches of line noise.
-    const std::string other = frame("R2A");
+    const std::string other = frameOf("R2A");
     std::string chunk;
     while (chunk.size() < (1 << 16))
         chunk += other + std::string(40, '\x7F');
@@ -548,7 +548,7 @@ TEST(RecorderSim, TcpTransportServesTheSameProtocolAndAcceptsAReconnect)
     line.host.close();
     Host again;
     ASSERT_TRUE(again.openTcp(line.sim.tcpPort()));
-    again.send(frame("R1B"));
+    again.send(frameOf("R1B"));
     std::string r2 = again.read(19);
     EXPECT_EQ(r2.substr(r2.size() - 7, 5), "00004");
     again.send(kAck);
@@ -562,7 +562,7 @@ TEST(RecorderSim, PacedAt9600BaudOneBytePerMillisecondAndAHalf)
     line.sim.setPunches({p});
     line.sim.updateKnobs([](Knobs& k) { k.baud = 9600; });
     auto t0 = std::chrono::steady_clock::now();
-    line.host.send(frame("R10"));
+    line.host.send(frameOf("R10"));
     EXPECT_EQ(line.host.read(101, 2000).size(), 101u);
     // 101 bytes at 10 bits each and 9600 baud take at least 105 ms.
     EXPECT_GE(std::chrono::steady_clock::now() - t0, Ms(100));

@@ -1,7 +1,9 @@
 // The host's end of the line, as bare bytes: the other end of the simulator's pseudo-terminal or
-// a loopback TCP client. Frames are built here from the byte layout, independently of the
-// simulator, so each test compares exact bytes.
+// a loopback TCP client. Frames come from the tests' own frame builder (frameOf), written from
+// the byte layout independently of the simulator, so each test compares exact bytes.
 #pragma once
+
+#include "tests/clocklink/frames.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -15,14 +17,6 @@
 #include <unistd.h>
 
 namespace simtest {
-
-inline std::string frame(const std::string& body)
-{
-    unsigned char x = 0x02 ^ 0x03;
-    for (unsigned char c : body)
-        x ^= c;
-    return std::string("\x02") + body + "\x03" + static_cast<char>(x);
-}
 
 inline const std::string kAck("\x06");
 inline const std::string kNak("\x15");

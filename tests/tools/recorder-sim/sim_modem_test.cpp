@@ -6,7 +6,7 @@
 
 using namespace recsim;
 using simtest::kAck;
-using simtest::frame;
+using q47::testing::frameOf;
 using simtest::Host;
 
 namespace {
@@ -71,8 +71,8 @@ TEST(RecorderSimModem, TransparentAfterConnectThenHangUp)
     EXPECT_EQ(m.at("ATDT1", 18), "\r\nCONNECT 9600\r\n");
     // The host's three ACKs after CONNECT are ignored by the recorder.
     m.host.send(kAck + kAck + kAck);
-    std::string rec = frame(recordBody(0, "1", samplePunches(1)[0]));
-    m.host.send(frame("R10"));
+    std::string rec = frameOf(recordBody(0, "1", samplePunches(1)[0]));
+    m.host.send(frameOf("R10"));
     EXPECT_EQ(m.host.read(1 + rec.size()), kAck + rec);
     m.host.send(kAck);
     // Before the call nothing reached the recorder; the hang-up sequence ends the call.
@@ -82,6 +82,6 @@ TEST(RecorderSimModem, TransparentAfterConnectThenHangUp)
     EXPECT_FALSE(m.sim.modemConnected());
     EXPECT_EQ(m.sim.modemHangUps(), 1);
     // Without a call a frame is only noise to the modem.
-    m.host.send(frame("R1A"));
+    m.host.send(frameOf("R1A"));
     EXPECT_EQ(m.host.drain(200), "");
 }

@@ -72,6 +72,17 @@ TEST(ValidarOpciones, FirstFailingCheckInOrderGivesItsMessage)
 
 class OpcionesTest : public ::testing::Test {
 protected:
+    // Accepting the dialog: nothing when both files were written, otherwise the message it shows.
+    std::optional<QString> Grabar(const FormOpciones& f, const TRelojes& editados)
+    {
+        try {
+            GrabarOpciones(f, *gCfg, editados, gRelojes, estado.ArchivoRelojes());
+            return std::nullopt;
+        } catch (const AppError& e) {
+            return QString::fromStdString(e.what());
+        }
+    }
+
     pruebas::EstadoPrograma estado;
 };
 
@@ -163,7 +174,7 @@ TEST_F(OpcionesTest, CommittingWritesBothFilesAndTakesTheEditedClockList)
     editados[4] = Reloj(4, "C", 2, "COM4", "2400 ");
     FormOpciones f = Valido();
     f.Empresa = "Otra";
-    const auto error = GrabarOpciones(f, *gCfg, editados, gRelojes, estado.ArchivoRelojes());
+    const auto error = Grabar(f, editados);
     ASSERT_FALSE(error.has_value()) << error->toStdString();
     EXPECT_EQ(gRelojes[1].Programa, -1);
     EXPECT_EQ(gRelojes[4].Numero, "C");
@@ -189,7 +200,7 @@ TEST_F(OpcionesTest, ConfigurationThatCannotBeSavedPutsEverythingBack)
     FormOpciones f = Valido();
     f.Empresa = "Nueva";
     f.Redondeo = "30";
-    const auto error = GrabarOpciones(f, *gCfg, editados, gRelojes, estado.ArchivoRelojes());
+    const auto error = Grabar(f, editados);
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->startsWith("Error: No se pudo grabar la configuración.")) << error->toStdString();
     EXPECT_EQ(gCfg->Empresa, "Anterior");
@@ -209,7 +220,7 @@ TEST_F(OpcionesTest, ClockListThatCannotBeWrittenPutsTheSettingsBackInMemoryAndF
     editados[1].Programa = -1;
     FormOpciones f = Valido();
     f.Empresa = "Nueva";
-    const auto error = GrabarOpciones(f, *gCfg, editados, gRelojes, estado.ArchivoRelojes());
+    const auto error = Grabar(f, editados);
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->startsWith("Error: No se pudo grabar la lista de relojes.")) << error->toStdString();
     EXPECT_EQ(gCfg->Empresa, "Anterior");

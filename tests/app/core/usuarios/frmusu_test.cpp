@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 using namespace q47;
+using enum core::EstadoEdicion;
 using pruebas::EsperarEstado;
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(FrmUsuTest, AlAbrir)
         EXPECT_EQ(ventana->TxtPsw(i)->echoMode(), QLineEdit::Password);
     }
     EXPECT_EQ(Boton("CmdPsw")->text(), "&Salir");
-    EsperarEstado(*ventana, 0);
+    EsperarEstado(*ventana, Consultando);
 
     // Each character of a password shows as "*"; tab goes name, password, verification.
     Clic("CmdNuevo");
@@ -70,7 +71,7 @@ TEST_F(FrmUsuTest, AlAbrir)
     Clic("CmdCancelar");
     Clic("CmdEditar");
     Clic("CmdBorrar");
-    EsperarEstado(*ventana, 0);
+    EsperarEstado(*ventana, Consultando);
     EXPECT_TRUE(operador.messages().empty());
 }
 
@@ -79,11 +80,11 @@ TEST_F(FrmUsuTest, EstadosDeLosBotones)
     Agregar("ana", "x");
     struct Paso {
         const char* boton;
-        int estado;
+        core::EstadoEdicion estado;
         bool nombreHabilitado;
     } pasos[] = {
-        {"CmdNuevo", 2, true}, {"CmdCancelar", 0, true}, {"CmdEditar", 1, false},
-        {"CmdEditar", 0, true}, {"CmdNuevo", 2, true},
+        {"CmdNuevo", Agregando, true}, {"CmdCancelar", Consultando, true}, {"CmdEditar", Modificando, false},
+        {"CmdEditar", Consultando, true}, {"CmdNuevo", Agregando, true},
     };
     for (const Paso& p : pasos) {
         SCOPED_TRACE(p.boton);
@@ -95,7 +96,7 @@ TEST_F(FrmUsuTest, EstadosDeLosBotones)
     Tipear(ventana->TxtNom(), "sin guardar");
     Clic("CmdPsw");
     EXPECT_FALSE(ventana->isVisible());
-    EXPECT_EQ(ventana->Editando(), 0);
+    EXPECT_EQ(ventana->Editando(), Consultando);
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM USU"), 1);
     EXPECT_TRUE(operador.messages().empty());
 }
@@ -103,7 +104,7 @@ TEST_F(FrmUsuTest, EstadosDeLosBotones)
 TEST_F(FrmUsuTest, AgregarModificarYBorrar)
 {
     Agregar("  ana  ", "uno");
-    EsperarEstado(*ventana, 0);
+    EsperarEstado(*ventana, Consultando);
     EXPECT_EQ(Nombres(), QStringList{"ANA"});
     EXPECT_TRUE(ventana->TxtNom()->text().isEmpty());
     EXPECT_TRUE(CheckPassword("UNO", Clave("ANA")));
@@ -116,11 +117,11 @@ TEST_F(FrmUsuTest, AgregarModificarYBorrar)
     Clic("CmdEditar");
     ASSERT_EQ(operador.messages().size(), 1u);
     EXPECT_EQ(operador.messages()[0].text, "Error: La clave y su verificación NO coinciden");
-    EsperarEstado(*ventana, 2);
+    EsperarEstado(*ventana, Agregando);
     EXPECT_EQ(ventana->TxtNom()->text(), "BETO");
     Tipear(ventana->TxtPsw(1), "dos");
     Clic("CmdEditar");
-    EsperarEstado(*ventana, 0);
+    EsperarEstado(*ventana, Consultando);
     EXPECT_EQ(Nombres(), (QStringList{"ANA", "BETO"}));
 
     // The same name again: refused with a message, still one row of it.
@@ -128,7 +129,7 @@ TEST_F(FrmUsuTest, AgregarModificarYBorrar)
     Agregar("Ana", "tres");
     ASSERT_EQ(operador.messages().size(), 1u);
     EXPECT_EQ(operador.messages()[0].text, "Error: Ya existe un USUARIO con ese nombre");
-    EsperarEstado(*ventana, 2);
+    EsperarEstado(*ventana, Agregando);
     Clic("CmdCancelar");
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM USU WHERE USUNOM='ANA'"), 1);
 
@@ -138,11 +139,11 @@ TEST_F(FrmUsuTest, AgregarModificarYBorrar)
     const QRect r = lst->visualItemRect(lst->topLevelItem(1));
     QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(lst->viewport(), Qt::LeftButton, {}, r.center());
-    EsperarEstado(*ventana, 1);
+    EsperarEstado(*ventana, Modificando);
     EXPECT_EQ(ventana->TxtNom()->text(), "BETO");
     EXPECT_TRUE(ventana->TxtPsw(0)->text().isEmpty());
     Clic("CmdEditar");
-    EsperarEstado(*ventana, 0);
+    EsperarEstado(*ventana, Consultando);
     EXPECT_EQ(Clave("BETO"), clave);
     EXPECT_EQ(FilaActual(), 1);
 
@@ -181,13 +182,13 @@ TEST_F(FrmUsuTest, UnaFallaDeLaBaseSeMuestraYLaVentanaSigue)
     ASSERT_EQ(operador.messages().size(), 1u);
     EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
     EXPECT_FALSE(operador.messages()[0].text.empty());
-    EsperarEstado(*ventana, 2);
+    EsperarEstado(*ventana, Agregando);
     EXPECT_EQ(ventana->TxtNom()->text(), "BETO");
 
     // The table is back: the same entries are stored on the next try.
     base.db.execute("ALTER TABLE USU_APARTE RENAME TO USU");
     Clic("CmdEditar");
-    EsperarEstado(*ventana, 0);
+    EsperarEstado(*ventana, Consultando);
     EXPECT_EQ(Nombres(), (QStringList{"ANA", "BETO"}));
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace q47;
+using enum core::EstadoEdicion;
 using core::FormUsu;
 using core::Usuarios;
 
@@ -23,7 +24,7 @@ protected:
         f.TxtPsw[1] = verificacion;
         return f;
     }
-    bool Guardar(int editando, FormUsu f)
+    bool Guardar(core::EstadoEdicion editando, FormUsu f)
     {
         usu.setEditando(editando);
         return usu.SaveFields(f);
@@ -52,7 +53,7 @@ protected:
 TEST_F(UsuariosTest, AgregarNormalizaElNombreYGuardaElHash)
 {
     FormUsu f = Form("  juan perez ", "secreto", "secreto");
-    usu.setEditando(2);
+    usu.setEditando(Agregando);
     ASSERT_TRUE(usu.SaveFields(f));
     EXPECT_EQ(f.TxtNom, "JUAN PEREZ");
     EXPECT_TRUE(operador.messages().empty());
@@ -65,7 +66,7 @@ TEST_F(UsuariosTest, AgregarNormalizaElNombreYGuardaElHash)
     EXPECT_EQ(usu.CargarUsuarios(), QStringList{"JUAN PEREZ"});
 
     // Both boxes empty on an addition: the hash of the empty password.
-    ASSERT_TRUE(Guardar(2, Form("sin clave", "", "")));
+    ASSERT_TRUE(Guardar(Agregando, Form("sin clave", "", "")));
     EXPECT_TRUE(IsPasswordHash(Clave("SIN CLAVE")));
     EXPECT_TRUE(CheckPassword("", Clave("SIN CLAVE")));
     EXPECT_EQ(usu.CargarUsuarios(), (QStringList{"JUAN PEREZ", "SIN CLAVE"}));
@@ -86,7 +87,7 @@ TEST_F(UsuariosTest, ClaveYVerificacionSeComparanComoSeTipean)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.clave);
         FormUsu f = Form(c.nom, c.clave, c.verificacion);
-        usu.setEditando(2);
+        usu.setEditando(Agregando);
         EXPECT_FALSE(usu.SaveFields(f));
         UnMensaje("Error: La clave y su verificación NO coinciden");
         EXPECT_EQ(Filas(), 0);
@@ -95,7 +96,7 @@ TEST_F(UsuariosTest, ClaveYVerificacionSeComparanComoSeTipean)
 
 TEST_F(UsuariosTest, ModificarSinClaveLaConservaYConClaveLaReemplaza)
 {
-    ASSERT_TRUE(Guardar(2, Form("ana", "uno", "uno")));
+    ASSERT_TRUE(Guardar(Agregando, Form("ana", "uno", "uno")));
     const std::string original = Clave("ANA");
 
     FormUsu f;
@@ -103,21 +104,21 @@ TEST_F(UsuariosTest, ModificarSinClaveLaConservaYConClaveLaReemplaza)
     EXPECT_EQ(f.TxtNom, "ANA");
     EXPECT_TRUE(f.TxtPsw[0].isEmpty());
     EXPECT_TRUE(f.TxtPsw[1].isEmpty());
-    ASSERT_TRUE(Guardar(1, f));
+    ASSERT_TRUE(Guardar(Modificando, f));
     EXPECT_EQ(Clave("ANA"), original);
 
     // A plain value of an older database is kept as it is too.
     base.db.execute("UPDATE USU SET USUPSW='VIEJA'");
-    ASSERT_TRUE(Guardar(1, Form("ANA", "", "")));
+    ASSERT_TRUE(Guardar(Modificando, Form("ANA", "", "")));
     EXPECT_EQ(Clave("ANA"), "VIEJA");
 
-    ASSERT_TRUE(Guardar(1, Form("ANA", "dos", "dos")));
+    ASSERT_TRUE(Guardar(Modificando, Form("ANA", "dos", "dos")));
     EXPECT_TRUE(CheckPassword("DOS", Clave("ANA")));
     EXPECT_FALSE(CheckPassword("UNO", Clave("ANA")));
     EXPECT_EQ(Filas(), 1);
 
     // A user that is no longer in the table.
-    EXPECT_FALSE(Guardar(1, Form("BETO", "", "")));
+    EXPECT_FALSE(Guardar(Modificando, Form("BETO", "", "")));
     UnMensaje("Error: No se pudo actualizar el USUARIO");
     EXPECT_FALSE(usu.LoadFields("BETO", f));
     EXPECT_TRUE(operador.messages().empty());
@@ -125,9 +126,9 @@ TEST_F(UsuariosTest, ModificarSinClaveLaConservaYConClaveLaReemplaza)
 
 TEST_F(UsuariosTest, UnNombreRepetidoSeRechaza)
 {
-    ASSERT_TRUE(Guardar(2, Form("ANA", "uno", "uno")));
+    ASSERT_TRUE(Guardar(Agregando, Form("ANA", "uno", "uno")));
     const std::string original = Clave("ANA");
-    EXPECT_FALSE(Guardar(2, Form(" ana ", "dos", "dos")));
+    EXPECT_FALSE(Guardar(Agregando, Form(" ana ", "dos", "dos")));
     UnMensaje("Error: Ya existe un USUARIO con ese nombre");
     EXPECT_EQ(Filas(), 1);
     EXPECT_EQ(Clave("ANA"), original);
@@ -135,12 +136,12 @@ TEST_F(UsuariosTest, UnNombreRepetidoSeRechaza)
 
 TEST_F(UsuariosTest, ElUltimoUsuarioNoSeBorra)
 {
-    ASSERT_TRUE(Guardar(2, Form("ANA", "", "")));
+    ASSERT_TRUE(Guardar(Agregando, Form("ANA", "", "")));
     EXPECT_FALSE(usu.Borrar("ANA"));
     UnMensaje("NO SE PUEDE BORRAR EL ULTIMO USUARIO");
     EXPECT_EQ(Filas(), 1);
 
-    ASSERT_TRUE(Guardar(2, Form("BETO", "", "")));
+    ASSERT_TRUE(Guardar(Agregando, Form("BETO", "", "")));
     EXPECT_FALSE(usu.Borrar("NADIE"));
     EXPECT_TRUE(operador.messages().empty());
     EXPECT_TRUE(usu.Borrar(" ana "));
