@@ -5,7 +5,6 @@
 #include "app/core/DbSchema.h"
 #include "app/main/ButtnBar.h"
 #include "app/main/FormP.h"
-#include "platform/text/cp1252.h"
 #include "platform/ui/regional.h"
 
 #include <QCheckBox>
@@ -22,20 +21,10 @@
 #include <QTreeWidget>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace q47::recorrido {
 
 namespace {
-
-std::string Leer(const std::string& ruta)
-{
-    std::ifstream in(ruta, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void ElegirFila(QTreeWidget* lista, const QString& texto)
 {
@@ -77,7 +66,7 @@ QString LineaDetalle(const QString& legajo, const QString& codigo, const QDate& 
 
 QStringList LineasArchivo(const std::string& ruta)
 {
-    QString texto = QString::fromStdString(text::cp1252ToUtf8(Leer(ruta)));
+    const QString texto = QString::fromStdString(Texto1252(ruta));
     QStringList l = texto.split(QStringLiteral("\r\n"));
     if (!l.isEmpty() && l.last().isEmpty())
         l.removeLast();
@@ -128,18 +117,21 @@ void Recorrido::PasosProceso()
     });
 }
 
-void Recorrido::PasosCorreccion()
+void Recorrido::PasosLunesDeLuis(const QString& titulo, bool mesPropuesto)
 {
     Comando(QStringLiteral("Modificar"), app::kModificar);
-    guion_.Agregar(QStringLiteral("Horas de LUIS"), [] { return ModalLlamado("FrmMMD") != nullptr; }, [this] {
+    guion_.Agregar(titulo, [] { return ModalLlamado("FrmMMD") != nullptr; }, [this, titulo, mesPropuesto] {
         QWidget* d = ModalLlamado("FrmMMD");
         ElegirQueContenga(Control<QComboBox>(d, "CmbLeg"), QStringLiteral("PÉREZ, LUIS"));
-        guion_.Igual(Control<QDateEdit>(d, "FltMes")->date().toString(QStringLiteral("MM/yyyy")),
-                     mes_.toString(QStringLiteral("MM/yyyy")), QStringLiteral("Mes propuesto por el editor de horas"));
-        Foto(QStringLiteral("modificar"), d);
+        auto* mes = Control<QDateEdit>(d, "FltMes");
+        if (mesPropuesto)
+            guion_.Igual(mes->date().toString(QStringLiteral("MM/yyyy")), mes_.toString(QStringLiteral("MM/yyyy")),
+                         QStringLiteral("Mes propuesto por el editor de horas"));
+        else
+            mes->setDate(mes_);
+        Foto(titulo, d);
         Clic(Control<QPushButton>(d, "CmdLeer"));
     });
-    // Day by day up to the Monday, as a person pages with ">".
     for (int k = 0; k + 1 < lunes_.day(); ++k) {
         const QString fecha = Fecha(mes_.addDays(k));
         guion_.Agregar(QStringLiteral("Día ") + fecha, [fecha] {
@@ -147,6 +139,12 @@ void Recorrido::PasosCorreccion()
             return d && d->findChild<QLabel*>("D8")->text() == fecha;
         }, [] { Clic(Control<QPushButton>(ModalLlamado("FrmMMD"), "CmdSiguiente")); });
     }
+}
+
+void Recorrido::PasosCorreccion()
+{
+    // The editor starts from the working period the processing left: the month of the road.
+    PasosLunesDeLuis(QStringLiteral("Horas de LUIS"), true);
     const QString lunes = Fecha(lunes_);
     guion_.Agregar(QStringLiteral("El lunes de LUIS"), [lunes] {
         QWidget* d = ModalLlamado("FrmMMD");
@@ -370,20 +368,7 @@ void Recorrido::PasosComprobacionFinal()
             guion_.Verificar(std::filesystem::exists(opciones_.salidas + f), QStringLiteral("Falta ") + QString::fromLatin1(f));
     });
     PasosEmpleados({}, 4);
-    Comando(QStringLiteral("Modificar"), app::kModificar);
-    guion_.Agregar(QStringLiteral("Horas de LUIS otra vez"), [] { return ModalLlamado("FrmMMD") != nullptr; }, [this] {
-        QWidget* d = ModalLlamado("FrmMMD");
-        ElegirQueContenga(Control<QComboBox>(d, "CmbLeg"), QStringLiteral("PÉREZ, LUIS"));
-        Control<QDateEdit>(d, "FltMes")->setDate(mes_);
-        Clic(Control<QPushButton>(d, "CmdLeer"));
-    });
-    for (int k = 0; k + 1 < lunes_.day(); ++k) {
-        const QString fecha = Fecha(mes_.addDays(k));
-        guion_.Agregar(QStringLiteral("Día ") + fecha, [fecha] {
-            QWidget* d = ModalLlamado("FrmMMD");
-            return d && d->findChild<QLabel*>("D8")->text() == fecha;
-        }, [] { Clic(Control<QPushButton>(ModalLlamado("FrmMMD"), "CmdSiguiente")); });
-    }
+    PasosLunesDeLuis(QStringLiteral("Horas de LUIS otra vez"), false);
     const QString lunes = Fecha(lunes_);
     guion_.Agregar(QStringLiteral("La corrección sigue ahí"), [lunes] {
         QWidget* d = ModalLlamado("FrmMMD");

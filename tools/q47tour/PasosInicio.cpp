@@ -4,7 +4,6 @@
 #include "app/core/DbSchema.h"
 #include "app/main/ButtnBar.h"
 #include "app/main/FormP.h"
-#include "platform/text/cp1252.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,8 +15,6 @@
 #include <QTreeWidget>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace q47::recorrido {
 
@@ -34,14 +31,6 @@ QStringList Lista(QTreeWidget* lista, int columna = 0)
     for (int i = 0; i < lista->topLevelItemCount(); ++i)
         r << lista->topLevelItem(i)->text(columna).trimmed();
     return r;
-}
-
-std::string LeerArchivo(const std::string& ruta)
-{
-    std::ifstream in(ruta, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return text::cp1252ToUtf8(s.str());
 }
 
 } // namespace
@@ -211,7 +200,7 @@ void Recorrido::PasosOpciones()
         app::FormP* p = Principal();
         guion_.Igual(p->LblEmpresa()->text(), QStringLiteral("METALÚRGICA DEL SUR"), QStringLiteral("Empresa en la ventana principal"));
         guion_.Igual(p->BBar()->NumItems(), 2, QStringLiteral("Relojes en la barra"));
-        const std::string cfg = LeerArchivo(Ruta("Q47WIN.CFG"));
+        const std::string cfg = Texto1252(Ruta("Q47WIN.CFG"));
         for (const char* clave : {"COMPANY=METALÚRGICA DEL SUR", "SEHNO=110", "SEHEX1=150", "SEHEX2=200", "HOFE=310", "CCH=900",
                                   "CUIT=30-71234567-9", "PRINTHEADER=1"})
             guion_.Verificar(cfg.find(clave) != std::string::npos, QStringLiteral("Q47WIN.CFG sin %1").arg(QString::fromUtf8(clave)));

@@ -3,7 +3,6 @@
 #include "tools/q47tour/Recorrido.h"
 
 #include "app/main/FormP.h"
-#include "platform/text/cp1252.h"
 #include "tools/recorder-sim/recorder_sim.h"
 
 #include <QCheckBox>
@@ -20,7 +19,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace q47::recorrido {
 
@@ -40,14 +38,6 @@ QStringList Contadores(QWidget* d)
     for (int i = 0; i < 4; ++i)
         r << Control<QLabel>(d, QStringLiteral("LblC_%1").arg(i).toLatin1().constData())->text();
     return r;
-}
-
-std::string Leer(const std::string& ruta)
-{
-    std::ifstream in(ruta, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // The reading of the window has ended: the window offers no new reading and can be closed.
@@ -193,7 +183,7 @@ void Recorrido::PasosLectura()
                      QStringList({QStringLiteral("1001|6"), QStringLiteral("1002|4"), QStringLiteral("1003|6")}),
                      QStringLiteral("Fichadas por legajo"));
         const std::string backup = Ruta("BF" + QDate::currentDate().toString(QStringLiteral("yyMMdd")).toStdString() + ".vlk");
-        const std::string lineas = Leer(backup);
+        const std::string lineas = Texto1252(backup);
         guion_.Igual(static_cast<long>(std::count(lineas.begin(), lineas.end(), '\n')), 16L, QStringLiteral("Líneas del respaldo ") + QString::fromStdString(backup));
         Foto(QStringLiteral("lectura-terminada"), d);
         Clic(Control<QPushButton>(d, "CancLeer"));
@@ -241,7 +231,7 @@ void Recorrido::PasosImportacion()
         guion_.Igual(Cuenta(QStringLiteral("SELECT COUNT(*) FROM REG WHERE REGLEG='XX' AND REGTAR=104")), 4,
                      QStringLiteral("Fichadas de la tarjeta desconocida"));
         guion_.Verificar(!std::filesystem::exists(archivo.toStdString()), QStringLiteral("El archivo importado sigue ahí"));
-        const std::string error = text::cp1252ToUtf8(Leer(Ruta(errores.toStdString())));
+        const std::string error = Texto1252(Ruta(errores.toStdString()));
         guion_.Verificar(error.find(Linea(102, jueves, QStringLiteral("25:10")).toStdString()) != std::string::npos,
                          QStringLiteral("La línea errónea no está en ") + errores + QStringLiteral(": ") + QString::fromStdString(error));
         Foto(QStringLiteral("lectura-archivo-terminada"), d);

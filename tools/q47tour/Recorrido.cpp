@@ -5,7 +5,9 @@
 #include "app/main/FormP.h"
 #include "app/main/arranque/Main.h"
 #include "app/main/arranque/PantallasQt.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/profile/profile.h"
+#include "platform/text/cp1252.h"
 #include "platform/ui/regional.h"
 #include "tools/recorder-sim/recorder_sim.h"
 
@@ -307,6 +309,13 @@ QString Recorrido::Pdf(const QString& archivo) const
     if (!p.waitForFinished(120000))
         return QStringLiteral("(pdftotext no terminó)");
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+std::string Texto1252(const std::string& ruta)
+{
+    std::error_code error;
+    const auto bytes = profile::readFile(ruta, error);
+    return bytes ? text::cp1252ToUtf8(*bytes) : std::string();
 }
 
 QString Recorrido::Fecha(const QDate& d) const

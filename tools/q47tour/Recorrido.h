@@ -48,6 +48,9 @@ struct Empleado {
     QTime extrasA;         // Monday-to-Friday band A quota (the "Normales" quota is 08:00)
 };
 
+// A text file the program wrote (Windows-1252), as UTF-8; empty when it cannot be read.
+std::string Texto1252(const std::string& ruta);
+
 class Recorrido {
 public:
     Recorrido(Testigo& testigo, OpcionesRecorrido opciones);
@@ -101,6 +104,9 @@ private:
     long long Cuenta(const QString& sql) const;
     QStringList Filas(const QString& sql, const char* base = nullptr) const;
     QString Pdf(const QString& archivo) const;
+    // Opens the hours editor on LUIS's month and pages to the Monday, as a person does with ">";
+    // `mesPropuesto`: the month is the one the editor proposes (checked), otherwise it is chosen.
+    void PasosLunesDeLuis(const QString& titulo, bool mesPropuesto);
 
     // Days of the road.
     int Dia(const QDate& d) const { return d.year() * 10000 + d.month() * 100 + d.day(); }
