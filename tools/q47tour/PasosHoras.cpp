@@ -366,6 +366,15 @@ void Recorrido::PasosComprobacionFinal()
         guion_.Igual(Cuenta(QStringLiteral("SELECT COUNT(*) FROM USU")), 1, QStringLiteral("Usuarios"));
         for (const char* f : {"resumen.txt", "detalle.txt", "tarjetas.pdf", "totales.pdf"})
             guion_.Verificar(std::filesystem::exists(opciones_.salidas + f), QStringLiteral("Falta ") + QString::fromLatin1(f));
+        // The daily log: three sessions so far, two of them closed, the user's logins and the
+        // refused bootstrap word, which never shows.
+        QString log;
+        for (const auto& e : std::filesystem::directory_iterator(Ruta("log")))
+            log += QString::fromStdString(Texto1252(e.path().string()));
+        guion_.Igual(log.count(QStringLiteral("*** inicio de sesión ***")), 3, QStringLiteral("Sesiones abiertas en el registro diario"));
+        guion_.Igual(log.count(QStringLiteral("*** fin de sesión ***")), 2, QStringLiteral("Sesiones cerradas en el registro diario"));
+        guion_.Igual(log.count(QStringLiteral("ingreso correcto MARIA")), 2, QStringLiteral("Ingresos del usuario en el registro diario"));
+        guion_.Verificar(!log.contains(palabraInicial_), QStringLiteral("La palabra de la cuenta inicial figura en el registro diario"));
     });
     PasosEmpleados({}, 4);
     PasosLunesDeLuis(QStringLiteral("Horas de LUIS otra vez"), false);
