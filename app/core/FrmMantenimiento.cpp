@@ -93,9 +93,14 @@ FrmMantenimiento::FrmMantenimiento(QWidget* parent) : QDialog(parent)
 
 void FrmMantenimiento::AgregarBoton(QPushButton* boton)
 {
+    // Tab reaches it right after the button at its left, as it stands in the row, not after the
+    // fields the window made before adding it.
+    QWidget* anterior = botones_->count() > 0 ? botones_->itemAt(botones_->count() - 1)->widget() : nullptr;
     boton->setParent(this);
     boton->setAutoDefault(false);
     botones_->addWidget(boton);
+    if (anterior)
+        QWidget::setTabOrder(anterior, boton);
 }
 
 void FrmMantenimiento::Abrir(ConEstadoEdicion& registro, const QString& caption, const QString& tituloLista,

@@ -19,9 +19,11 @@ std::string TextoHoras(std::int32_t v)
     return v != 0 ? MinutosAHora(v, "00") : kHoraVacia;
 }
 
+// CCH holds six characters, a sign and "HH:MM": a bank of 100 hours or more (6000 minutes on) does
+// not fit and reads "+99:99"; the minutes stay whole in XCCH.
 std::string TextoBanco(std::int32_t v)
 {
-    if (v > 6039)
+    if (v > 99 * 60 + 59)
         return "+99:99";
     if (v == 0)
         return kHoraVacia;

@@ -1,9 +1,19 @@
 #include "platform/ui/qt_ui.h"
 
-#include <QApplication>
-#include <QFileDialog>
+#include "platform/ui/regional.h"
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace q47::ui {
 
@@ -18,6 +28,48 @@ QMessageBox::StandardButton toQt(Answer a)
     case Answer::No: return QMessageBox::No;
     }
     return QMessageBox::Ok;
+}
+
+// Folders named in Spanish: Qt's Spanish translations lack the words of its file icon provider.
+class TiposEnEspanol final : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        return info.isDir() && !info.isRoot() ? QStringLiteral("Carpeta") : QFileIconProvider::type(info);
+    }
+};
+
+// The file list with its dates in the program's Spanish short form (Qt writes them in the machine's
+// language).
+class FechasEnEspanol final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == 3)
+            if (const auto* archivos = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                const QDateTime t = archivos->lastModified(mapToSource(index));
+                if (t.isValid())
+                    return Regional::current().formatDate(t.date()) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm"));
+            }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Spanish words and the dialog's columns wide enough for them: Qt sizes them for short English texts,
+// so "documento de texto sencillo" or a size in bytes came out cut.
+void EnEspanol(QFileDialog& dialog, QFileIconProvider& tipos)
+{
+    dialog.setIconProvider(&tipos);
+    dialog.setProxyModel(new FechasEnEspanol(&dialog));
+    if (auto* vista = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const QFontMetrics fm(vista->font());
+        const int margen = 24;
+        vista->header()->resizeSection(1, fm.horizontalAdvance(QStringLiteral("1.023,9 KiB")) + margen);
+        vista->header()->resizeSection(2, fm.horizontalAdvance(QStringLiteral("documento de texto sencillo")) + margen);
+        vista->header()->resizeSection(3, fm.horizontalAdvance(QStringLiteral("31/12/2026 23:59")) + margen);
+    }
+    dialog.resize(std::max(dialog.sizeHint().width(), 820), std::max(dialog.sizeHint().height(), 460));
 }
 
 } // namespace
@@ -67,11 +119,14 @@ Answer QtUi::showMessage(const Message& m)
 
 std::optional<std::string> QtUi::showFileDialog(const FileDialog& d)
 {
-    // Qt's own dialog, the same on every desktop, found by its object name in tests.
+    // Qt's own dialog, the same on every desktop, found by its object name in tests. Its icon provider
+    // lives longer than the dialog, which does not own it.
+    TiposEnEspanol tipos;
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(d.title.empty() ? std::string(kProgramTitle) : d.title),
                        QString::fromStdString(d.folder), QString::fromStdString(d.filter));
     dialog.setObjectName("FileDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    EnEspanol(dialog, tipos);
     dialog.setAcceptMode(d.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(d.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !d.confirmOverwrite);

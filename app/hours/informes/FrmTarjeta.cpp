@@ -20,9 +20,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace q47::hours {
@@ -112,15 +114,24 @@ void FrmTarjeta::Form_Load()
     cmdSalir_->setText(QStringLiteral("&Salir"));
 
     lstTipo_->setHeaderLabels({QStringLiteral("Nombre"), QStringLiteral("Descripción")});
-    const int ancho = lstTipo_->minimumWidth();
-    lstTipo_->header()->resizeSection(0, ancho / 3);
-    lstTipo_->header()->resizeSection(1, ancho);
     for (const EntradaCatalogo& e : Catalogo()) {
         auto* fila = new QTreeWidgetItem(lstTipo_);
         fila->setText(0, QString::fromUtf8(e.nombre));
         fila->setText(1, QString::fromUtf8(e.descripcion));
         fila->setData(0, Qt::UserRole, e.numero);
     }
+    // Names and descriptions show whole: the name column a third of the list at least, the
+    // description filling the rest, and the list as wide as its longest description needs.
+    QHeaderView* cabecera = lstTipo_->header();
+    cabecera->setStretchLastSection(true);
+    lstTipo_->resizeColumnToContents(0);
+    lstTipo_->resizeColumnToContents(1);
+    const int margen = 16;
+    const int nombres = std::max(lstTipo_->minimumWidth() / 3, cabecera->sectionSize(0) + margen);
+    cabecera->resizeSection(0, nombres);
+    const int necesario = nombres + cabecera->sectionSize(1) + margen + 2 * lstTipo_->frameWidth() +
+                          lstTipo_->verticalScrollBar()->sizeHint().width();
+    lstTipo_->setMinimumWidth(std::max(lstTipo_->minimumWidth(), necesario));
 
     if (gCfg) {
         desde_->setDate(gCfg->Desde);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -25,6 +26,14 @@ public:
         clave = new QLineEdit(areaDetalle_);
         (new QVBoxLayout(areaDetalle_))->addWidget(clave);
         Abrir(estado_, "Prueba", "Filas", {"Clave"}, {1.0});
+    }
+    // A button of the window's own, added after its fields (as the employee window's "Imprimir").
+    QPushButton* AgregarPropio()
+    {
+        auto* b = new QPushButton("Imprimir");
+        b->setObjectName("CmdPropio");
+        AgregarBoton(b);
+        return b;
     }
     QLineEdit* clave;
     QStringList filas{"A"};
@@ -81,6 +90,21 @@ TEST(FrmMantenimiento, UnaFallaTrasGuardarDejaLaVentanaNavegando)
     QTest::mouseClick(v.findChild<QPushButton*>("CmdEditar"), Qt::LeftButton);   // "Mo&dificar" on row A
     pruebas::EsperarEstado(v, Modificando);
     EXPECT_EQ(v.guardadas, 1);
+}
+
+TEST(FrmMantenimiento, TabPasaDeSalirAlBotonPropioDeLaVentana)
+{
+    // Tab goes along the row of buttons as it stands, the window's own button after "&Salir", and
+    // only then into the fields.
+    VentanaDePrueba v;
+    v.AgregarPropio();
+    QStringList orden;
+    QWidget* w = v.findChild<QPushButton*>("CmdNuevo");
+    for (int i = 0; i < 8; ++i, w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus)
+            orden << w->objectName();
+    ASSERT_GE(orden.size(), 6);
+    EXPECT_EQ(orden.mid(0, 6).join(' ').toStdString(), "CmdNuevo CmdEditar CmdCancelar CmdBorrar CmdPsw CmdPropio");
 }
 
 } // namespace

@@ -404,3 +404,20 @@ TEST_F(ProcesarTest, UnaCompactacionQueFallaTrasCerrarReabreLaBaseOriginal)
 }
 
 } // namespace
+
+TEST_F(ProcesarTest, UnBancoDeCienHorasOMasSeGuardaConElTextoQueCabeEnCCH)
+{
+    // A tolerance far beyond the unit settles half an hour as 6720 minutes: 480 normal, 120 and 120
+    // of overtime and 6000 to the bank, whose text would need seven characters.
+    Empleado("100", 42);
+    Fichada("100", 20240304, "08:00");
+    Fichada("100", 20240304, "08:30");
+    cfg_.UL = 1;
+    cfg_.Tul = 6690;
+    std::string error;
+    ASSERT_EQ(Correr(kLunes, kLunes, error), 0) << error;
+    dao::Recordset rs = db_.openRecordset("SELECT CCH, XCCH FROM AUREG WHERE LINK='100'", dao::RecordsetType::Snapshot);
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.get("CCH").asText(), "+99:99");
+    EXPECT_EQ(rs.get("XCCH").asInt(), 6000);
+}

@@ -1,4 +1,5 @@
 #include "platform/ui/qt_ui.h"
+#include "platform/ui/regional.h"
 #include "platform/ui/scripted_ui.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QDir>
+#include <QFileInfo>
+#include <QDateTime>
+#include <QHash>
 #include <QMessageBox>
 #include <QAbstractButton>
 #include <QPushButton>
@@ -184,6 +191,60 @@ TEST(QtUi, OpenFileDialogGivesTheChosenFileOrNothing)
         else
             EXPECT_EQ(got, std::nullopt);
     }
+}
+
+TEST(QtUi, FileDialogListsInSpanishWithEveryColumnWhole)
+{
+    // Whatever the machine's language: dates in the program's short form, folders as "Carpeta",
+    // and sizes, types and dates not cut by their columns.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("log"));
+    QFile f(dir.filePath("BF240105.vlk"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(480, 'x'));
+    f.close();
+    const QDateTime modificado = QFileInfo(f.fileName()).lastModified();
+    QtUi ui;
+    QTimer poll;
+    poll.setInterval(20);
+    QElapsedTimer esperado;
+    esperado.start();
+    bool visto = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            if (!d || !d->isVisible())
+                continue;
+            auto* vista = d->findChild<QTreeView*>("treeView");
+            ASSERT_NE(vista, nullptr);
+            const QModelIndex raiz = vista->rootIndex();
+            if (vista->model()->rowCount(raiz) < 2 && esperado.elapsed() < 30000)
+                return;   // the folder is still being read
+            poll.stop();
+            visto = true;
+            QHash<QString, int> filas;
+            for (int r = 0; r < vista->model()->rowCount(raiz); ++r)
+                filas[vista->model()->index(r, 0, raiz).data().toString()] = r;
+            ASSERT_TRUE(filas.contains("log") && filas.contains("BF240105.vlk"));
+            const auto texto = [&](const QString& nombre, int columna) {
+                return vista->model()->index(filas[nombre], columna, raiz).data().toString();
+            };
+            EXPECT_EQ(texto("log", 2), QString::fromUtf8("Carpeta"));
+            EXPECT_EQ(texto("BF240105.vlk", 3),
+                      Regional::current().formatDate(modificado.date()) + " " + modificado.time().toString("HH:mm"));
+            const QFontMetrics fm(vista->font());
+            for (const QString& nombre : {QStringLiteral("log"), QStringLiteral("BF240105.vlk")})
+                for (int c = 1; c <= 3; ++c) {
+                    const QString t = texto(nombre, c);
+                    EXPECT_GT(vista->header()->sectionSize(c), fm.horizontalAdvance(t))
+                        << nombre.toStdString() << " columna " << c << ": " << t.toStdString();
+                }
+            static_cast<QDialog*>(d)->done(QDialog::Rejected);
+        }
+    });
+    poll.start();
+    EXPECT_EQ(ui.openFile({"Abrir", dir.path().toStdString(), "", "Todos (*)"}), std::nullopt);
+    EXPECT_TRUE(visto);
 }
 
 TEST(QtUi, SaveDialogAddsTheDefaultSuffixToATypedName)

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 using namespace q47;
@@ -119,6 +120,23 @@ TEST_F(FrmTarjetaTest, OpensWithTheCatalogueAndTheRememberedPeriod)
     w.resize(640, 420);
     QApplication::processEvents();
     w.grab().save(QStringLiteral(Q47_BIN_DIR "/../informes/FrmTarjeta.png"));
+}
+
+TEST_F(FrmTarjetaTest, EveryNameAndDescriptionOfTheListShowsWhole)
+{
+    FrmTarjeta w;
+    w.show();
+    QApplication::processEvents();
+    QTreeWidget* lista = w.LstTipo();
+    EXPECT_EQ(lista->horizontalScrollBar()->maximum(), 0);
+    const QFontMetrics fm(lista->font());
+    for (int fila = 0; fila < lista->topLevelItemCount(); ++fila)
+        for (int columna : {0, 1}) {
+            const QString texto = lista->topLevelItem(fila)->text(columna);
+            const QRect celda = lista->visualRect(lista->model()->index(fila, columna));
+            EXPECT_LE(celda.right(), lista->viewport()->width()) << texto.toStdString();
+            EXPECT_GT(celda.width(), fm.horizontalAdvance(texto)) << texto.toStdString();
+        }
 }
 
 // Each entry in the viewer as the catalogue says: caption, group tree off, selection, formula texts
