@@ -1,6 +1,7 @@
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/Globals.h"
+#include "tests/main/nodos.h"
 #include "tests/main/small_fs.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,15 +126,12 @@ TEST(AppFiles, AtomicWriterRefusesWhatIsNotARegularFile)
     namespace fs = std::filesystem;
     QTemporaryDir dir;
     const fs::path d(dir.path().toStdString());
-    ASSERT_EQ(::mkfifo((d / "tuberia").c_str(), 0644), 0);
+    ASSERT_TRUE(q47::testing::CrearTuberia(d / "tuberia"));
     fs::create_symlink("tuberia", d / "enlace");
     fs::create_symlink("bucle2", d / "bucle1");
     fs::create_symlink("bucle1", d / "bucle2");
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", (d / "enchufe").c_str());
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    q47::testing::SocketEnCarpeta enchufe(d / "enchufe");
+    ASSERT_TRUE(enchufe.ok());
     struct Case {
         const char* name;
         const char* why;
@@ -146,7 +140,7 @@ TEST(AppFiles, AtomicWriterRefusesWhatIsNotARegularFile)
                                {"enlace", "es una tubería con nombre, no un archivo común"},
                                {"enchufe", "es un socket, no un archivo común"},
                                {"bucle1", "demasiados vínculos simbólicos"}};
-    if (::mknod((d / "nulo").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)   // as the superuser
+    if (q47::testing::CrearDispositivo(d / "nulo"))   // as the superuser
         cases.push_back({"nulo", "es un dispositivo, no un archivo común"});
     const auto before = Names(d);
     for (const Case& c : cases) {
@@ -162,7 +156,6 @@ TEST(AppFiles, AtomicWriterRefusesWhatIsNotARegularFile)
     EXPECT_TRUE(fs::is_fifo(d / "tuberia"));
     EXPECT_TRUE(fs::is_socket(d / "enchufe"));
     EXPECT_EQ(Names(d), before);
-    ::close(s);
     ComprobarArchivoComun((d / "nuevo.txt").string());   // a file not there yet passes
 }
 

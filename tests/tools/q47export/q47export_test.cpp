@@ -1,17 +1,13 @@
 // The export driver on a program folder made from the template.
 #include "app/core/ProgramLock.h"
 #include "tests/app/hours/exportacion/base_exportacion.h"
+#include "tests/main/nodos.h"
 #include "tests/tools/q47export/proceso.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
-
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 
 #include <filesystem>
 #include <fstream>
@@ -146,15 +142,11 @@ TEST_F(Q47exportTest, RefusesTheFolderOwnFilesAndWhatIsNotARegularFile)
     fs::create_symlink(f / "VORDAT.MDB", salida / "enlace.txt");
     fs::create_hard_link(f / "Q47WIN.REL", salida / "duro.txt");
     fs::create_directory(salida / "carpeta.txt");
-    ASSERT_EQ(::mkfifo((salida / "tuberia").c_str(), 0644), 0);
+    ASSERT_TRUE(q47::testing::CrearTuberia(salida / "tuberia"));
     fs::create_symlink("tuberia", salida / "a-tuberia.txt");
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un dir{};
-    dir.sun_family = AF_UNIX;
-    std::snprintf(dir.sun_path, sizeof dir.sun_path, "%s", (salida / "enchufe").c_str());
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&dir), sizeof dir), 0);
-    // A device node needs the superuser (CI runs as root).
-    const bool dispositivo = ::mknod((salida / "nulo").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    q47::testing::SocketEnCarpeta enchufe(salida / "enchufe");
+    ASSERT_TRUE(enchufe.ok());
+    const bool dispositivo = q47::testing::CrearDispositivo(salida / "nulo");   // as the superuser (CI runs as root)
 
     struct Caso {
         fs::path destino;
@@ -199,7 +191,6 @@ TEST_F(Q47exportTest, RefusesTheFolderOwnFilesAndWhatIsNotARegularFile)
         EXPECT_EQ(Foto(f), carpeta) << c.destino;
         EXPECT_EQ(Foto(salida), destinos) << c.destino;
     }
-    ::close(s);
 
     // The same names outside the program folder, and other names inside it, are anyone's files.
     for (const fs::path& destino : {salida / "VORDAT.MDB", salida / "Q47WIN.CFG", f / "Q47WIN.CFG.txt", f / "log" / "nomina.txt"}) {

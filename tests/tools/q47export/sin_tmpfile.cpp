@@ -11,19 +11,17 @@ namespace {
 
 using Open = int (*)(const char*, int, ...);
 
-int Abrir(const char* simbolo, const char* ruta, int flags, mode_t modo)
+// The C library's open, unless the call asks for an unnamed file.
+int Abrir(const char* ruta, int flags, va_list ap)
 {
-    if ((flags & O_TMPFILE) == O_TMPFILE) {
+    const bool tmpfile = (flags & O_TMPFILE) == O_TMPFILE;
+    const mode_t modo = (flags & O_CREAT) || tmpfile ? mode_t(va_arg(ap, int)) : 0;
+    if (tmpfile) {
         errno = EOPNOTSUPP;
         return -1;
     }
-    const auto real = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, simbolo));
+    const auto real = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "open"));
     return real(ruta, flags, modo);
-}
-
-mode_t Modo(int flags, va_list ap)
-{
-    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(ap, int)) : 0;
 }
 
 } // namespace
@@ -32,16 +30,10 @@ extern "C" int open(const char* ruta, int flags, ...)
 {
     va_list ap;
     va_start(ap, flags);
-    const mode_t modo = Modo(flags, ap);
+    const int r = Abrir(ruta, flags, ap);
     va_end(ap);
-    return Abrir("open", ruta, flags, modo);
+    return r;
 }
 
-extern "C" int open64(const char* ruta, int flags, ...)
-{
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t modo = Modo(flags, ap);
-    va_end(ap);
-    return Abrir("open64", ruta, flags, modo);
-}
+// The large-file name of the same call (one function in the C library of 64-bit systems).
+extern "C" int open64(const char* ruta, int flags, ...) __attribute__((alias("open")));

@@ -7,6 +7,7 @@
 #include "platform/ui/scripted_ui.h"
 #include "sharedobj/IniFile.h"
 #include "tests/app/hours/exportacion/base_exportacion.h"
+#include "tests/main/nodos.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -261,7 +261,7 @@ TEST_F(FExportTest, RefusesTheProgramOwnFilesBeforeAsking)
     QTemporaryDir otra;
     const fs::path o(otra.path().toStdString());
     fs::create_symlink(f / "VORDAT.MDB", o / "enlace.txt");
-    ASSERT_EQ(::mkfifo((o / "tuberia.txt").c_str(), 0644), 0);
+    ASSERT_TRUE(q47::testing::CrearTuberia(o / "tuberia.txt"));
     struct Caso {
         fs::path nombre;
         std::string texto;
