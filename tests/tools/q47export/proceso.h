@@ -71,6 +71,7 @@ public:
         return WIFEXITED(st) ? WEXITSTATUS(st) : -WTERMSIG(st);
     }
     void Matar() { ::kill(pid_, SIGKILL); }
+    pid_t Pid() const { return pid_; }
     // What it wrote to standard error.
     std::string Err() const
     {

@@ -8,15 +8,36 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sys/wait.h>
 #include <thread>
 
 namespace fs = std::filesystem;
 using pruebas::LeerArchivo;
 
 namespace {
+
+// Waits until the process has a file of `carpeta` open (its temporary file, named or not), or has
+// ended; true in the first case.
+bool EsperarArchivoAbierto(pid_t pid, const fs::path& carpeta)
+{
+    const std::string prefijo = carpeta.string() + "/";
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (int i = 0; i < 20000; ++i) {
+        std::error_code ec;
+        for (fs::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec))
+            if (fs::read_symlink(it->path(), ec).string().rfind(prefijo, 0) == 0)
+                return true;
+        siginfo_t fin{};
+        if (::waitid(P_PID, id_t(pid), &fin, WEXITED | WNOHANG | WNOWAIT) != 0 || fin.si_pid != 0)
+            return false;   // ended (left for the caller to collect)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
 
 // Temporary files of `nombre` beside it.
 int Restos(const fs::path& carpeta, const std::string& nombre)
@@ -55,8 +76,13 @@ protected:
 TEST_P(Q47exportKillTest, AKilledExportLeavesNothingTheNextOneDoesNotTakeAway)
 {
     const bool sinTmpfile = GetParam();
+    // A build with the address sanitizer wants its own library first; the preloaded one may go before it.
+    const char* asan = std::getenv("ASAN_OPTIONS");
     const std::vector<std::string> entorno =
-        sinTmpfile ? std::vector<std::string>{std::string("LD_PRELOAD=") + Q47_SIN_TMPFILE} : std::vector<std::string>{};
+        sinTmpfile ? std::vector<std::string>{std::string("LD_PRELOAD=") + Q47_SIN_TMPFILE,
+                                              std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                                                  "verify_asan_link_order=0"}
+                   : std::vector<std::string>{};
     const fs::path nomina = salida / "nomina.txt";
     const std::vector<std::string> args = {base.carpeta.string(), "2024-01-01", "2024-12-31", nomina.string(), "--detallado"};
 
@@ -72,21 +98,30 @@ TEST_P(Q47exportKillTest, AKilledExportLeavesNothingTheNextOneDoesNotTakeAway)
     const unsigned semilla = std::random_device{}();
     std::mt19937 azar(semilla);
     std::uniform_int_distribution<long long> momento(duracion.count() / 20, duracion.count());
-    int cortadas = 0, conRestos = 0;
-    for (int i = 0; i < 12; ++i) {
+    // Every other kill at any moment of a run; the others while the file is being written.
+    std::uniform_int_distribution<long long> escribiendo(0, 20000);
+    int cortadas = 0, cortadasEscribiendo = 0, conRestos = 0;
+    for (int i = 0; i < 16; ++i) {
         std::ofstream(nomina, std::ios::binary) << "anterior";
         pruebas::Proceso p(std::string(Q47_BIN_DIR) + "/q47export", args, entorno);
-        std::this_thread::sleep_for(std::chrono::microseconds(momento(azar)));
+        const bool mientrasEscribe = i % 2 == 1;
+        if (mientrasEscribe && !EsperarArchivoAbierto(p.Pid(), salida))
+            ADD_FAILURE() << "the export never opened its file";
+        std::this_thread::sleep_for(std::chrono::microseconds(mientrasEscribe ? escribiendo(azar) : momento(azar)));
         p.Matar();
-        if (p.Esperar() == -SIGKILL)
+        if (p.Esperar() == -SIGKILL) {
             ++cortadas;
+            cortadasEscribiendo += mientrasEscribe;
+        }
         const std::string ahora = LeerArchivo(nomina);
         EXPECT_TRUE(ahora == "anterior" || ahora == completo) << "semilla " << semilla << ", " << ahora.size() << " bytes";
         conRestos += Restos(salida, "nomina.txt") > 0;
     }
-    std::printf("%s: %d de 12 exportaciones cortadas, %d dejaron archivos temporales; una exportación entera: %lld ms\n",
-                sinTmpfile ? "sin O_TMPFILE" : "con O_TMPFILE", cortadas, conRestos, (long long)(duracion.count() / 1000));
-    EXPECT_GT(cortadas, 0) << "semilla " << semilla;
+    std::printf("%s: %d de 16 exportaciones cortadas (%d de 8 mientras escribían), %d dejaron archivos temporales; "
+                "una exportación entera: %lld ms\n",
+                sinTmpfile ? "sin O_TMPFILE" : "con O_TMPFILE", cortadas, cortadasEscribiendo, conRestos,
+                (long long)(duracion.count() / 1000));
+    EXPECT_GT(cortadasEscribiendo, 0) << "semilla " << semilla;
     if (sinTmpfile) {
         EXPECT_GT(conRestos, 0) << "semilla " << semilla;   // named temporary files were there to take away
     }
