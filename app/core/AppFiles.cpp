@@ -243,6 +243,9 @@ void AtomicFileWriter::Open(unsigned mode)
         Fail("crear el archivo temporal", errno);
 }
 
+// After a failure, or for an object given up: nothing is reported here (a failure is already on its
+// way, or a destructor runs), and a named temporary file that cannot be removed now is removed by the
+// next writer of the same target.
 void AtomicFileWriter::Discard()
 {
     if (fd_ >= 0)
