@@ -2,6 +2,7 @@
 
 #include "app/core/AppError.h"
 #include "app/core/Globals.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/text/names.h"
 #include "platform/text/syserror.h"
 
@@ -9,9 +10,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -54,59 +57,195 @@ std::string FileInFolder(const std::string& folder, const std::string& name)
 
 std::string AppFile(const std::string& name) { return FileInFolder(AppPath, name); }
 
+QString TextoDeRuta(const std::string& ruta)
+{
+    QString out;
+    out.reserve(qsizetype(ruta.size()));
+    const auto* b = reinterpret_cast<const unsigned char*>(ruta.data());
+    const std::size_t n = ruta.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned c = b[i];
+        std::size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        for (std::size_t k = 1; k < len; ++k) {
+            if (i + k >= n || (b[i + k] & 0xC0) != 0x80) {
+                len = 0;
+                break;
+            }
+            cp = (cp << 6) | (b[i + k] & 0x3F);
+        }
+        // Overlong forms, UTF-16 surrogates and code points past U+10FFFF are not valid UTF-8.
+        if (len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)))
+            len = 0;
+        if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))
+            len = 0;
+        if (len == 0) {
+            out += QChar(char16_t(0xDC00 + c));
+            ++i;
+            continue;
+        }
+        out += QString::fromUcs4(&cp, 1);
+        i += len;
+    }
+    return out;
+}
+
+std::string RutaDeTexto(const QString& texto)
+{
+    std::string out;
+    out.reserve(std::size_t(texto.size()));
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        const bool par = c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate();
+        if (!par && c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) {
+            out += char(c.unicode() - 0xDC00);
+            continue;
+        }
+        out += QString(texto.constData() + i, par ? 2 : 1).toStdString();
+        if (par)
+            ++i;
+    }
+    return out;
+}
+
 namespace {
 
 constexpr std::size_t kWriteChunk = 256 * 1024;
+constexpr std::string_view kTmpMark = ".tmp~";
+constexpr std::string_view kTmpChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+[[noreturn]] void Refuse(const std::string& path, const std::string& why)
+{
+    throw q47::core::AppError("No se pudo grabar el archivo " + Quoted(path) + ": " + why + ".");
+}
 
 // The file a path names once every symbolic link on the way is followed; a link to a missing file
 // gives the path of the file it would create.
 std::string FollowLinks(const std::string& path)
 {
-    fs::path p(path);
-    for (int depth = 0; depth < 40; ++depth) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(p, ec)))
-            return p.string();
-        const fs::path link = fs::read_symlink(p, ec);
-        if (ec)
-            return p.string();
-        p = link.is_absolute() ? link : p.parent_path() / link;
-    }
-    throw q47::core::AppError("No se pudo grabar el archivo " + Quoted(path) + " (demasiados vínculos simbólicos).");
+    const fs::path p = q47::profile::followLinks(path);
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(p, ec)))
+        Refuse(path, "demasiados vínculos simbólicos");
+    return p.string();
+}
+
+// What a file that is not a regular one is, for the refusal.
+std::string KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "es una carpeta";
+    if (S_ISFIFO(mode))
+        return "es una tubería con nombre, no un archivo común";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "es un dispositivo, no un archivo común";
+    if (S_ISSOCK(mode))
+        return "es un socket, no un archivo común";
+    return "no es un archivo común";
+}
+
+// A temporary file's name of `target`: its name, the mark and six letters or digits.
+bool IsTemporaryOf(const std::string& name, const std::string& target)
+{
+    if (name.size() != target.size() + kTmpMark.size() + 6 || name.compare(0, target.size(), target) != 0 ||
+        name.compare(target.size(), kTmpMark.size(), kTmpMark) != 0)
+        return false;
+    return std::all_of(name.end() - 6, name.end(), [](char c) { return kTmpChars.find(c) != std::string_view::npos; });
+}
+
+std::string RandomSuffix()
+{
+    static std::mt19937 random{std::random_device{}()};
+    std::string s(6, 'X');
+    for (char& c : s)
+        c = kTmpChars[std::uniform_int_distribution<std::size_t>(0, kTmpChars.size() - 1)(random)];
+    return s;
 }
 
 } // namespace
+
+void ComprobarArchivoComun(const std::string& path)
+{
+    const std::string target = FollowLinks(path);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        Refuse(path, KindOf(st.st_mode));
+}
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), target_(FollowLinks(path))
 {
     struct stat st {};
     mode_t mode;
     if (::stat(target_.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            throw q47::core::AppError("No se pudo grabar el archivo " + Quoted(path) + ": es una carpeta.");
+        if (!S_ISREG(st.st_mode))
+            Refuse(path, KindOf(st.st_mode));
         if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0)
-            throw q47::core::AppError("No se pudo grabar el archivo " + Quoted(path) + ": es de sólo lectura.");
+            Refuse(path, "es de sólo lectura");
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    tmp_ = target_ + ".tmp~XXXXXX";
-    fd_ = ::mkostemp(tmp_.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        const int error = errno;
-        tmp_.clear();
-        Fail("crear el archivo temporal", error);
-    }
-    if (::fchmod(fd_, mode) != 0)
-        Fail("crear el archivo temporal", errno);
+    RemoveLeftovers();
+    Open(mode);
 }
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
+// The file being written is held with an exclusive lock for the writer's life, so a file of a
+// temporary name whose lock can be taken was left by a writer that is gone.
+void AtomicFileWriter::RemoveLeftovers()
+{
+    const fs::path target(target_);
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string name = target.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string leftover = it->path().filename().string();
+        if (!IsTemporaryOf(leftover, name))
+            continue;
+        int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(it->path().c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;   // gone meanwhile, or not a file this process may open
+        struct stat st {};
+        const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale && ::unlink(it->path().c_str()) != 0 && errno != ENOENT) {
+            const int error = errno;
+            ::close(fd);
+            Fail("quitar el archivo temporal " + Quoted(it->path().string()) + " de un intento anterior", error);
+        }
+        ::close(fd);
+    }
+}
+
+void AtomicFileWriter::Open(unsigned mode)
+{
+    const fs::path dir = fs::path(target_).parent_path();
+    fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_t(mode));
+    if (fd_ < 0) {
+        // A file system without unnamed files: a named one from the start.
+        tmp_ = target_ + std::string(kTmpMark) + "XXXXXX";
+        fd_ = ::mkostemp(tmp_.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            const int error = errno;
+            tmp_.clear();
+            Fail("crear el archivo temporal", error);
+        }
+    }
+    if (::flock(fd_, LOCK_EX) != 0)
+        Fail("reservar el archivo temporal", errno);
+    if (::fchmod(fd_, mode_t(mode)) != 0)
+        Fail("crear el archivo temporal", errno);
+}
+
+// After a failure, or for an object given up: nothing is reported here (a failure is already on its
+// way, or a destructor runs), and a named temporary file that cannot be removed now is removed by the
+// next writer of the same target.
 void AtomicFileWriter::Discard()
 {
     if (fd_ >= 0)
@@ -148,6 +287,40 @@ void AtomicFileWriter::Flush()
     buffer_.clear();
 }
 
+// An unnamed file gets a temporary name beside the target (the rename needs one); it keeps its lock.
+void AtomicFileWriter::GiveName()
+{
+    if (!tmp_.empty())
+        return;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = target_ + std::string(kTmpMark) + RandomSuffix();
+        int r = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (r != 0 && errno == ENOENT)   // no /proc: by the descriptor itself
+            r = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+        if (r == 0) {
+            tmp_ = name;
+            return;
+        }
+        if (errno != EEXIST)
+            Fail("dar nombre al archivo temporal", errno);
+    }
+    Fail("dar nombre al archivo temporal", EEXIST);
+}
+
+void AtomicFileWriter::SyncFolder()
+{
+    const fs::path dir = fs::path(target_).parent_path();
+    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        Fail("asegurar la carpeta en el disco", errno);
+    // A file system that cannot flush a folder says so with EINVAL: there is nothing more to wait for.
+    const int error = ::fsync(dfd) == 0 ? 0 : errno;
+    ::close(dfd);
+    if (error != 0 && error != EINVAL)
+        Fail("asegurar la carpeta en el disco", error);
+}
+
 void AtomicFileWriter::Commit()
 {
     if (fd_ < 0)
@@ -155,21 +328,16 @@ void AtomicFileWriter::Commit()
     Flush();
     if (::fsync(fd_) != 0)
         Fail("escribir en el disco", errno);
+    GiveName();
+    if (::rename(tmp_.c_str(), target_.c_str()) != 0)
+        Fail("cambiar el nombre", errno);
+    tmp_.clear();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
         Fail("cerrar", errno);
-    if (::rename(tmp_.c_str(), target_.c_str()) != 0)
-        Fail("cambiar el nombre", errno);
-    tmp_.clear();
-    const fs::path dir = fs::path(target_).parent_path();
-    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    SyncFolder();
 }
-
 void WriteFileAtomically(const std::string& path, const std::string& bytes)
 {
     AtomicFileWriter file(path);

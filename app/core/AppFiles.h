@@ -2,6 +2,8 @@
 // Files of the program folder. Linux names are case-sensitive while the program names its files in
 // one fixed spelling ("VORDAT.MDB", "Q47WIN.CFG"): every lookup goes through AppFile.
 
+#include <QString>
+
 #include <string>
 #include <string_view>
 
@@ -15,12 +17,30 @@ std::string AppFile(const std::string& name);
 // The same within any folder (ending in "/" or not).
 std::string FileInFolder(const std::string& folder, const std::string& name);
 
+// Text of a path for the operator's boxes and back, byte for byte: the path's valid UTF-8 reads as
+// its characters, and each byte that is not part of valid UTF-8 (a name written in Latin-1,
+// "n\xf3mina.txt") as one of the code units U+DC80..U+DCFF, which RutaDeTexto turns back into that
+// byte. So a name that came from the file system reaches it again as the bytes it was.
+QString TextoDeRuta(const std::string& ruta);
+std::string RutaDeTexto(const QString& texto);
+
+// Refuses (q47::core::AppError naming the path) a path that, its symbolic links followed, names
+// something other than a regular file: a folder, a named pipe, a device, a socket, or a chain of links
+// without end. A missing file, or a link to a missing file, passes.
+void ComprobarArchivoComun(const std::string& path);
+
 // A file written so that a failure at any point leaves the former content untouched: the bytes go to a
 // temporary file beside the target, are flushed to disk, and the temporary file then takes the name.
+// The temporary file has no name while it is written where the file system allows it (O_TMPFILE); it
+// gets one ("<target>.tmp~XXXXXX") only for the moment before it takes the target's. Each writer first
+// removes the temporary files that earlier writers of the same target left when they were killed (a
+// file of that name that no live writer holds), so nothing of an earlier attempt stays beside the file.
 // A target that is a symbolic link is written through to the file it points to (the link stays); a
-// target that is read-only (no write permission for anyone, or none for this process) or a folder is
-// refused. A replaced file keeps its permission bits. Until Commit the target is untouched; an object
-// destroyed without Commit (or whose Commit failed) removes its temporary file.
+// target that is read-only (no write permission for anyone, or none for this process), a folder or
+// anything else that is not a regular file (a named pipe, a device) is refused. A replaced file keeps
+// its permission bits. Until Commit the target is untouched; an object destroyed without Commit (or
+// whose Commit failed) leaves no temporary file. Every write, flush to disk and rename is checked,
+// that of the folder included: a Commit that returns has the new content on disk under its name.
 // Errors are q47::core::AppError with a Spanish description naming the file.
 class AtomicFileWriter {
 public:
@@ -36,13 +56,17 @@ public:
     const std::string& Target() const { return target_; }
 
 private:
+    void Open(unsigned mode);
+    void RemoveLeftovers();
     void Flush();
+    void GiveName();
+    void SyncFolder();
     [[noreturn]] void Fail(const std::string& what, int error);
     void Discard();
 
     std::string path_;
     std::string target_;
-    std::string tmp_;
+    std::string tmp_;      // the temporary file's name while it has one
     std::string buffer_;
     int fd_ = -1;
 };

@@ -39,6 +39,8 @@ struct Token {
     CompareOp op = CompareOp::Equal;
 };
 
+// Numbers are written with the digits 0 to 9 only; the digits of other scripts ("٣", "３") are not.
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
@@ -59,8 +61,10 @@ public:
                 return out;
             }
             const QChar c = s_[i_];
-            if (c.isDigit())
+            if (isAsciiDigit(c))
                 number(t);
+            else if (c.isDigit())
+                badNumber(i_);
             else if (c == u'\'')
                 text(t);
             else if (c == u'{')
@@ -84,19 +88,35 @@ private:
     void number(Token& t)
     {
         const qsizetype start = i_;
-        while (i_ < s_.size() && s_[i_].isDigit())
+        while (i_ < s_.size() && isAsciiDigit(s_[i_]))
             ++i_;
         if (i_ < s_.size() && s_[i_] == u'.') {
             ++i_;
-            if (i_ >= s_.size() || !s_[i_].isDigit())
+            if (i_ >= s_.size() || !isAsciiDigit(s_[i_])) {
+                if (i_ < s_.size() && isNameChar(s_[i_]))
+                    badNumber(start);
                 syntaxError(s_, int(i_), QStringLiteral("falta la parte decimal del número"));
-            while (i_ < s_.size() && s_[i_].isDigit())
+            }
+            while (i_ < s_.size() && isAsciiDigit(s_[i_]))
                 ++i_;
         }
-        if (i_ < s_.size() && isNameChar(s_[i_]))
-            syntaxError(s_, int(i_), QStringLiteral("número mal escrito"));
+        if (i_ < s_.size() && (isNameChar(s_[i_]) || s_[i_] == u'.'))
+            badNumber(start);
+        bool ok = false;
         t.kind = Token::Number;
-        t.number = s_.mid(start, i_ - start).toDouble();
+        t.number = s_.mid(start, i_ - start).toDouble(&ok);
+        if (!ok)
+            syntaxError(s_, int(start), QStringLiteral("número fuera de rango: '%1'").arg(formulaExcerpt(s_.mid(start, i_ - start))));
+    }
+
+    // A number that goes on with letters, other digits or a second point: the whole of it is named.
+    [[noreturn]] void badNumber(qsizetype start)
+    {
+        qsizetype end = start;
+        while (end < s_.size() && (isNameChar(s_[end]) || s_[end] == u'.'))
+            ++end;
+        syntaxError(s_, int(start), QStringLiteral("número mal escrito: '%1' (los números se escriben con las cifras 0 a 9)")
+                                        .arg(formulaExcerpt(s_.mid(start, end - start))));
     }
 
     void text(Token& t)

@@ -1,8 +1,8 @@
 #pragma once
 // The formula language of reports: field references {TABLE.FIELD}, references to the report's named
-// formulas {@NAME}, numbers, single-quoted texts (a quote inside written twice), the comparisons
-// = <> < <= > >=, AND, OR, NOT, parentheses and "if ... then ... [else ...]". Anything else is refused
-// with a message that says what and where.
+// formulas {@NAME}, numbers (the digits 0 to 9, and a decimal part after a point), single-quoted
+// texts (a quote inside written twice), the comparisons = <> < <= > >=, AND, OR, NOT, parentheses and
+// "if ... then ... [else ...]". Anything else is refused with a message that says what and where.
 
 #include "platform/report/value.h"
 

@@ -2,7 +2,9 @@
 //
 // Writes the payroll export file FILE for the period DESDE..HASTA (dates as YYYY-MM-DD) of the program
 // folder FOLDER: its main database "VORDAT.MDB" and the export codes of its configuration "Q47WIN.CFG".
-// The summary layout, or the detailed one with --detallado; FILE is replaced without asking. Exits 0
+// The summary layout, or the detailed one with --detallado; FILE is replaced without asking, unless it is
+// one of the folder's own files (its databases, configuration, clock list, ...) or not a regular file,
+// which are refused untouched. FILE reaches the file system as the bytes it was given. Exits 0
 // when the file was written, 1 with the error text on standard error when it failed (the program runs
 // in the folder, no database, a file that cannot be written), 2 when the command line is wrong.
 #include "app/core/AppError.h"
@@ -80,7 +82,7 @@ int main(int argc, char** argv)
         q47::dao::Database db = q47::dao::Database::open(FileInFolder(folder, q47db::kMainDb));
 
         // The export's status: its text goes to standard error.
-        const q47::hours::PedidoExportacion pedido{desde, hasta, archivo, detallado};
+        const q47::hours::PedidoExportacion pedido{desde, hasta, archivo, detallado, folder};
         std::string error;
         const std::int16_t r = q47::hours::Exportar(db, q47::hours::LeerCodigosExportacion(cfg), pedido, error);
         db.close();

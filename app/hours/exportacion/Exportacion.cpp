@@ -4,6 +4,7 @@
 #include "app/core/AppFiles.h"
 #include "app/hours/CalculoDia.h"
 #include "app/hours/exportacion/ArchivoExportacion.h"
+#include "app/hours/exportacion/DestinoExportacion.h"
 #include "platform/text/cp1252.h"
 
 #include <array>
@@ -123,6 +124,7 @@ std::int16_t Exportar(dao::Database& db, const CodigosExportacion& codigos, cons
 {
     error.clear();
     try {
+        ComprobarDestino(pedido.carpeta, pedido.archivo);
         if (pedido.detallado)
             BajarRegistrosDetallado(db, codigos, pedido.desde, pedido.hasta, pedido.archivo, regional);
         else

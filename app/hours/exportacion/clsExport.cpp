@@ -1,11 +1,14 @@
 #include "app/hours/exportacion/clsExport.h"
 
+#include "app/core/AppError.h"
+#include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
+#include "app/core/Globals.h"
+#include "app/hours/exportacion/DestinoExportacion.h"
 #include "app/hours/exportacion/Exportacion.h"
 #include "platform/ui/ui.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <filesystem>
 
@@ -33,7 +36,9 @@ bool clsExport::ElegirArchivo(FormExport& form) const
     const auto elegido = ui::Ui::current().saveFile(d);
     if (!elegido || elegido->empty())
         return false;
-    form.Archivo = QFileInfo(QString::fromStdString(*elegido)).absoluteFilePath();
+    std::error_code ec;
+    const std::filesystem::path ruta = std::filesystem::absolute(*elegido, ec).lexically_normal();
+    form.Archivo = TextoDeRuta(ec ? *elegido : ruta.string());
     return true;
 }
 
@@ -47,8 +52,12 @@ bool clsExport::Aceptar(FormExport& form)
         return false;
     }
     const QString nombre = form.Archivo.trimmed();
+    // The name as the file system has it: a name chosen in the dialog keeps its bytes.
+    const std::string ruta = RutaDeTexto(nombre);
+    if (!nombre.isEmpty() && !core::MostrarErrores([&] { ComprobarDestino(AppPath, ruta); }))
+        return false;
     std::error_code ec;
-    if (!nombre.isEmpty() && std::filesystem::exists(nombre.toStdString(), ec) &&
+    if (!nombre.isEmpty() && std::filesystem::exists(ruta, ec) &&
         ui.message("El archivo ya existe. ¿Reemplazar?", {}, ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No) !=
             ui::Answer::Yes)
         return false;
@@ -57,7 +66,7 @@ bool clsExport::Aceptar(FormExport& form)
         return false;
 
     ocupado_ = 1;
-    const PedidoExportacion pedido{form.DT0, form.DT1, nombre.toStdString(), form.ChkDetallado};
+    const PedidoExportacion pedido{form.DT0, form.DT1, ruta, form.ChkDetallado, AppPath};
     std::string error;
     std::int16_t r;
     {

@@ -1,11 +1,18 @@
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/Globals.h"
+#include "tests/main/nodos.h"
+#include "tests/main/small_fs.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -101,6 +108,123 @@ TEST(AppFiles, AtomicWriterFollowsLinksAndRefusesReadOnlyFilesAndFolders)
     EXPECT_THROW(WriteFileAtomically((d / "ro.cfg").string(), "dos"), q47::core::AppError);
     EXPECT_THROW(WriteFileAtomically((d / "a").string(), "dos"), q47::core::AppError);
     EXPECT_TRUE(fs::is_directory(d / "a"));
+}
+
+std::vector<std::string> Names(const std::filesystem::path& dir)
+{
+    std::vector<std::string> r;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        r.push_back(e.path().filename().string());
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+// A named pipe, a device node, a socket, a link to one of them and a loop of links are refused as
+// they are; nothing is created beside them.
+TEST(AppFiles, AtomicWriterRefusesWhatIsNotARegularFile)
+{
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    const fs::path d(dir.path().toStdString());
+    ASSERT_TRUE(q47::testing::CrearTuberia(d / "tuberia"));
+    fs::create_symlink("tuberia", d / "enlace");
+    fs::create_symlink("bucle2", d / "bucle1");
+    fs::create_symlink("bucle1", d / "bucle2");
+    q47::testing::SocketEnCarpeta enchufe(d / "enchufe");
+    ASSERT_TRUE(enchufe.ok());
+    struct Case {
+        const char* name;
+        const char* why;
+    };
+    std::vector<Case> cases = {{"tuberia", "es una tubería con nombre, no un archivo común"},
+                               {"enlace", "es una tubería con nombre, no un archivo común"},
+                               {"enchufe", "es un socket, no un archivo común"},
+                               {"bucle1", "demasiados vínculos simbólicos"}};
+    if (q47::testing::CrearDispositivo(d / "nulo"))   // as the superuser
+        cases.push_back({"nulo", "es un dispositivo, no un archivo común"});
+    const auto before = Names(d);
+    for (const Case& c : cases) {
+        const std::string path = (d / c.name).string();
+        try {
+            WriteFileAtomically(path, "x");
+            ADD_FAILURE() << c.name << " was written";
+        } catch (const q47::core::AppError& e) {
+            EXPECT_EQ(std::string(e.what()), "No se pudo grabar el archivo '" + path + "': " + c.why + ".");
+        }
+        EXPECT_THROW(ComprobarArchivoComun(path), q47::core::AppError) << c.name;
+    }
+    EXPECT_TRUE(fs::is_fifo(d / "tuberia"));
+    EXPECT_TRUE(fs::is_socket(d / "enchufe"));
+    EXPECT_EQ(Names(d), before);
+    ComprobarArchivoComun((d / "nuevo.txt").string());   // a file not there yet passes
+}
+
+// Temporary files of the same target whose writer is gone are removed before a write; one a live
+// writer holds, those of another file and other names stay.
+TEST(AppFiles, AtomicWriterRemovesTheLeftoversOfKilledWritersOfItsTarget)
+{
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    const fs::path d(dir.path().toStdString());
+    for (const char* n : {"nomina.txt.tmp~AbC123", "nomina.txt.tmp~zz9ZZ9", "nomina.txt.tmp~vivo00", "otro.txt.tmp~AbC123",
+                          "nomina.txt.tmp~abc", "nomina.txt.tmp~AbC123.bak"})
+        std::ofstream(d / n) << "resto";
+    const int vivo = ::open((d / "nomina.txt.tmp~vivo00").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(vivo, LOCK_EX), 0);
+    WriteFileAtomically((d / "nomina.txt").string(), "nueva");
+    EXPECT_EQ(Names(d), (std::vector<std::string>{"nomina.txt", "nomina.txt.tmp~AbC123.bak", "nomina.txt.tmp~abc",
+                                                  "nomina.txt.tmp~vivo00", "otro.txt.tmp~AbC123"}));
+    ::close(vivo);
+}
+
+// A write that does not fit on the disk fails with the reason; the earlier file stays whole and no
+// temporary file is left.
+TEST(AppFiles, AtomicWriterReportsAFullDiskAndKeepsTheEarlierFile)
+{
+    q47::testing::SmallFileSystem disk(1 << 20);
+    if (!disk.available())
+        GTEST_SKIP() << disk.reason();
+    const std::string path = disk.path() + "/nomina.txt";
+    WriteFileAtomically(path, "anterior");
+    ASSERT_TRUE(disk.fill(64 * 1024));
+    try {
+        WriteFileAtomically(path, std::string(512 * 1024, 'x'));
+        ADD_FAILURE() << "a full disk was reported as success";
+    } catch (const q47::core::AppError& e) {
+        EXPECT_NE(std::string(e.what()).find("No se pudo grabar el archivo '" + path + "' (escribir: "), std::string::npos)
+            << e.what();
+    }
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "anterior");
+    EXPECT_EQ(Names(disk.path()), (std::vector<std::string>{"nomina.txt", "relleno"}));
+}
+
+// Path bytes reach a text box and come back as they were: valid UTF-8 as its characters, any other
+// byte as a code unit of its own.
+TEST(AppFiles, PathTextKeepsEveryByte)
+{
+    struct Case {
+        std::string bytes;
+        QString text;   // what a box shows (empty: not compared)
+    } cases[] = {
+        {"/tmp/nomina.txt", QStringLiteral("/tmp/nomina.txt")},
+        {"/tmp/n\xc3\xb3mina.txt", QStringLiteral("/tmp/nómina.txt")},
+        {"/tmp/n\xf3mina.txt", QStringLiteral("/tmp/n") + QChar(0xDCF3) + QStringLiteral("mina.txt")},
+        {"\xf0\x9f\x98\x80.txt", QString::fromUtf8("\xf0\x9f\x98\x80.txt")},
+        {"\xc0\xaf", {}},            // overlong "/"
+        {"\xed\xa0\x80", {}},        // a UTF-16 surrogate written as UTF-8
+        {"\xf4\x90\x80\x80", {}},    // past U+10FFFF
+        {"a\xe2\x82", {}},           // cut short
+        {"\xff\xfe\x80", {}},
+    };
+    for (const Case& c : cases) {
+        const QString text = TextoDeRuta(c.bytes);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(text, c.text);
+        }
+        EXPECT_EQ(RutaDeTexto(text), c.bytes);
+    }
+    EXPECT_EQ(RutaDeTexto(QStringLiteral("/tmp/nómina.txt")), "/tmp/n\xc3\xb3mina.txt");   // typed in a box
 }
 
 } // namespace

@@ -153,13 +153,25 @@ TEST(Formula, TextsOutsideTheLanguageAreRefusedWithTheirPlace)
         {"{AUREG.AUS}=1)", "')' sin '('"},
         {"()", "se esperaba un valor"},
         {"{AUREG.AUS}=1; DELETE FROM EMP", "';' no pertenece"},
-        {"1e3", "número mal escrito"},
+        {"1e3", "número mal escrito: '1e3'"},
+        // Only the digits 0 to 9 make a number; the whole of a badly written one is named.
+        {"{AUREG.AUS} = \u0663", "número mal escrito: '\u0663' (los números se escriben con las cifras 0 a 9)"},
+        {"{AUREG.AUS} = \uFF13", "número mal escrito: '\uFF13'"},
+        {"{AUREG.AUS} = 1\u0663", "número mal escrito: '1\u0663'"},
+        {"{AUREG.AUS} = \u06631", "número mal escrito: '\u06631'"},
+        {"{AUREG.AUS} = 1.\u0663", "número mal escrito: '1.\u0663'"},
+        {"{AUREG.AUS} = \u0968 AND 1=1", "número mal escrito: '\u0968'"},
+        {"{AUREG.AUS} = 1.2.3", "número mal escrito: '1.2.3'"},
+        {"{AUREG.AUS} = 1x", "número mal escrito: '1x'"},
         {"1.", "parte decimal"},
         {"'a' 'b'", "falta un operador"},
         {"// comentario", "'/' no pertenece"},
         {"((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1", "anida demasiados"},
     };
-    for (const Case& c : cases) {
+    const std::string enorme = "{AUREG.AUS} = " + std::string(400, '9');
+    std::vector<Case> todos(std::begin(cases), std::end(cases));
+    todos.push_back({enorme.c_str(), "número fuera de rango: '999"});
+    for (const Case& c : todos) {
         SCOPED_TRACE(c.text);
         try {
             Formula::parse(QString::fromUtf8(c.text));

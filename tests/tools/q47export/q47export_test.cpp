@@ -1,6 +1,8 @@
 // The export driver on a program folder made from the template.
 #include "app/core/ProgramLock.h"
 #include "tests/app/hours/exportacion/base_exportacion.h"
+#include "tests/main/nodos.h"
+#include "tests/tools/q47export/proceso.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +13,10 @@
 #include <fstream>
 
 namespace fs = std::filesystem;
+using pruebas::Foto;
 using pruebas::Golden;
 using pruebas::LeerArchivo;
+using pruebas::Q47export;
 
 namespace {
 
@@ -123,6 +127,88 @@ TEST_F(Q47exportTest, RefusedWhileTheProgramRunsInTheFolder)
 
     programa.Liberar();
     EXPECT_EQ(Correr({Carpeta(), "2024-03-01", "2024-03-31", Archivo("a.txt")}).codigo, 0);
+}
+
+// The program folder's own files, whatever the path or letter case that names them, and whatever is
+// not a regular file, are refused with the reason and left as they were; the driver's own lock too.
+TEST_F(Q47exportTest, RefusesTheFolderOwnFilesAndWhatIsNotARegularFile)
+{
+    const fs::path f = base.carpeta;
+    for (const char* n : {"TARINF.MDB", "Q47BDA.Q47", "Q47BDB.Q47", "OLD01.Q47", "Q47WIN.REL", "Q47PORT.INI", "Q47MODEM.INI",
+                          "Q47WIN.CFGO", "TARINF.MDB-journal", "TARINF.MDB-shm", "LOGO.BMP"})
+        std::ofstream(f / n, std::ios::binary) << "contenido de " << n;
+    fs::create_directory(f / "log");
+    std::ofstream(f / "log" / "20240501.log", std::ios::binary) << "20240501-080000>*** inicio de sesión ***\r\n";
+    fs::create_symlink(f / "VORDAT.MDB", salida / "enlace.txt");
+    fs::create_hard_link(f / "Q47WIN.REL", salida / "duro.txt");
+    fs::create_directory(salida / "carpeta.txt");
+    ASSERT_TRUE(q47::testing::CrearTuberia(salida / "tuberia"));
+    fs::create_symlink("tuberia", salida / "a-tuberia.txt");
+    q47::testing::SocketEnCarpeta enchufe(salida / "enchufe");
+    ASSERT_TRUE(enchufe.ok());
+    const bool dispositivo = q47::testing::CrearDispositivo(salida / "nulo");   // as the superuser (CI runs as root)
+
+    struct Caso {
+        fs::path destino;
+        std::string texto;
+    };
+    std::vector<Caso> casos = {
+        {f / "VORDAT.MDB", "es la base de datos del programa (\"VORDAT.MDB\"). Elija otro archivo."},
+        {f / "vordat.mdb", "es la base de datos del programa"},   // as the program finds its files
+        {f / "log" / ".." / "Q47WIN.CFG", "es la configuración del programa (\"Q47WIN.CFG\")"},
+        {f / "Q47WIN.CFGO", "es la copia de la configuración anterior del programa"},
+        {f / "TARINF.MDB", "es la base de datos de informes del programa"},
+        {f / "Q47BDA.Q47", "es una plantilla de base de datos del programa"},
+        {f / "q47bdb.q47", "es una plantilla de base de datos del programa"},
+        {f / "OLD01.Q47", "es la copia de la base de datos anterior a su actualización del programa"},
+        {f / "Q47WIN.REL", "es la lista de relojes del programa"},
+        {f / "Q47PORT.INI", "es el mapa de puertos del programa"},
+        {f / "Q47MODEM.INI", "es la lista de módems del programa"},
+        {f / "Q47WIN.LCK", "es el archivo de bloqueo del programa"},   // held by the driver itself
+        {f / "VORDAT.MDB-wal", "es el diario de la base de datos del programa"},       // not there now
+        {f / "VORDAT.MDB-journal", "es el diario de la base de datos del programa"},   // not there now
+        {f / "TARINF.MDB-journal", "es el diario de la base de datos de informes del programa"},
+        {f / "TARINF.MDB-shm", "es el diario de la base de datos de informes del programa"},
+        {f / "AUXI.MDB", "es un archivo de trabajo de la base de datos del programa"},   // not there now
+        {f / "log" / "20240501.log", "es un registro diario del programa (\"20240501.log\")"},
+        {f / "log" / "20240502.LOG", "es un registro diario del programa"},
+        {salida / "enlace.txt", "es la base de datos del programa (\"VORDAT.MDB\")"},
+        {salida / "duro.txt", "es la lista de relojes del programa (\"Q47WIN.REL\")"},
+        {salida / "tuberia", "es una tubería con nombre, no un archivo común"},
+        {salida / "a-tuberia.txt", "es una tubería con nombre, no un archivo común"},
+        {salida / "enchufe", "es un socket, no un archivo común"},
+        {salida / "carpeta.txt", "es una carpeta"},
+    };
+    if (dispositivo)
+        casos.push_back({salida / "nulo", "es un dispositivo, no un archivo común"});
+    const auto carpeta = Foto(f);
+    const auto destinos = Foto(salida);
+    for (const Caso& c : casos) {
+        const pruebas::Salida r = Q47export({f.string(), "2024-03-01", "2024-03-31", c.destino.string()});
+        EXPECT_EQ(r.codigo, 1) << c.destino;
+        EXPECT_NE(r.err.find("'" + c.destino.string() + "'"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.texto), std::string::npos) << r.err;
+        EXPECT_EQ(Foto(f), carpeta) << c.destino;
+        EXPECT_EQ(Foto(salida), destinos) << c.destino;
+    }
+
+    // The same names outside the program folder, and other names inside it, are anyone's files.
+    for (const fs::path& destino : {salida / "VORDAT.MDB", salida / "Q47WIN.CFG", f / "Q47WIN.CFG.txt", f / "log" / "nomina.txt"}) {
+        const pruebas::Salida r = Q47export({f.string(), "2024-03-01", "2024-03-31", destino.string()});
+        EXPECT_EQ(r.codigo, 0) << destino << r.err;
+        EXPECT_EQ(LeerArchivo(destino), Golden("resumen.txt")) << destino;
+    }
+}
+
+// A name that is not UTF-8 (Latin-1 "nómina") is the file's name, byte for byte.
+TEST_F(Q47exportTest, ALatinOneNameIsWrittenAsItsBytes)
+{
+    const fs::path destino = salida / "n\xf3mina.txt";
+    const pruebas::Salida r = Q47export({base.carpeta.string(), "2024-03-01", "2024-03-31", destino.string()});
+    EXPECT_EQ(r.codigo, 0) << r.err;
+    EXPECT_EQ(LeerArchivo(destino), Golden("resumen.txt"));
+    EXPECT_EQ(Foto(salida).size(), 1u);
+    fs::remove(destino);   // QTemporaryDir reads names as UTF-8 and would miss this one
 }
 
 } // namespace

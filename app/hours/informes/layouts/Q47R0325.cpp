@@ -37,10 +37,12 @@ Q47R0325::Q47R0325(const DatosEmpresa& datos) : InformeQ47(QStringLiteral("Total
     columnasDeLista(columnas_, 1);
 
     // One group per value of SECTOR; a group without a name (the list by employee) has no heading.
+    // A sector that goes on to another page starts it with its heading again.
     Group& g = addGroup(QStringLiteral("{@SECTOR}"));
     Section& cabecera = g.header();
     cabecera.setHeight(18);
     cabecera.setKeepWithNext(true);
+    cabecera.setRepeatOnNewPage(true);
     cabecera.addText(QStringLiteral("LblSector"), {0, 4, 40, 13}, QStringLiteral("Sector:"), estiloGrupo());
     cabecera.addField(QStringLiteral("FldSector"), {42, 4, w - 42, 13}, QStringLiteral("{@SECTOR}"), estiloGrupo()).setColumn(QStringLiteral("Sector"));
     cabecera.onFormat([](Section& s) { s.setSuppress(s.field(QStringLiteral("FldSector")).value().toDisplay().isEmpty()); });

@@ -26,6 +26,7 @@ Q47R0425::Q47R0425(const DatosEmpresa& datos)
     addSort(QStringLiteral("{EMP.EMPLEG}"));
     Section& section1 = g.header();
     section1.setHeight(20);
+    section1.setRepeatOnNewPage(true);   // a sector longer than a page: its heading on each of them
     section1.addText(QStringLiteral("LblSector"), {0, 5, 42, 13}, QStringLiteral("Sector:"), estiloGrupo());
     section1.addField(QStringLiteral("FldSectorGrupo"), {44, 5, w - 44, 13}, QStringLiteral("{EMP.EMPSEC}"), estiloGrupo())
         .setColumn(QStringLiteral("Sector del grupo"));

@@ -25,7 +25,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace pruebas {
@@ -34,6 +36,28 @@ inline std::string LeerArchivo(const std::filesystem::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every entry under `carpeta` (subfolders included) with its kind and, for a file, its size and a hash
+// of its bytes; for a link, where it points: two pictures are equal when nothing there was touched.
+inline std::map<std::string, std::string> Foto(const std::filesystem::path& carpeta)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> r;
+    for (const auto& e : fs::recursive_directory_iterator(carpeta)) {
+        const fs::file_status st = e.symlink_status();
+        std::string& v = r[fs::relative(e.path(), carpeta).string()];
+        if (fs::is_symlink(st))
+            v = "enlace " + fs::read_symlink(e.path()).string();
+        else if (fs::is_regular_file(st))
+        {
+            const std::string bytes = LeerArchivo(e.path());
+            v = "archivo " + std::to_string(bytes.size()) + " " + std::to_string(std::hash<std::string>{}(bytes));
+        }
+        else
+            v = "tipo " + std::to_string(int(st.type()));
+    }
+    return r;
 }
 
 inline std::string Golden(const std::string& nombre)

@@ -40,7 +40,7 @@ protected:
     std::int16_t Correr(const std::string& nombre, bool detallado, const CodigosExportacion& codigos = kCodigos,
                         const ui::Regional& regional = kArgentina, QDate desde = kDesde, QDate hasta = kHasta)
     {
-        return Exportar(base.db, codigos, {desde, hasta, base.Ruta(nombre), detallado}, error, regional);
+        return Exportar(base.db, codigos, {desde, hasta, base.Ruta(nombre), detallado, base.carpeta.string()}, error, regional);
     }
 
     pruebas::BaseExportacion base;
@@ -150,7 +150,7 @@ TEST(Exportacion, MergedKindsAreSummedInMinutesAndAZeroSumWritesNoLine)
     otra.Dia("7", 2024, 3, 5, 1, 1, 1, 0, 0);       // 3 minutes: 0,05, not 3 x 0,02
     const CodigosExportacion uno = {"9", "9", "9", "9", "9"};
     for (bool detallado : {true, false}) {
-        ASSERT_EQ(Exportar(otra.db, uno, {kDesde, kHasta, otra.Ruta("x.txt"), detallado}, error, kArgentina), 0) << error;
+        ASSERT_EQ(Exportar(otra.db, uno, {kDesde, kHasta, otra.Ruta("x.txt"), detallado, otra.carpeta.string()}, error, kArgentina), 0) << error;
         EXPECT_EQ(LeerArchivo(otra.Ruta("x.txt")),
                   detallado ? "        7    905/03/2024   0,05\r\n" : "        7    9   0,05\r\n");
     }

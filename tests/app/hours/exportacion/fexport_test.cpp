@@ -1,11 +1,13 @@
 // The export window under offscreen Qt, driven as an operator would, with scripted message boxes and
 // file dialogs.
 #include "app/core/CCfgFile.h"
+#include "app/core/Globals.h"
 #include "app/hours/exportacion/FExport.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/scripted_ui.h"
 #include "sharedobj/IniFile.h"
 #include "tests/app/hours/exportacion/base_exportacion.h"
+#include "tests/main/nodos.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +45,10 @@ protected:
         cfg.Desde = QDate(2024, 3, 1);
         cfg.Hasta = QDate(2024, 3, 31);
         cfg.LastExportFile = QString::fromStdString(base.Ruta("anterior.txt"));
+        AppPath = base.carpeta.string() + "/";   // the program folder, as start-up leaves it
         Abrir();
     }
+    void TearDown() override { AppPath.clear(); }
 
     void Abrir()
     {
@@ -243,6 +247,70 @@ TEST_F(FExportTest, SalirClosesWithoutWriting)
     EXPECT_EQ(ventana->result(), QDialog::Rejected);
     EXPECT_FALSE(fs::exists(base.Ruta("anterior.txt")));
     EXPECT_TRUE(operador.messages().empty());
+}
+
+// The program folder's own files and what is not a regular file are refused before the question,
+// with one message that says why; nothing there changes and nothing is remembered.
+TEST_F(FExportTest, RefusesTheProgramOwnFilesBeforeAsking)
+{
+    const fs::path f = base.carpeta;
+    std::ofstream(f / "Q47WIN.CFG", std::ios::binary) << "[COMMON]\r\nVERSION=3\r\n";
+    std::ofstream(f / "Q47WIN.REL", std::ios::binary) << std::string(20, ' ');
+    fs::create_directory(f / "log");
+    std::ofstream(f / "log" / "20240301.log", std::ios::binary) << "20240301-080000>*** inicio de sesión ***\r\n";
+    QTemporaryDir otra;
+    const fs::path o(otra.path().toStdString());
+    fs::create_symlink(f / "VORDAT.MDB", o / "enlace.txt");
+    ASSERT_TRUE(q47::testing::CrearTuberia(o / "tuberia.txt"));
+    struct Caso {
+        fs::path nombre;
+        std::string texto;
+    } casos[] = {
+        {f / "VORDAT.MDB", "es la base de datos del programa (\"VORDAT.MDB\"). Elija otro archivo."},
+        {f / "q47win.cfg", "es la configuración del programa (\"q47win.cfg\")"},
+        {f / "Q47WIN.REL", "es la lista de relojes del programa"},
+        {f / "TARINF.MDB", "es la base de datos de informes del programa"},   // not there yet
+        {f / "log" / "20240301.log", "es un registro diario del programa"},
+        {o / "enlace.txt", "es la base de datos del programa (\"VORDAT.MDB\")"},
+        {o / "tuberia.txt", "es una tubería con nombre, no un archivo común"},
+    };
+    const auto carpeta = pruebas::Foto(f);
+    const auto fuera = pruebas::Foto(o);
+    for (const Caso& c : casos) {
+        operador.clear();
+        Escribir(c.nombre.string());
+        Clic("ConfLeer");
+        ASSERT_EQ(operador.messages().size(), 1u) << c.nombre;
+        const auto& m = operador.messages()[0];
+        EXPECT_EQ(m.icon, ui::Icon::Critical);
+        EXPECT_NE(m.text.find("'" + c.nombre.string() + "'"), std::string::npos) << m.text;
+        EXPECT_NE(m.text.find(c.texto), std::string::npos) << m.text;
+        EXPECT_TRUE(ventana->isVisible());
+        EXPECT_EQ(ventana->Ocupado(), 0);
+        EXPECT_EQ(pruebas::Foto(f), carpeta) << c.nombre;
+        EXPECT_EQ(pruebas::Foto(o), fuera) << c.nombre;
+        SinCambiosEnLaConfiguracion();
+    }
+}
+
+// A name chosen in the dialog that is not UTF-8 (Latin-1 "nómina") is the file written, byte for
+// byte; the question about an existing file is asked for that very file.
+TEST_F(FExportTest, ALatinOneNameFromTheDialogIsWrittenAsItsBytes)
+{
+    const std::string latin = base.Ruta("n\xf3mina.txt");
+    std::ofstream(latin, std::ios::binary) << "anterior";
+    operador.queueFile(latin);
+    Clic("CmdFile");
+    operador.queueAnswer(ui::Answer::Yes);
+    Clic("ConfLeer");
+    ASSERT_EQ(Textos(), (std::vector<std::string>{"El archivo ya existe. ¿Reemplazar?", "Se han exportado los datos"}));
+    EXPECT_EQ(LeerArchivo(latin), Golden("resumen.txt"));
+    std::vector<std::string> nombres;
+    for (const auto& e : fs::directory_iterator(base.carpeta))
+        nombres.push_back(e.path().filename().string());
+    std::sort(nombres.begin(), nombres.end());
+    EXPECT_EQ(nombres, (std::vector<std::string>{"VORDAT.MDB", "n\xf3mina.txt"}));
+    fs::remove(latin);   // QTemporaryDir reads names as UTF-8 and would miss this one
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/hours/informes/ArmarINF.h"
 #include "app/hours/informes/Catalogo.h"
 #include "app/hours/informes/PrepararInforme.h"
+#include "app/hours/informes/layouts/Q47R0325.h"
 #include "app/hours/informes/layouts/Q47R0425.h"
 #include "app/hours/informes/xPrint.h"
 #include "platform/report/layoutengine.h"
@@ -66,6 +67,27 @@ protected:
         return Pdf(*informe, QStringLiteral("%1-%2").arg(numero).arg(S(Catalogo()[std::size_t(numero - 1)].layout)), paginas);
     }
 };
+
+// Each page of a PDF's text (pdftotext puts a form feed after each) in which a legajo "E000" shows
+// under the heading of another sector than its own, or before any heading of the page: a sector that
+// goes on to a page must start it with its heading.
+QStringList SinEncabezado(const QString& texto, const std::function<QString(int)>& sectorDe)
+{
+    static const QRegularExpression legajo(QStringLiteral("\\bE(\\d{3})\\b"));
+    static const QRegularExpression encabezado(QStringLiteral("Sector:\\s+(\\S.*\\S)\\s*$"));
+    QStringList faltas;
+    const QStringList paginas = texto.split(u'\f');
+    for (int p = 0; p < paginas.size(); ++p) {
+        QString sector;
+        for (const QString& linea : paginas[p].split(u'\n')) {
+            if (const auto m = encabezado.match(linea); m.hasMatch())
+                sector = m.captured(1);
+            if (const auto m = legajo.match(linea); m.hasMatch() && sector != sectorDe(m.captured(1).toInt()))
+                faltas << QStringLiteral("página %1: E%2 bajo '%3'").arg(p + 1).arg(m.captured(1), sector);
+        }
+    }
+    return faltas;
+}
 
 // What every page carries: the company (its quote unchanged), the title, the period, the month and
 // the page numbers.
@@ -170,4 +192,54 @@ TEST_F(PdfInformes, EmployeeList)
         EXPECT_TRUE(texto.contains(S("RODRÍGUEZ DE LA")));
         EXPECT_EQ(texto.contains(S("Sector: VENTAS")), porSector);
     }
+}
+
+// A sector longer than a page: each page it goes on to starts with its heading, in both reports
+// grouped by sector; the figures, the rows of a spreadsheet and the group tree are those of one
+// heading per sector.
+TEST_F(PdfInformes, SectorHeadingsOnEveryPageTheSectorGoesOnTo)
+{
+    // "Total x Sector" over 150 employees in 5 sectors.
+    {
+        dao::Database inf = dao::Database::open(tarinf.toStdString());
+        dao::Transaction tx(inf);
+        for (int i = 1; i <= 150; ++i)
+            inf.execute("INSERT INTO INF (SEC,LEG,NOM,TAR,CUIT,HR,XHR,HN,XHN,HE,XHE,HOE2,XHOE2,HOFE,XHOFE,CCH,XCCH) "
+                        "VALUES (?,?,?,'1','','008:00',480,'008:00',480,'000:00',0,'000:00',0,'000:00',0,'000:00',0)",
+                        {QStringLiteral("SECTOR %1").arg((i - 1) / 30 + 1).toStdString(), QStringLiteral("E%1").arg(i, 3, 10, QChar(u'0')).toStdString(),
+                         QStringLiteral("EMPLEADO NÚMERO %1").arg(i).toStdString()});
+        tx.commit();
+    }
+    Q47R0325 totales(Datos());
+    UbicarTablas(totales, tarinf);
+    PonerFormulas(totales, TextosFormulas(Catalogo()[4], Datos().Empresa, Datos().CUIT, QDate(2024, 1, 1), QDate(2024, 1, 31)));
+    int paginas = 0;
+    const QString sector = Pdf(totales, S("Q47R0325-150"), paginas);
+    EXPECT_GE(paginas, 3);
+    const QStringList faltas = SinEncabezado(sector, [](int i) { return QStringLiteral("SECTOR %1").arg((i - 1) / 30 + 1); });
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.size() << ": " << faltas.mid(0, 4).join(S("; ")).toStdString();
+    EXPECT_EQ(sector.count(S("Subtotal SECTOR")), 5);
+    EXPECT_EQ(sector.count(QRegularExpression(QStringLiteral("Subtotal SECTOR 3\\s+240:00\\s+240:00"))), 1);
+    EXPECT_TRUE(sector.contains(S("Empleados: 150")));
+    EXPECT_EQ(totales.layout().rows().rows.size(), 150u);
+    EXPECT_EQ(totales.layout().groups().size(), 5u);
+
+    // The employee list by sector, 100 employees in one sector and 50 in another.
+    {
+        dao::Transaction tx(db);
+        for (int i = 1; i <= 150; ++i)
+            Empleado(QStringLiteral("E%1").arg(i, 3, 10, QChar(u'0')).toLatin1().constData(), 2000 + i,
+                     QStringLiteral("EMPLEADO NÚMERO %1").arg(i), i <= 100 ? S("DEPÓSITO") : S("PLANTA"), 480, 1, 0, S(""));
+        tx.commit();
+    }
+    Q47R0425 listado(Datos());
+    UbicarTablas(listado, vordat);
+    PrepararListado(listado, true, QString(), Datos().Empresa, Datos().CUIT);
+    const QString lista = Pdf(listado, S("Q47R0425-150"), paginas);
+    const QStringList faltasLista = SinEncabezado(lista, [](int i) { return i <= 100 ? S("DEPÓSITO") : S("PLANTA"); });
+    EXPECT_TRUE(faltasLista.isEmpty()) << faltasLista.size() << ": " << faltasLista.mid(0, 4).join(S("; ")).toStdString();
+    EXPECT_TRUE(lista.contains(S("Empleados del sector: 100")));
+    EXPECT_TRUE(lista.contains(S("Empleados del sector: 50")));
+    EXPECT_TRUE(lista.contains(S("Total de empleados: 155")));
+    EXPECT_EQ(listado.layout().rows().rows.size(), 155u);
 }
