@@ -23,6 +23,9 @@ std::string AppPathFromCurrentDir()
 {
     std::error_code ec;
     std::string p = fs::current_path(ec).string();
+    if (ec || p.empty())
+        throw q47::core::AppError("No se puede determinar la carpeta del programa, que es la carpeta actual: " +
+                                  (ec ? q47::text::systemErrorText(ec) : std::string("el sistema no la da")) + ".");
     const auto b = p.find_first_not_of(' ');
     const auto e = p.find_last_not_of(' ');
     p = b == std::string::npos ? std::string() : p.substr(b, e - b + 1);

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-// The program folder from the current directory: blanks around removed, "/" at the end.
+// The program folder from the current directory: blanks around removed, "/" at the end. A current
+// directory that cannot be resolved (deleted, or not reachable) is a q47::core::AppError: the program
+// never falls back to another folder.
 std::string AppPathFromCurrentDir();
 
 // Path of the program-folder file `name`: the file of exactly that name when it exists, otherwise the

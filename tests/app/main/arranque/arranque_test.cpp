@@ -6,6 +6,7 @@
 #include "app/core/ProgramLock.h"
 #include "clocklink/VelkorTR.h"
 #include "tests/app/core/esquema/bases_antiguas.h"
+#include "tests/main/unprivileged.h"
 
 using namespace pruebas;
 using q47::app::FinArranque;
@@ -212,6 +213,43 @@ TEST_F(ArranqueTest, UnaFallaAntesDeLaBaseEsUnErrorDeEjecucion)
     EXPECT_EQ(ui_.messages()[0].text.rfind("Error de ejecución: ", 0), 0u) << ui_.messages()[0].text;
     EXPECT_NE(ui_.messages()[0].text.find("UL"), std::string::npos) << ui_.messages()[0].text;
     EXPECT_EQ(codigo_, 1);
+    EXPECT_FALSE(Existe("log"));
+}
+
+TEST_F(ArranqueTest, UnaCarpetaActualBorradaEsUnErrorDeEjecucionYNadaSeCreaEnOtraCarpeta)
+{
+    // Files start-up would create in the folder it took as the program folder.
+    const std::vector<std::string> raiz = {"/Q47WIN.LCK", "/log", "/VORDAT.MDB", "/TARINF.MDB", "/Q47WIN.CFG"};
+    std::vector<std::string> antes;
+    for (const auto& r : raiz)
+        if (fs::exists(r))
+            antes.push_back(r);
+    const std::string borrada = Ruta("borrada");
+    fs::create_directory(borrada);
+
+    const std::string visto = q47::testing::RunInChild(false, [&] {
+        if (::chdir(borrada.c_str()) != 0 || ::rmdir(borrada.c_str()) != 0)
+            return std::string("no se pudo preparar la carpeta borrada");
+        ui_.queueAnswer(Answer::No);
+        const auto fin = Correr();
+        std::string r = fin == FinArranque::Terminar ? "terminar " + std::to_string(codigo_) : "principal";
+        for (const auto& m : ui_.messages())
+            r += "\n" + std::to_string(static_cast<int>(m.icon)) + "|" + m.text;
+        return r;
+    });
+    std::vector<std::string> creados;
+    for (const auto& r : raiz)
+        if (fs::exists(r) && std::find(antes.begin(), antes.end(), r) == antes.end()) {
+            creados.push_back(r);
+            std::error_code ec;
+            fs::remove_all(r, ec);   // what the fault left in the root folder goes away again
+        }
+    EXPECT_TRUE(creados.empty()) << creados.front();
+
+    const std::string esperado = "terminar 1\n" + std::to_string(static_cast<int>(Icon::Critical)) +
+                                 "|Error de ejecución: No se puede determinar la carpeta del programa, que es la carpeta actual: "
+                                 "no existe el archivo o la carpeta.";
+    EXPECT_EQ(visto, esperado);
     EXPECT_FALSE(Existe("log"));
 }
 
