@@ -34,6 +34,20 @@ std::string AppPathFromCurrentDir()
     return p;
 }
 
+void BorrarTemporal(const std::string& path)
+{
+    for (const char* resto : {"", "-journal", "-wal", "-shm"}) {
+        const std::string archivo = path + resto;
+        std::error_code ec;
+        if (fs::is_directory(fs::symlink_status(archivo, ec)))
+            continue;
+        fs::remove(archivo, ec);
+        if (ec)
+            throw q47::core::AppError("Error: no se puede eliminar el archivo temporal \"" + archivo + "\": " +
+                                      q47::text::systemErrorText(ec) + ".");
+    }
+}
+
 std::string FileInFolder(const std::string& folder, const std::string& name)
 {
     std::string dir = folder;

@@ -17,6 +17,12 @@ std::string AppFile(const std::string& name);
 // The same within any folder (ending in "/" or not).
 std::string FileInFolder(const std::string& folder, const std::string& name);
 
+// Removes a temporary database file that a run cut short left behind (a compaction copy, a database
+// being built), with its journals ("-journal", "-wal", "-shm"), so that a bulk step starts clean and no
+// old journal is applied to its new copy. A folder of that name is left alone for the caller to report.
+// A file that cannot be removed is a q47::core::AppError naming it.
+void BorrarTemporal(const std::string& path);
+
 // A file written so that a failure at any point leaves the former content untouched: the bytes go to a
 // temporary file beside the target, are flushed to disk, and the temporary file then takes the name.
 // A target that is a symbolic link is written through to the file it points to (the link stays); a

@@ -7,6 +7,7 @@
 #include "app/core/esquema/NivelEsquema.h"
 #include "platform/dao/dao.h"
 #include "platform/text/names.h"
+#include "platform/text/syserror.h"
 #include "platform/text/trim.h"
 
 #include <algorithm>
@@ -276,8 +277,8 @@ bool EnFormatoActual(dao::Database& viejo, const char* tabla)
 void Borrar(const std::string& ruta)
 {
     std::error_code ec;
-    if (fs::exists(ruta, ec) && !fs::remove(ruta, ec))
-        throw AppError("No se puede borrar el archivo \"" + ruta + "\": " + ec.message() + ".");
+    if (fs::exists(fs::symlink_status(ruta, ec)) && !fs::remove(ruta, ec))
+        throw AppError("No se puede borrar el archivo \"" + ruta + "\": " + q47::text::systemErrorText(ec) + ".");
 }
 
 } // namespace
@@ -307,7 +308,8 @@ void ActualizarBase(dao::Database& viejo, int nivel, const OpcionesActualizacion
     const std::string base = viejo.path();
     const std::string auxi = FileInFolder(op.carpeta, q47db::kUpgradeTemp);
     const std::string anterior = FileInFolder(op.carpeta, q47db::kUpgradeOld);
-    Borrar(auxi);
+    BorrarTemporal(auxi);
+    Borrar(auxi);        // a folder of that name
     Borrar(anterior);
 
     dao::copyDatabaseFile(op.plantilla, auxi);

@@ -3,7 +3,7 @@
 // one: a new file from the template, the old rows copied into it with the conversions of their level,
 // and the new file put in the place of the old one.
 //
-//   1. "AUXI.MDB" and "OLD01.Q47" left by an earlier upgrade are deleted.
+//   1. "AUXI.MDB" (with its journals) and "OLD01.Q47" left by an earlier upgrade are deleted.
 //   2. The template is copied to "AUXI.MDB"; AUREG, EMP, REG and USU are copied row by row in stored
 //      order, in one transaction: nobody can see the new file half filled, and a failure leaves it as
 //      the template was. FER and DIARIO are copied too when the old file has them in the current layout

@@ -176,10 +176,40 @@ TEST_F(ArranqueTest, SoloLaLineaDeComandosExactaReparaLaBase)
     }
 }
 
-TEST_F(ArranqueTest, UnReparaTmpOlvidadoHaceFallarLaReparacion)
+// A repair killed in its compaction or its rebuild leaves its copies and their journals behind; the
+// next repair clears them before it starts and repairs as usual.
+TEST_F(ArranqueTest, LosRestosDeUnaReparacionCortadaSeQuitanAntesDeReparar)
 {
     CrearBases();
-    std::ofstream(Ruta(q47db::kRepairTemp)) << "resto";
+    Sql("INSERT INTO REG (REGTAR,REGHOR,REGFEC,REGLEG) VALUES (1,480,20240304,'7')");
+    const std::vector<std::string> restos = {q47db::kRepairTemp, std::string(q47db::kRepairTemp) + "-journal",
+                                             std::string(q47db::kRepairTemp) + "-wal", std::string(q47db::kMainDb) + ".reparacion",
+                                             std::string(q47db::kMainDb) + ".reparacion-journal"};
+    // Half-made copies holding other rows, and journals that must not be applied to anything.
+    for (const std::string& r : {restos[0], restos[3]}) {
+        fs::copy_file(Ruta(q47db::kMainDb), Ruta(r.c_str()));
+        Sql("UPDATE REG SET REGLEG='VIEJO'", {}, r.c_str());
+    }
+    for (const std::string& r : {restos[1], restos[2], restos[4]})
+        std::ofstream(Ruta(r.c_str()), std::ios::binary) << std::string(512, '\x5a');
+    pantallas_.Teclear(kPalabra, kPalabra);
+
+    EXPECT_EQ(Correr("/r"), FinArranque::Principal);
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"ATENCION: VA A COMENZAR EL PROCESO DE REPARACION DE LAS BASES",
+                                                    "FIN DEL PROCESO DE REPARACION"}));
+    EXPECT_TRUE(Contiene(Log(), "Base de datos reparada"));
+    for (const auto& r : restos)
+        EXPECT_FALSE(Existe(r.c_str())) << r;
+    Descartar();
+    EXPECT_EQ(Valor("SELECT REGLEG FROM REG"), "7");
+    EXPECT_FALSE(q47::dao::repairDatabase(Ruta(q47db::kMainDb)).damaged);
+}
+
+// A folder is no leftover: it stays, and the compaction's refusal ends the program.
+TEST_F(ArranqueTest, UnaCarpetaConElNombreDeLaCopiaHaceFallarLaReparacion)
+{
+    CrearBases();
+    fs::create_directories(Ruta(q47db::kRepairTemp) + "/ocupado");
     pantallas_.Teclear(kPalabra, kPalabra);
     EXPECT_EQ(Correr("/r"), FinArranque::Terminar);
     ASSERT_EQ(ui_.messages().size(), 2u);
@@ -187,6 +217,7 @@ TEST_F(ArranqueTest, UnReparaTmpOlvidadoHaceFallarLaReparacion)
     EXPECT_EQ(ui_.messages()[1].title, "Q47Win");
     EXPECT_NE(ui_.messages()[1].text.find(q47db::kRepairTemp), std::string::npos) << ui_.messages()[1].text;
     EXPECT_TRUE(Existe(q47db::kMainDb));
+    EXPECT_TRUE(fs::is_directory(Ruta(q47db::kRepairTemp) + "/ocupado"));
     EXPECT_EQ(pantallas_.logins, 0);
     EXPECT_EQ(Log(), (std::vector<std::string>{kInicioSesion}));
 }
