@@ -345,6 +345,62 @@ TEST_F(ArranqueTest, UnaActualizacionFallidaTerminaYSeRepiteEnElProximoArranque)
     EXPECT_EQ(ui_.messages()[0].text, "SE ACTUALIZARA LA BASE DE DATOS");
 }
 
+// An old database keeps its passwords in plain form. After the upgrade neither the new file nor the
+// kept old one holds any of them in the clear; both hold the same hash forms, the users get in with
+// their passwords, and the old file is still the whole backup it is for everything else.
+TEST_F(ArranqueTest, LaActualizacionNoDejaClavesEnClaroEnNingunaDeLasDosBases)
+{
+    for (int nivel : {1, 3, 5}) {
+        SCOPED_TRACE("nivel " + std::to_string(nivel));
+        for (const char* f : {q47db::kMainDb, q47db::kWorkDb, q47db::kUpgradeOld})
+            fs::remove(Ruta(f));
+        fs::remove_all(Ruta("log"));
+        fs::copy_file(std::string(Q47_BIN_DIR) + "/" + q47db::kWorkTemplate, Ruta(q47db::kWorkDb));
+        bases_antiguas::Crear(Ruta(q47db::kMainDb), nivel);
+        const bool antiguo = nivel == 1;
+        Sql(antiguo ? "INSERT INTO AUREG (LINK,XFEC,E1,S1) VALUES ('7',20240305,'08:00','12:00')"
+                    : "INSERT INTO AUREG (LINK,XFEC) VALUES ('7',20240305)");
+        // Plain passwords (two users share one), one no typed password matches (lower case), one
+        // already hashed, and one never set.
+        Sql("INSERT INTO USU (USUNOM,USUPSW) VALUES ('ANA','PLANA4471')");
+        Sql("INSERT INTO USU (USUNOM,USUPSW) VALUES ('LUIS','PLANA4471')");
+        Sql("INSERT INTO USU (USUNOM,USUPSW) VALUES ('EVA','minuscula9915')");
+        Sql("INSERT INTO USU (USUNOM,USUPSW) VALUES ('RAUL',?)", {HashPassword("YAHASH")});
+        Sql("INSERT INTO USU (USUNOM) VALUES ('NULO')");
+        ui_.clear();
+        pantallas_ = PantallasGuion();
+        pantallas_.Teclear("luis", "plana4471");
+        ASSERT_EQ(Correr(), FinArranque::Principal) << (Mensajes().empty() ? "" : Mensajes().back());
+        EXPECT_EQ(Mensajes(), (std::vector<std::string>{"SE ACTUALIZARA LA BASE DE DATOS", "ACTUALIZACION FINALIZADA"}));
+        Descartar();
+
+        for (const char* f : {q47db::kMainDb, q47db::kUpgradeOld}) {
+            SCOPED_TRACE(f);
+            std::ifstream in(Ruta(f), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            for (const char* plana : {"PLANA4471", "minuscula9915"})
+                EXPECT_EQ(bytes.find(plana), std::string::npos) << plana;
+            EXPECT_FALSE(q47::dao::repairDatabase(Ruta(f)).damaged);
+            EXPECT_EQ(Valor("SELECT COUNT(*) FROM USU WHERE USUPSW NOT LIKE '$argon2id$%'", f), "0");
+            EXPECT_EQ(Valor("SELECT COUNT(*) FROM USU WHERE USUPSW IS NULL", f), "1");
+            const std::string ana = Valor("SELECT USUPSW FROM USU WHERE USUNOM='ANA'", f);
+            EXPECT_TRUE(CheckPassword("PLANA4471", ana));
+            EXPECT_EQ(Valor("SELECT USUPSW FROM USU WHERE USUNOM='LUIS'", f), ana);
+            const std::string eva = Valor("SELECT USUPSW FROM USU WHERE USUNOM='EVA'", f);
+            EXPECT_FALSE(CheckPassword("MINUSCULA9915", eva));
+            EXPECT_FALSE(CheckPassword("minuscula9915", eva));
+            EXPECT_TRUE(CheckPassword("YAHASH", Valor("SELECT USUPSW FROM USU WHERE USUNOM='RAUL'", f)));
+        }
+        // The same hashes in both files; the old file keeps its own rows and layout.
+        EXPECT_EQ(Valor("SELECT group_concat(USUPSW) FROM USU", q47db::kMainDb),
+                  Valor("SELECT group_concat(USUPSW) FROM USU", q47db::kUpgradeOld));
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM AUREG WHERE LINK='7'", q47db::kUpgradeOld), "1");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM pragma_table_info('AUREG') WHERE name='E1'", q47db::kUpgradeOld),
+                  antiguo ? "1" : "0");
+        EXPECT_FALSE(Existe((std::string(q47db::kUpgradeOld) + "-journal").c_str()));
+    }
+}
+
 // --- Login -----------------------------------------------------------------------------------------
 
 TEST_F(ArranqueTest, CancelarElLoginTerminaSinMensajeNiLineaDeLog)
