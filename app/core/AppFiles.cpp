@@ -26,12 +26,29 @@ std::string AppPathFromCurrentDir()
 {
     std::error_code ec;
     std::string p = fs::current_path(ec).string();
+    if (ec || p.empty())
+        throw q47::core::AppError("No se puede determinar la carpeta del programa, que es la carpeta actual: " +
+                                  (ec ? q47::text::systemErrorText(ec) : std::string("el sistema no la da")) + ".");
     const auto b = p.find_first_not_of(' ');
     const auto e = p.find_last_not_of(' ');
     p = b == std::string::npos ? std::string() : p.substr(b, e - b + 1);
     if (p.empty() || p.back() != '/')
         p += '/';
     return p;
+}
+
+void BorrarTemporal(const std::string& path)
+{
+    for (const char* resto : {"", "-journal", "-wal", "-shm"}) {
+        const std::string archivo = path + resto;
+        std::error_code ec;
+        if (fs::is_directory(fs::symlink_status(archivo, ec)))
+            continue;
+        fs::remove(archivo, ec);
+        if (ec)
+            throw q47::core::AppError("Error: no se puede eliminar el archivo temporal \"" + archivo + "\": " +
+                                      q47::text::systemErrorText(ec) + ".");
+    }
 }
 
 std::string FileInFolder(const std::string& folder, const std::string& name)

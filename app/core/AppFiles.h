@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-// The program folder from the current directory: blanks around removed, "/" at the end.
+// The program folder from the current directory: blanks around removed, "/" at the end. A current
+// directory that cannot be resolved (deleted, or not reachable) is a q47::core::AppError: the program
+// never falls back to another folder.
 std::string AppPathFromCurrentDir();
 
 // Path of the program-folder file `name`: the file of exactly that name when it exists, otherwise the
@@ -28,6 +30,12 @@ std::string RutaDeTexto(const QString& texto);
 // something other than a regular file: a folder, a named pipe, a device, a socket, or a chain of links
 // without end. A missing file, or a link to a missing file, passes.
 void ComprobarArchivoComun(const std::string& path);
+
+// Removes a temporary database file that a run cut short left behind (a compaction copy, a database
+// being built), with its journals ("-journal", "-wal", "-shm"), so that a bulk step starts clean and no
+// old journal is applied to its new copy. A folder of that name is left alone for the caller to report.
+// A file that cannot be removed is a q47::core::AppError naming it.
+void BorrarTemporal(const std::string& path);
 
 // A file written so that a failure at any point leaves the former content untouched: the bytes go to a
 // temporary file beside the target, are flushed to disk, and the temporary file then takes the name.

@@ -1,6 +1,10 @@
 #include "app/core/ProgramLock.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QSysInfo>
+
+#include <cstdlib>
 
 namespace q47::core {
 
@@ -22,13 +26,38 @@ ProgramLock::ProgramLock(const std::string& folder) : archivo_(Archivo(folder))
 
 ProgramLock::~ProgramLock() = default;
 
+// A lock file that names no owner and is old enough to be no lock being written. Qt takes it over
+// through its own stale-lock removal (which refuses while a live process holds the file's lock), with
+// the age as the stale time: a lock that a live process wrote meanwhile is younger and stays.
+bool ProgramLock::TomarSinDueno()
+{
+    qint64 pid = 0;
+    QString host, app;
+    if (lock_->getLockInfo(&pid, &host, &app))
+        return false;
+    const QFileInfo info(QString::fromStdString(archivo_));
+    if (!info.exists())
+        return false;
+    const qint64 edad = std::llabs(info.lastModified().msecsTo(QDateTime::currentDateTime()));
+    const auto vencido = std::chrono::milliseconds(kSinDuenoVencido);
+    if (edad <= vencido.count())
+        return false;
+    auto relevo = std::make_unique<QLockFile>(QString::fromStdString(archivo_));
+    relevo->setStaleLockTime(vencido);
+    if (!relevo->tryLock(0))
+        return false;
+    relevo->setStaleLockTime(0);
+    lock_ = std::move(relevo);
+    return true;
+}
+
 bool ProgramLock::Tomar()
 {
     if (estado_ == Estado::Tomado)
         return true;
     equipo_.clear();
     mensaje_.clear();
-    if (lock_->tryLock(0)) {
+    if (lock_->tryLock(0) || (lock_->error() == QLockFile::LockFailedError && TomarSinDueno())) {
         estado_ = Estado::Tomado;
         return true;
     }

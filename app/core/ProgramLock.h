@@ -1,13 +1,17 @@
 #pragma once
 // One copy of the program per program folder. The program and the command-line tools take a lock file
 // ("Q47WIN.LCK") in the folder before they touch its database; a second taker is refused while the
-// first lives. A lock left by a process of this machine that is gone is taken over; a lock is never
-// taken over because of its age, and one held from another machine is refused, naming that machine.
-// Another folder is another installation and has its own lock.
+// first lives. A lock left by a process of this machine that is gone is taken over; one held from
+// another machine is refused, naming that machine. Age alone never frees a lock that names its owner.
+// A lock file that names no owner (empty, cut short or unreadable: a crash or a power cut between
+// creating and writing it) is stale once it is older than kSinDuenoVencido; a younger one may be a
+// lock being written right now and is respected. Another folder is another installation and has its
+// own lock.
 
 #include <QLockFile>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -15,6 +19,9 @@ namespace q47::core {
 
 class ProgramLock {
 public:
+    // Age from which a lock file naming no owner is taken over.
+    static constexpr std::chrono::seconds kSinDuenoVencido{5};
+
     enum class Estado {
         Libre,       // not tried yet, or released
         Tomado,      // this object holds the lock
@@ -42,6 +49,8 @@ public:
     static std::string Archivo(const std::string& folder);
 
 private:
+    bool TomarSinDueno();
+
     std::unique_ptr<QLockFile> lock_;
     std::string archivo_;
     Estado estado_ = Estado::Libre;

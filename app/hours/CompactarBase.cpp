@@ -1,9 +1,9 @@
 #include "app/hours/CompactarBase.h"
 
 #include "app/core/AppError.h"
+#include "app/core/AppFiles.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/maintenance.h"
-#include "platform/text/syserror.h"
 
 #include <filesystem>
 #include <system_error>
@@ -23,13 +23,7 @@ void CompactarBase(dao::Database& db, const std::string& temporal)
     if (fs::is_directory(copia, ec))
         throw core::AppError("Error: no se puede compactar la base de datos: hay una carpeta llamada \"" + copia.string() +
                              "\" donde debe escribirse la copia compactada; quítela o cámbiele el nombre.");
-    for (const char* resto : {"", "-journal", "-wal", "-shm"}) {
-        const fs::path viejo = copia.string() + resto;
-        fs::remove(viejo, ec);
-        if (ec)
-            throw core::AppError("Error: no se puede eliminar el archivo temporal \"" + viejo.string() + "\": " +
-                                 text::systemErrorText(ec) + ".");
-    }
+    BorrarTemporal(copia.string());
 
     db.close();
     try {

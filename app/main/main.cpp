@@ -1,7 +1,9 @@
 // q47win: the program. Runs start-up in the current directory (the program folder) and then lives in
 // the main window's event loop.
+#include "app/core/AppError.h"
 #include "app/main/FormP.h"
 #include "app/main/arranque/Espanol.h"
+#include "app/main/arranque/GuardiaArranque.h"
 #include "app/main/arranque/Main.h"
 #include "app/main/arranque/PantallasQt.h"
 
@@ -9,22 +11,35 @@
 #include <QStringList>
 
 #include <cstdlib>
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    q47::app::PonerEspanol(app);
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<q47::app::PantallasQt> pantallas;
+    std::unique_ptr<q47::app::Main> arranque;   // holds the folder's lock for the whole run
+    {
+        // Until the main window is up, no failure aborts: it is a run-time error of start-up.
+        q47::app::GuardiaArranque guardia;
+        try {
+            app = std::make_unique<QApplication>(argc, argv);
+            q47::app::PonerEspanol(*app);
 
-    QStringList argumentos = QCoreApplication::arguments();
-    argumentos.removeFirst();
+            QStringList argumentos = QCoreApplication::arguments();
+            argumentos.removeFirst();
 
-    q47::app::PantallasQt pantallas([] { return new q47::app::FormP(); });
-    q47::app::Main arranque(pantallas, {argumentos.join(' ').toStdString()});
-    if (arranque.Ejecutar() == q47::app::FinArranque::Terminar) {
-        // Ends at once: none of the shut-down work runs, only the folder is given back.
-        if (arranque.Bloqueo())
-            arranque.Bloqueo()->Liberar();
-        std::_Exit(arranque.CodigoSalida());
+            pantallas = std::make_unique<q47::app::PantallasQt>([] { return new q47::app::FormP(); });
+            q47::app::OpcionesArranque opciones{argumentos.join(' ').toStdString()};
+            arranque = std::make_unique<q47::app::Main>(*pantallas, opciones);
+            if (arranque->Ejecutar() == q47::app::FinArranque::Terminar) {
+                // Ends at once: none of the shut-down work runs, only the folder is given back.
+                if (arranque->Bloqueo())
+                    arranque->Bloqueo()->Liberar();
+                std::_Exit(arranque->CodigoSalida());
+            }
+        } catch (const std::exception& e) {
+            q47::app::TerminarConErrorDeEjecucion(q47::core::DescripcionError(e));
+        }
     }
-    return app.exec();
+    return app->exec();
 }

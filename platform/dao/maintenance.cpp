@@ -347,11 +347,16 @@ RepairReport repairDatabase(const std::string& path, const std::string& schemaTe
     std::error_code ec;
     if (fs::is_directory(path, ec))
         throw DaoError(DaoErrorCode::NotADatabase, "'" + path + "' es una carpeta, no una base de datos.");
+    // What a repair cut short left behind is only ever a half-built copy: it goes first.
+    const std::string tmp = path + ".reparacion";
+    if (!fs::is_directory(tmp, ec)) {
+        fs::remove(tmp, ec);
+        removeSidecars(tmp);
+    }
     report.damaged = !fileIsSound(path);
     if (!report.damaged)
         return report;
 
-    const std::string tmp = path + ".reparacion";
     if (::access(folderOf(path).c_str(), W_OK) != 0)
         throw DaoError(DaoErrorCode::ReadOnly,
                        "No se puede reparar la base de datos '" + path + "': la carpeta '" + folderOf(path) +
@@ -378,8 +383,6 @@ RepairReport repairDatabase(const std::string& path, const std::string& schemaTe
                        "La base de datos '" + path + "' está dañada y no se puede reparar: su estructura no se puede leer.");
     }
 
-    fs::remove(tmp, ec);
-    removeSidecars(tmp);
     try {
         auto dst = detail::createConnection(tmp);
         dst->execSimple("BEGIN");

@@ -30,7 +30,9 @@ struct RepairReport {
 // structure (its first page) cannot be read, the tables of `schemaTemplate` (a sound database of the
 // same layout, such as the template the file was made from) are used and each page's rows go to the
 // one table they fit. A file that cannot be rebuilt (no readable structure and no template, nothing
-// to recover, a folder that cannot be written) fails with a DaoError and is left as it was.
+// to recover, a folder that cannot be written) fails with a DaoError and is left as it was. The
+// rebuilt file is made as `path` + ".reparacion"; one left there by a repair cut short (with its
+// journals) is removed first, damaged file or not.
 RepairReport repairDatabase(const std::string& path);
 RepairReport repairDatabase(const std::string& path, const std::string& schemaTemplate);
 

@@ -4,13 +4,18 @@
 #include "app/core/AppFiles.h"
 #include "app/core/DbSchema.h"
 #include "app/core/Helpers.h"
+#include "app/core/Password.h"
 #include "app/core/esquema/NivelEsquema.h"
 #include "platform/dao/dao.h"
 #include "platform/text/names.h"
+#include "platform/text/syserror.h"
 #include "platform/text/trim.h"
+
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -248,6 +253,68 @@ void CopiarREG(dao::Database& viejo, dao::Database& nueva)
     }
 }
 
+// Passwords that the old file keeps in plain form, each with the hash form both files get instead.
+using ClavesProtegidas = std::map<std::string, std::string>;
+
+// The hash form of a plain password of an older release. A plain value that no typed password can
+// match (the login compares the trimmed, upper-cased text) gets the hash of a random text, so that it
+// still lets nobody in and its text is not kept.
+std::string ClaveProtegida(const std::string& plana)
+{
+    if (NormalizarClave(plana) == plana)
+        return HashPassword(plana);
+    quint64 azar[4];
+    QRandomGenerator::system()->fillRange(azar);
+    std::string nadie = "*";
+    for (quint64 a : azar)
+        nadie += QString::number(a, 36).toUpper().toStdString();
+    return HashPassword(nadie);
+}
+
+// USU copied with every plain password in hash form; `claves` receives the hash of each plain value.
+void CopiarUSU(dao::Database& viejo, dao::Database& nueva, ClavesProtegidas& claves)
+{
+    Copia c(viejo, nueva, "USU");
+    const auto directos = Directos(c, {"USUNOM", "USUADM"});
+    const int psw = c.Origen("USUPSW"), dPsw = c.Destino("USUPSW");
+    for (; !c.Fin(); c.Siguiente()) {
+        c.Nueva();
+        for (const auto& d : directos)
+            c.Poner(d.destino, c.Leer(d.origen));
+        Value clave = c.Leer(psw);
+        if (!clave.isNull() && !IsPasswordHash(clave.asText())) {
+            auto [it, primera] = claves.try_emplace(clave.asText());
+            if (primera)
+                it->second = ClaveProtegida(it->first);
+            clave = Value(it->second);
+        }
+        c.Poner(dPsw, clave);
+        c.Guardar();
+    }
+}
+
+// The old file gets the same hash forms in place of its plain passwords, in one transaction. Changing
+// the form of a password changes nothing else: the login accepts both forms.
+void ProtegerClavesViejas(dao::Database& viejo, const ClavesProtegidas& claves)
+{
+    if (claves.empty())
+        return;
+    std::vector<std::pair<long long, std::string>> filas;
+    {
+        dao::Recordset rs = viejo.openRecordset("SELECT rowid AS R, USUPSW AS P FROM USU", dao::RecordsetType::Snapshot);
+        for (; !rs.eof(); rs.moveNext()) {
+            const Value p = rs.get("P");
+            if (!p.isNull())
+                if (const auto it = claves.find(p.asText()); it != claves.end())
+                    filas.emplace_back(rs.get("R").asInt(), it->second);
+        }
+    }
+    dao::Transaction tx(viejo);
+    for (const auto& [rowid, hash] : filas)
+        viejo.execute("UPDATE USU SET USUPSW=? WHERE rowid=?", {Value(hash), Value(rowid)});
+    tx.commit();
+}
+
 // A table copied field by field unchanged.
 void CopiarIgual(dao::Database& viejo, dao::Database& nueva, const std::string& tabla, const std::vector<std::string>& campos)
 {
@@ -276,8 +343,8 @@ bool EnFormatoActual(dao::Database& viejo, const char* tabla)
 void Borrar(const std::string& ruta)
 {
     std::error_code ec;
-    if (fs::exists(ruta, ec) && !fs::remove(ruta, ec))
-        throw AppError("No se puede borrar el archivo \"" + ruta + "\": " + ec.message() + ".");
+    if (fs::exists(fs::symlink_status(ruta, ec)) && !fs::remove(ruta, ec))
+        throw AppError("No se puede borrar el archivo \"" + ruta + "\": " + q47::text::systemErrorText(ec) + ".");
 }
 
 } // namespace
@@ -307,10 +374,12 @@ void ActualizarBase(dao::Database& viejo, int nivel, const OpcionesActualizacion
     const std::string base = viejo.path();
     const std::string auxi = FileInFolder(op.carpeta, q47db::kUpgradeTemp);
     const std::string anterior = FileInFolder(op.carpeta, q47db::kUpgradeOld);
-    Borrar(auxi);
+    BorrarTemporal(auxi);
+    Borrar(auxi);        // a folder of that name
     Borrar(anterior);
 
     dao::copyDatabaseFile(op.plantilla, auxi);
+    ClavesProtegidas claves;
     {
         // The old file is read under one read transaction: one lock for the whole copy, and its pages
         // stay cached from row to row.
@@ -320,24 +389,23 @@ void ActualizarBase(dao::Database& viejo, int nivel, const OpcionesActualizacion
         CopiarAUREG(viejo, nueva, nivel, op);
         CopiarEMP(viejo, nueva, nivel, op);
         CopiarREG(viejo, nueva);
-        CopiarIgual(viejo, nueva, "USU", {"USUNOM", "USUPSW", "USUADM"});
+        CopiarUSU(viejo, nueva, claves);
         for (const char* tabla : {"FER", "DIARIO"})
             if (EnFormatoActual(viejo, tabla))
                 CopiarIgual(viejo, nueva, tabla, Nombres(Actual(tabla)));
         tx.commit();
         nueva.close();
     }
+    // Only once the new file is complete: until then a failure leaves the old file as it was.
+    ProtegerClavesViejas(viejo, claves);
     viejo.close();
 
-    // The old file keeps its data under its new name before the new one takes its place.
-    std::error_code ec;
-    fs::create_hard_link(base, anterior, ec);
-    if (ec) {
-        try {
-            dao::copyDatabaseFile(base, anterior);
-        } catch (const std::exception& e) {
-            throw AppError("No se puede guardar la base de datos anterior como \"" + anterior + "\": " + DescripcionError(e));
-        }
+    // The old file keeps its data under its new name before the new one takes its place. It is kept as
+    // a compacted copy: only its rows, none of the free space where the plain passwords were.
+    try {
+        dao::compactDatabase(base, anterior);
+    } catch (const std::exception& e) {
+        throw AppError("No se puede guardar la base de datos anterior como \"" + anterior + "\": " + DescripcionError(e));
     }
     dao::replaceFile(auxi, base);
 }

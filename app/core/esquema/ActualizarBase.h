@@ -3,12 +3,15 @@
 // one: a new file from the template, the old rows copied into it with the conversions of their level,
 // and the new file put in the place of the old one.
 //
-//   1. "AUXI.MDB" and "OLD01.Q47" left by an earlier upgrade are deleted.
+//   1. "AUXI.MDB" (with its journals) and "OLD01.Q47" left by an earlier upgrade are deleted.
 //   2. The template is copied to "AUXI.MDB"; AUREG, EMP, REG and USU are copied row by row in stored
 //      order, in one transaction: nobody can see the new file half filled, and a failure leaves it as
 //      the template was. FER and DIARIO are copied too when the old file has them in the current layout
 //      (levels 3 and 5 always do); otherwise the new file keeps the template's (empty) ones.
-//   3. The old database is closed; the old file is kept as "OLD01.Q47" (a hard link, or a copy), then
+//   3. The old file's plain passwords are replaced by the hash forms the new file got (only the form
+//      of those passwords changes, and the login accepts both forms).
+//   4. The old database is closed and kept as "OLD01.Q47", a compacted copy: the whole backup of the
+//      old data, in its old layout, with no free space where plain passwords could linger. Then
 //      "AUXI.MDB" takes the name "VORDAT.MDB" in one rename: the folder is never without it.
 //
 // Conversions of the rows:
@@ -20,11 +23,13 @@
 //          (and logged); EMPHOR of 1..39 is whole hours of old data and becomes minutes; level 1 starts
 //          EMPCUC, levels 1 and 2 the tax number and the Saturday, Sunday and band-B quotas.
 //   REG    REGLEG loses the blanks around it; a null REGLEG becomes "XX" (no employee).
-//   USU    copied; passwords keep their form (the login hashes a plain one at its next use).
+//   USU    copied; a plain password is stored in hash form (each distinct plain value hashed once,
+//          the same hash in both files). A plain value no typed password could match (not trimmed
+//          and upper-cased) gets the hash of a random text: it still lets nobody in.
 //
 // Any failure (a field the old layout lacks, a value that does not fit, a file that cannot be deleted,
-// copied or renamed) throws, with the old database unchanged in its place: the next start repeats the
-// whole upgrade.
+// copied or renamed) throws, with the old database in its place (unchanged, or with its passwords in
+// hash form when the failure came after step 2): the next start repeats the whole upgrade.
 
 #include "platform/dao/database.h"
 

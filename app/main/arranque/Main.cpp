@@ -178,8 +178,11 @@ void Main::Reparar()
     Progreso("Reparando base de datos...");
     Ui::current().message("ATENCION: VA A COMENZAR EL PROCESO DE REPARACION DE LAS BASES", {}, Icon::Critical);
     const std::string base = AppFile(q47db::kMainDb);
-    dao::repairDatabase(base);
+    // A repair cut short leaves its copy behind; it is only ever a copy (the database keeps its name
+    // until the copy is complete and takes the name in one step).
     const std::string copia = AppFile(q47db::kRepairTemp);
+    BorrarTemporal(copia);
+    dao::repairDatabase(base);
     dao::compactDatabase(base, copia);
     dao::replaceFile(copia, base);
     dao::copyDatabaseFile(core::ArchivoPlantilla(q47db::kWorkTemplate), AppFile(q47db::kWorkDb));

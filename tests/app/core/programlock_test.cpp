@@ -6,7 +6,10 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +86,111 @@ TEST(ProgramLock, AnOldLockOfALiveProcessOfThisMachineStaysHeld)
     ProgramLock segundo(folder);
     EXPECT_FALSE(segundo.Tomar());
     EXPECT_EQ(segundo.estado(), Estado::OtraCopia);
+}
+
+// Gives the file the modification time of `segundos` ago.
+void Envejecer(const std::string& archivo, long segundos)
+{
+    const std::time_t t = std::time(nullptr) - segundos;
+    const timespec tiempos[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, archivo.c_str(), tiempos, 0), 0) << archivo;
+}
+
+// A process of this machine that holds the folder's lock until the returned pipe end is closed.
+pid_t DuenoVivo(const std::string& folder, int& fin)
+{
+    int listo[2], espera[2];
+    if (::pipe(listo) != 0 || ::pipe(espera) != 0)
+        return -1;
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        ::close(listo[0]);
+        ::close(espera[1]);
+        QLockFile lock(QString::fromStdString(ProgramLock::Archivo(folder)));
+        lock.setStaleLockTime(0);
+        const char r = lock.tryLock(0) ? '1' : '0';
+        if (::write(listo[1], &r, 1) != 1)
+            _exit(2);
+        char c;
+        while (::read(espera[0], &c, 1) > 0) {
+        }
+        _exit(0);   // ends without letting go
+    }
+    ::close(listo[1]);
+    ::close(espera[0]);
+    char r = '0';
+    if (::read(listo[0], &r, 1) != 1 || r != '1')
+        return -1;
+    ::close(listo[0]);
+    fin = espera[1];
+    return hijo;
+}
+
+// A lock file that names no owner (a crash or a power cut between creating and writing it) is stale
+// once it is a few seconds old; a lock that names a live owner, here or on another machine, is kept
+// whatever its age.
+TEST(ProgramLock, ALockThatNamesNoOwnerIsTakenOverOnceItIsAFewSecondsOld)
+{
+    const std::string host = QSysInfo::machineHostName().toStdString();
+    struct Caso {
+        const char* nombre;
+        std::string contenido;   // what the lock file holds ("vivo": written by a live process)
+        long edad;               // seconds
+        Estado esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"vacío y viejo", "", 3600, Estado::Tomado},
+        {"vacío de hace diez segundos", "", 10, Estado::Tomado},
+        {"vacío recién creado", "", 0, Estado::OtraCopia},
+        {"ceros de un corte de luz, viejo", std::string(4096, '\0'), 3600, Estado::Tomado},
+        {"ceros recién escritos", std::string(4096, '\0'), 0, Estado::OtraCopia},
+        {"texto que no es un bloqueo, viejo", "basura\nq47win\n", 3600, Estado::Tomado},
+        {"vacío con fecha futura lejana", "", -3600, Estado::Tomado},
+        {"otro equipo, viejo", "1\nq47win\notra-pc-de-sueldos\n", 3600, Estado::OtroEquipo},
+        {"otro equipo, reciente", "1\nq47win\notra-pc-de-sueldos\n", 0, Estado::OtroEquipo},
+        {"proceso vivo de este equipo, viejo", "vivo", 3600, Estado::OtraCopia},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        const std::string archivo = ProgramLock::Archivo(folder);
+        pid_t hijo = -1;
+        int fin = -1;
+        if (c.contenido == "vivo") {
+            hijo = DuenoVivo(folder, fin);
+            ASSERT_GT(hijo, 0);
+        } else {
+            std::ofstream(archivo, std::ios::binary) << c.contenido;
+        }
+        Envejecer(archivo, c.edad);
+
+        ProgramLock lock(folder);
+        EXPECT_EQ(lock.Tomar(), c.esperado == Estado::Tomado) << lock.Mensaje();
+        EXPECT_EQ(lock.estado(), c.esperado);
+        if (c.esperado == Estado::OtraCopia) {
+            EXPECT_EQ(lock.Mensaje(), "La aplicación ya está abierta");
+        }
+        if (c.esperado == Estado::Tomado) {
+            // The file is ours now: it names this process, and a second taker is refused.
+            qint64 pid = 0;
+            QString equipo, programa;
+            QLockFile leido(QString::fromStdString(archivo));
+            ASSERT_TRUE(leido.getLockInfo(&pid, &equipo, &programa));
+            EXPECT_EQ(pid, static_cast<qint64>(::getpid()));
+            EXPECT_EQ(equipo.toStdString(), host);
+            ProgramLock segundo(folder);
+            EXPECT_FALSE(segundo.Tomar());
+        } else if (hijo < 0) {
+            std::ifstream in(archivo, std::ios::binary);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), c.contenido) << "the lock file was touched";
+        }
+        if (hijo > 0) {
+            ::close(fin);
+            int status = 0;
+            waitpid(hijo, &status, 0);
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The schema level test and the upgrade of main databases of earlier layouts, on real files.
 #include "app/core/AppError.h"
 #include "app/core/DbSchema.h"
+#include "app/core/Password.h"
 #include "app/core/esquema/ActualizarBase.h"
 #include "app/core/esquema/NivelEsquema.h"
 #include "platform/dao/dao.h"
@@ -229,7 +230,11 @@ TEST_F(ActualizarBaseTest, EmpleadosFichadasYUsuariosDeCualquierNivel)
     EXPECT_EQ(Filas(n, "SELECT REGTAR,REGHOR,REGFEC,REGREL,REGLEC,REGDWN,REGLEG,REGMNL FROM REG ORDER BY rowid"),
               (std::vector<std::vector<std::string>>{{"11", "480", "20240304", "01", "20", "1", "11", "2"},
                                                      {"99", "480", "20240304", "01", "20", "1", "XX", "2"}}));
-    EXPECT_EQ(Filas(n, "SELECT USUNOM,USUPSW,USUADM FROM USU"), (std::vector<std::vector<std::string>>{{"ANA", "CLAVE", "1"}}));
+    EXPECT_EQ(Filas(n, "SELECT USUNOM,USUADM FROM USU"), (std::vector<std::vector<std::string>>{{"ANA", "1"}}));
+    // The plain password is stored in hash form.
+    const std::string clave = Filas(n, "SELECT USUPSW FROM USU")[0][0];
+    EXPECT_TRUE(IsPasswordHash(clave)) << clave;
+    EXPECT_TRUE(CheckPassword("CLAVE", clave));
     // Old layouts without a calendar or notes get the template's.
     EXPECT_EQ(Filas(n, "SELECT COUNT(*) FROM FER"), (std::vector<std::vector<std::string>>{{"0"}}));
     EXPECT_EQ(Filas(n, "SELECT DBV FROM SYSTEM"), (std::vector<std::vector<std::string>>{{"4"}}));
@@ -279,16 +284,32 @@ TEST_F(ActualizarBaseTest, LaBaseAnteriorQuedaComoOld01YLosRestosDeOtraActualiza
 {
     Database db = Antigua(5);
     db.execute("INSERT INTO REG (REGTAR,REGHOR,REGFEC,REGLEG) VALUES (1,2,20240101,'A')");
+    db.execute("INSERT INTO FER (FERFEC,FERDES,FERCOD) VALUES ('2024-03-05','CARNAVAL','20240305')");
+    const auto Todo = [](Database& d) {
+        std::vector<std::vector<std::string>> t;
+        for (const char* tabla : {"AUREG", "EMP", "REG", "DIARIO", "FER", "USU", "SYSTEM"})
+            for (auto& f : Filas(d, std::string("SELECT * FROM ") + tabla))
+                t.push_back(f);
+        for (auto& f : Filas(d, "SELECT type, name, sql FROM sqlite_master ORDER BY name"))
+            t.push_back(f);
+        return t;
+    };
+    const auto antes = Todo(db);
     db.close();
-    const std::string antes = Leer(Ruta(q47db::kMainDb));
-    { std::ofstream(Ruta(q47db::kUpgradeTemp)) << "resto"; }
+    for (const char* resto : {"", "-journal"})
+        std::ofstream(Ruta(q47db::kUpgradeTemp) + resto) << "resto";
     { std::ofstream(Ruta(q47db::kUpgradeOld)) << "resto"; }
     db = Nueva();
     Actualizar(db, 5);
 
     EXPECT_FALSE(db.isOpen());
     EXPECT_FALSE(fs::exists(Ruta(q47db::kUpgradeTemp)));
-    EXPECT_EQ(Leer(Ruta(q47db::kUpgradeOld)), antes);
+    EXPECT_FALSE(fs::exists(Ruta(q47db::kUpgradeTemp) + "-journal"));
+    // The old database is kept whole, in its old layout, as a compacted copy.
+    Database vieja = Database::open(Ruta(q47db::kUpgradeOld));
+    EXPECT_EQ(Todo(vieja), antes);
+    EXPECT_EQ(esquema::NivelEsquema(vieja), 5);
+    vieja.close();
     Database n = Nueva();
     EXPECT_EQ(esquema::NivelEsquema(n), 0);
     EXPECT_EQ(Filas(n, "SELECT REGLEG FROM REG"), (std::vector<std::vector<std::string>>{{"A"}}));

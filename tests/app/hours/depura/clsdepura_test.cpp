@@ -233,6 +233,28 @@ TEST_F(ClsDepuraTest, SinFilasQueBorrarIgualCompacta)
     EXPECT_EQ(cfg.Desde, QDate(2000, 1, 1));
 }
 
+// A purge killed in its compaction leaves its copy and the copy's journals; the next purge clears them
+// first and compacts into a fresh copy, to which no old journal is applied.
+TEST_F(ClsDepuraTest, LosRestosDeUnaCompactacionCortadaSeQuitanAntes)
+{
+    const std::string copia = Ruta(q47db::kPurgeTemp);
+    fs::copy_file(Ruta(q47db::kMainDb), copia);
+    {
+        auto vieja = dao::Database::open(copia);
+        vieja.execute("DELETE FROM EMP");
+        vieja.close();
+    }
+    for (const char* resto : {"-journal", "-wal", "-shm"})
+        std::ofstream(copia + resto, std::ios::binary) << std::string(512, '\x5a');
+    FormDepura form = Form(true, false);
+    ASSERT_TRUE(Depurar(form));
+    EXPECT_EQ(operador.messages().size(), 1u);
+    for (const char* resto : {"", "-journal", "-wal", "-shm"})
+        EXPECT_FALSE(fs::exists(copia + resto)) << resto;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM EMP"), 2);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 6);
+}
+
 // A compaction that fails after the deletes were kept is reported as that; the purge is done.
 TEST_F(ClsDepuraTest, CompactacionFallidaDespuesDeBorrar)
 {

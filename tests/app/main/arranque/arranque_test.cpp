@@ -6,6 +6,7 @@
 #include "app/core/ProgramLock.h"
 #include "clocklink/VelkorTR.h"
 #include "tests/app/core/esquema/bases_antiguas.h"
+#include "tests/main/unprivileged.h"
 
 using namespace pruebas;
 using q47::app::FinArranque;
@@ -175,10 +176,40 @@ TEST_F(ArranqueTest, SoloLaLineaDeComandosExactaReparaLaBase)
     }
 }
 
-TEST_F(ArranqueTest, UnReparaTmpOlvidadoHaceFallarLaReparacion)
+// A repair killed in its compaction or its rebuild leaves its copies and their journals behind; the
+// next repair clears them before it starts and repairs as usual.
+TEST_F(ArranqueTest, LosRestosDeUnaReparacionCortadaSeQuitanAntesDeReparar)
 {
     CrearBases();
-    std::ofstream(Ruta(q47db::kRepairTemp)) << "resto";
+    Sql("INSERT INTO REG (REGTAR,REGHOR,REGFEC,REGLEG) VALUES (1,480,20240304,'7')");
+    const std::vector<std::string> restos = {q47db::kRepairTemp, std::string(q47db::kRepairTemp) + "-journal",
+                                             std::string(q47db::kRepairTemp) + "-wal", std::string(q47db::kMainDb) + ".reparacion",
+                                             std::string(q47db::kMainDb) + ".reparacion-journal"};
+    // Half-made copies holding other rows, and journals that must not be applied to anything.
+    for (const std::string& r : {restos[0], restos[3]}) {
+        fs::copy_file(Ruta(q47db::kMainDb), Ruta(r.c_str()));
+        Sql("UPDATE REG SET REGLEG='VIEJO'", {}, r.c_str());
+    }
+    for (const std::string& r : {restos[1], restos[2], restos[4]})
+        std::ofstream(Ruta(r.c_str()), std::ios::binary) << std::string(512, '\x5a');
+    pantallas_.Teclear(kPalabra, kPalabra);
+
+    EXPECT_EQ(Correr("/r"), FinArranque::Principal);
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"ATENCION: VA A COMENZAR EL PROCESO DE REPARACION DE LAS BASES",
+                                                    "FIN DEL PROCESO DE REPARACION"}));
+    EXPECT_TRUE(Contiene(Log(), "Base de datos reparada"));
+    for (const auto& r : restos)
+        EXPECT_FALSE(Existe(r.c_str())) << r;
+    Descartar();
+    EXPECT_EQ(Valor("SELECT REGLEG FROM REG"), "7");
+    EXPECT_FALSE(q47::dao::repairDatabase(Ruta(q47db::kMainDb)).damaged);
+}
+
+// A folder is no leftover: it stays, and the compaction's refusal ends the program.
+TEST_F(ArranqueTest, UnaCarpetaConElNombreDeLaCopiaHaceFallarLaReparacion)
+{
+    CrearBases();
+    fs::create_directories(Ruta(q47db::kRepairTemp) + "/ocupado");
     pantallas_.Teclear(kPalabra, kPalabra);
     EXPECT_EQ(Correr("/r"), FinArranque::Terminar);
     ASSERT_EQ(ui_.messages().size(), 2u);
@@ -186,6 +217,7 @@ TEST_F(ArranqueTest, UnReparaTmpOlvidadoHaceFallarLaReparacion)
     EXPECT_EQ(ui_.messages()[1].title, "Q47Win");
     EXPECT_NE(ui_.messages()[1].text.find(q47db::kRepairTemp), std::string::npos) << ui_.messages()[1].text;
     EXPECT_TRUE(Existe(q47db::kMainDb));
+    EXPECT_TRUE(fs::is_directory(Ruta(q47db::kRepairTemp) + "/ocupado"));
     EXPECT_EQ(pantallas_.logins, 0);
     EXPECT_EQ(Log(), (std::vector<std::string>{kInicioSesion}));
 }
@@ -212,6 +244,43 @@ TEST_F(ArranqueTest, UnaFallaAntesDeLaBaseEsUnErrorDeEjecucion)
     EXPECT_EQ(ui_.messages()[0].text.rfind("Error de ejecución: ", 0), 0u) << ui_.messages()[0].text;
     EXPECT_NE(ui_.messages()[0].text.find("UL"), std::string::npos) << ui_.messages()[0].text;
     EXPECT_EQ(codigo_, 1);
+    EXPECT_FALSE(Existe("log"));
+}
+
+TEST_F(ArranqueTest, UnaCarpetaActualBorradaEsUnErrorDeEjecucionYNadaSeCreaEnOtraCarpeta)
+{
+    // Files start-up would create in the folder it took as the program folder.
+    const std::vector<std::string> raiz = {"/Q47WIN.LCK", "/log", "/VORDAT.MDB", "/TARINF.MDB", "/Q47WIN.CFG"};
+    std::vector<std::string> antes;
+    for (const auto& r : raiz)
+        if (fs::exists(r))
+            antes.push_back(r);
+    const std::string borrada = Ruta("borrada");
+    fs::create_directory(borrada);
+
+    const std::string visto = q47::testing::RunInChild(false, [&] {
+        if (::chdir(borrada.c_str()) != 0 || ::rmdir(borrada.c_str()) != 0)
+            return std::string("no se pudo preparar la carpeta borrada");
+        ui_.queueAnswer(Answer::No);
+        const auto fin = Correr();
+        std::string r = fin == FinArranque::Terminar ? "terminar " + std::to_string(codigo_) : "principal";
+        for (const auto& m : ui_.messages())
+            r += "\n" + std::to_string(static_cast<int>(m.icon)) + "|" + m.text;
+        return r;
+    });
+    std::vector<std::string> creados;
+    for (const auto& r : raiz)
+        if (fs::exists(r) && std::find(antes.begin(), antes.end(), r) == antes.end()) {
+            creados.push_back(r);
+            std::error_code ec;
+            fs::remove_all(r, ec);   // what the fault left in the root folder goes away again
+        }
+    EXPECT_TRUE(creados.empty()) << creados.front();
+
+    const std::string esperado = "terminar 1\n" + std::to_string(static_cast<int>(Icon::Critical)) +
+                                 "|Error de ejecución: No se puede determinar la carpeta del programa, que es la carpeta actual: "
+                                 "no existe el archivo o la carpeta.";
+    EXPECT_EQ(visto, esperado);
     EXPECT_FALSE(Existe("log"));
 }
 
@@ -274,6 +343,62 @@ TEST_F(ArranqueTest, UnaActualizacionFallidaTerminaYSeRepiteEnElProximoArranque)
     EXPECT_EQ(Correr(), FinArranque::Terminar);
     ASSERT_FALSE(ui_.messages().empty());
     EXPECT_EQ(ui_.messages()[0].text, "SE ACTUALIZARA LA BASE DE DATOS");
+}
+
+// An old database keeps its passwords in plain form. After the upgrade neither the new file nor the
+// kept old one holds any of them in the clear; both hold the same hash forms, the users get in with
+// their passwords, and the old file is still the whole backup it is for everything else.
+TEST_F(ArranqueTest, LaActualizacionNoDejaClavesEnClaroEnNingunaDeLasDosBases)
+{
+    for (int nivel : {1, 3, 5}) {
+        SCOPED_TRACE("nivel " + std::to_string(nivel));
+        for (const char* f : {q47db::kMainDb, q47db::kWorkDb, q47db::kUpgradeOld})
+            fs::remove(Ruta(f));
+        fs::remove_all(Ruta("log"));
+        fs::copy_file(std::string(Q47_BIN_DIR) + "/" + q47db::kWorkTemplate, Ruta(q47db::kWorkDb));
+        bases_antiguas::Crear(Ruta(q47db::kMainDb), nivel);
+        const bool antiguo = nivel == 1;
+        Sql(antiguo ? "INSERT INTO AUREG (LINK,XFEC,E1,S1) VALUES ('7',20240305,'08:00','12:00')"
+                    : "INSERT INTO AUREG (LINK,XFEC) VALUES ('7',20240305)");
+        // Plain passwords (two users share one), one no typed password matches (lower case), one
+        // already hashed, and one never set.
+        Sql("INSERT INTO USU (USUNOM,USUPSW) VALUES ('ANA','PLANA4471')");
+        Sql("INSERT INTO USU (USUNOM,USUPSW) VALUES ('LUIS','PLANA4471')");
+        Sql("INSERT INTO USU (USUNOM,USUPSW) VALUES ('EVA','minuscula9915')");
+        Sql("INSERT INTO USU (USUNOM,USUPSW) VALUES ('RAUL',?)", {HashPassword("YAHASH")});
+        Sql("INSERT INTO USU (USUNOM) VALUES ('NULO')");
+        ui_.clear();
+        pantallas_ = PantallasGuion();
+        pantallas_.Teclear("luis", "plana4471");
+        ASSERT_EQ(Correr(), FinArranque::Principal) << (Mensajes().empty() ? "" : Mensajes().back());
+        EXPECT_EQ(Mensajes(), (std::vector<std::string>{"SE ACTUALIZARA LA BASE DE DATOS", "ACTUALIZACION FINALIZADA"}));
+        Descartar();
+
+        for (const char* f : {q47db::kMainDb, q47db::kUpgradeOld}) {
+            SCOPED_TRACE(f);
+            std::ifstream in(Ruta(f), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            for (const char* plana : {"PLANA4471", "minuscula9915"})
+                EXPECT_EQ(bytes.find(plana), std::string::npos) << plana;
+            EXPECT_FALSE(q47::dao::repairDatabase(Ruta(f)).damaged);
+            EXPECT_EQ(Valor("SELECT COUNT(*) FROM USU WHERE USUPSW NOT LIKE '$argon2id$%'", f), "0");
+            EXPECT_EQ(Valor("SELECT COUNT(*) FROM USU WHERE USUPSW IS NULL", f), "1");
+            const std::string ana = Valor("SELECT USUPSW FROM USU WHERE USUNOM='ANA'", f);
+            EXPECT_TRUE(CheckPassword("PLANA4471", ana));
+            EXPECT_EQ(Valor("SELECT USUPSW FROM USU WHERE USUNOM='LUIS'", f), ana);
+            const std::string eva = Valor("SELECT USUPSW FROM USU WHERE USUNOM='EVA'", f);
+            EXPECT_FALSE(CheckPassword("MINUSCULA9915", eva));
+            EXPECT_FALSE(CheckPassword("minuscula9915", eva));
+            EXPECT_TRUE(CheckPassword("YAHASH", Valor("SELECT USUPSW FROM USU WHERE USUNOM='RAUL'", f)));
+        }
+        // The same hashes in both files; the old file keeps its own rows and layout.
+        EXPECT_EQ(Valor("SELECT group_concat(USUPSW) FROM USU", q47db::kMainDb),
+                  Valor("SELECT group_concat(USUPSW) FROM USU", q47db::kUpgradeOld));
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM AUREG WHERE LINK='7'", q47db::kUpgradeOld), "1");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM pragma_table_info('AUREG') WHERE name='E1'", q47db::kUpgradeOld),
+                  antiguo ? "1" : "0");
+        EXPECT_FALSE(Existe((std::string(q47db::kUpgradeOld) + "-journal").c_str()));
+    }
 }
 
 // --- Login -----------------------------------------------------------------------------------------
