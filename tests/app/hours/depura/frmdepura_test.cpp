@@ -89,6 +89,21 @@ TEST_F(FrmDepuraTest, ListaF3)
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG WHERE REGLEG='B7'"), 1);
 }
 
+// F3 with an employee table that cannot be read: the reason is shown and the box stays in its place.
+TEST_F(FrmDepuraTest, ListaF3SinTablaDeEmpleadosMuestraElErrorYDejaLaCaja)
+{
+    Abrir();
+    QTest::keyClicks(ventana->TxtLegajo(), "a1");
+    db.execute("DROP TABLE EMP");
+    QTest::keyClick(ventana->TxtLegajo(), Qt::Key_F3);
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_NE(operador.messages()[0].text.find("EMP"), std::string::npos) << operador.messages()[0].text;
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_TRUE(ventana->TxtLegajo()->isVisible());
+    EXPECT_FALSE(ventana->cmb()->isVisible());
+    EXPECT_EQ(ventana->TxtLegajo()->text(), "a1");
+}
+
 TEST_F(FrmDepuraTest, DepurarCierraLaVentana)
 {
     Abrir();
