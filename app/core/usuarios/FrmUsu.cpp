@@ -1,5 +1,7 @@
 #include "app/core/usuarios/FrmUsu.h"
 
+#include "app/core/Password.h"
+
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +19,7 @@ FrmUsu::FrmUsu(dao::Database& db, QWidget* parent) : FrmMantenimiento(parent)
     lblNom_->setObjectName("LblNom");
     txtNom_ = new QLineEdit(areaDetalle_);
     txtNom_->setObjectName("TxtNom");
-    txtNom_->setMaxLength(30);
+    txtNom_->setMaxLength(kLargoUsuario);
     form->addRow(lblNom_, txtNom_);
     const QString captions[2] = {QStringLiteral("Clave"), QStringLiteral("Verificación")};
     for (int i = 0; i < 2; ++i) {
@@ -25,7 +27,7 @@ FrmUsu::FrmUsu(dao::Database& db, QWidget* parent) : FrmMantenimiento(parent)
         lblPsw_[i]->setObjectName(QStringLiteral("LblPsw%1").arg(i));
         txtPsw_[i] = new QLineEdit(areaDetalle_);
         txtPsw_[i]->setObjectName(QStringLiteral("TxtPsw%1").arg(i));
-        txtPsw_[i]->setMaxLength(20);
+        txtPsw_[i]->setMaxLength(kLargoClave);
         txtPsw_[i]->setEchoMode(QLineEdit::Password);
         txtPsw_[i]->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // "*"
         form->addRow(lblPsw_[i], txtPsw_[i]);

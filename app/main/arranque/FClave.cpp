@@ -59,7 +59,7 @@ FClave::FClave(QWidget* parent) : QDialog(parent)
 
 std::string FClave::Normalizar(const QString& texto, int ancho)
 {
-    return texto.trimmed().toUpper().left(ancho).leftJustified(ancho, ' ').toStdString();
+    return QString::fromStdString(NormalizarTexto(texto.toStdString(), ancho)).leftJustified(ancho, ' ').toStdString();
 }
 
 void FClave::Cmd_Click(int index)
