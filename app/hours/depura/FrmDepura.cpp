@@ -94,6 +94,8 @@ FrmDepura::~FrmDepura() = default;
 
 void FrmDepura::CmdProcesar_Click()
 {
+    // The box shows the legajo the purge works with before the questions name it.
+    txtLegajo_->setText(txtLegajo_->text().trimmed().toUpper());
     FormDepura form{chkRegistros_->isChecked(), chkTarjetas_->isChecked(), txtLegajo_->text(), dt_->date()};
     bool hecho = false;
     core::MostrarErrores([&] {

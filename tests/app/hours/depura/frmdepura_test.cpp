@@ -83,6 +83,7 @@ TEST_F(FrmDepuraTest, ListaF3)
 
     // The legajo purged is the box's, chosen from the list.
     ventana->CHKREGISTROS()->setChecked(true);
+    operador.queueAnswer(ui::Answer::Yes);
     Clic("CmdProcesar");
     EXPECT_FALSE(ventana->isVisible());
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG WHERE REGLEG='A1'"), 1);
@@ -110,7 +111,14 @@ TEST_F(FrmDepuraTest, DepurarCierraLaVentana)
     ventana->DT()->setDate(QDate(2024, 3, 1));
     ventana->CHKREGISTROS()->setChecked(true);
     QTest::keyClicks(ventana->TxtLegajo(), " a1 ");
+    // While the question is open, the box already shows the legajo it names.
+    QString cajaDuranteLaPregunta;
+    operador.onMessage = [&](const ui::Message&) {
+        cajaDuranteLaPregunta = ventana->TxtLegajo()->text();
+        return ui::Answer::Yes;
+    };
     Clic("CmdProcesar");
+    EXPECT_EQ(cajaDuranteLaPregunta, "A1");
     EXPECT_FALSE(ventana->isVisible());
     EXPECT_EQ(ventana->TxtLegajo()->text(), "A1");
     EXPECT_EQ(ventana->Msg()->text(), "Proceso Finalizado");
@@ -138,6 +146,7 @@ TEST_F(FrmDepuraTest, UnaDepuracionDetenidaDejaLaVentanaAbierta)
 
     db.execute("CREATE TRIGGER falla BEFORE DELETE ON REG BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
     ventana->CHKREGISTROS()->setChecked(true);
+    operador.queueAnswer(ui::Answer::Yes);
     Clic("CmdProcesar");
     EXPECT_TRUE(ventana->isVisible());
     EXPECT_NE(operador.messages().back().text.find("disco lleno"), std::string::npos);
