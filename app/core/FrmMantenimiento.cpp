@@ -206,8 +206,10 @@ void FrmMantenimiento::CmdEditar_Click()
         return;
     // The row is stored: the window goes back to browsing even when refilling the list fails.
     try {
-        CargarLista();
-        DespuesDeActualizar();
+        if (ListaCambiada()) {
+            CargarLista();
+            DespuesDeActualizar();
+        }
     } catch (...) {
         CmdCancelar_Click();
         throw;
@@ -234,7 +236,8 @@ void FrmMantenimiento::CmdBorrar_Click()
     if (!Confirmar())
         return;
     Borrar(clave);
-    CargarLista();
+    if (ListaCambiada())
+        CargarLista();
 }
 
 void FrmMantenimiento::Proteger(const std::function<void()>& accion)

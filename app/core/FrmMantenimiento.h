@@ -84,6 +84,9 @@ protected:
     virtual QString ClaveDeFila(const QTreeWidgetItem* item) const;
     virtual void EntrarEdicion() {}                       // extra steps of IniciarEdicion
     virtual void DespuesDeActualizar() {}                 // after a save has refilled the list
+    // Whether the save or delete that just ended changed the rows the list shows, so that the list is
+    // filled again (which loses the operator's sort). By default every save and delete does.
+    virtual bool ListaCambiada() const { return true; }
 
     // "¿Confirma la Operación?" with Yes/No, Yes the default, exclamation icon.
     virtual bool Confirmar();

@@ -59,21 +59,7 @@ bool FrmUsu::LoadFields(const QString& clave)
     txtNom_->setText(form.TxtNom);
     txtPsw_[0]->clear();
     txtPsw_[1]->clear();
-    abierto_ = form.TxtNom;
     return true;
-}
-
-void FrmUsu::DespuesDeActualizar()
-{
-    // A modification leaves the list as it was: its row stays the selected one.
-    if (Editando() != EstadoEdicion::Modificando)
-        return;
-    for (int i = 0; i < Lst()->topLevelItemCount(); ++i) {
-        if (Lst()->topLevelItem(i)->text(0) == abierto_) {
-            Lst()->setCurrentItem(Lst()->topLevelItem(i));
-            return;
-        }
-    }
 }
 
 bool FrmUsu::SaveFields()
@@ -86,6 +72,7 @@ bool FrmUsu::SaveFields()
     try {
         const bool ok = usu_->SaveFields(form);
         txtNom_->setText(form.TxtNom);
+        listaCambiada_ = ok && Editando() == EstadoEdicion::Agregando;
         return ok;
     } catch (...) {
         txtNom_->setText(form.TxtNom);
@@ -95,7 +82,7 @@ bool FrmUsu::SaveFields()
 
 void FrmUsu::Borrar(const QString& clave)
 {
-    usu_->Borrar(clave);
+    listaCambiada_ = usu_->Borrar(clave);
 }
 
 void FrmUsu::LimpiarDetalle()
