@@ -20,7 +20,9 @@ namespace {
 TEST(FClave, MuestraSusCamposConSusLimites)
 {
     FClave d;
-    EXPECT_EQ(d.windowTitle(), "");
+    // No title text: one blank, which a window manager shows as an empty title bar. (An empty title
+    // reaches the window manager as the program's name: Qt fills it in.)
+    EXPECT_EQ(d.windowTitle(), " ");
     EXPECT_EQ(Hijo<QLabel>(d, "Lbl0")->text(), "Usuario");
     EXPECT_EQ(Hijo<QLabel>(d, "Lbl1")->text(), "Clave");
     EXPECT_TRUE(Hijo<QLabel>(d, "Lbl0")->font().bold());
