@@ -1,5 +1,7 @@
 #include "app/core/AppError.h"
 
+#include "app/core/CLogger.h"
+#include "app/core/Globals.h"
 #include "platform/ui/ui.h"
 
 #include <cstdio>
@@ -23,6 +25,23 @@ bool MostrarErrores(const std::function<void()>& accion)
         ui::Ui::current().message(DescripcionError(e), {}, ui::Icon::Critical);
     }
     return false;
+}
+
+void ErrorNoControlado(const std::exception& e)
+{
+    static bool mostrando = false;
+    const std::string texto = DescripcionError(e);
+    if (gLog)
+        gLog->log(QString::fromStdString("Error no controlado: " + texto));
+    else
+        std::fprintf(stderr, "Error no controlado: %s\n", texto.c_str());
+    if (mostrando)
+        return;
+    struct Mostrando {
+        Mostrando() { mostrando = true; }
+        ~Mostrando() { mostrando = false; }
+    } abierto;
+    ui::Ui::current().message(texto, {}, ui::Icon::Critical);
 }
 
 int SalidaDeComando(const std::function<int()>& accion)

@@ -24,6 +24,12 @@ std::string DescripcionError(const std::exception& e);
 // one escape. True when the action ended without error.
 bool MostrarErrores(const std::function<void()>& accion);
 
+// The program's last edge, for an error that escaped every event handler (the application object hands
+// it here): written to the day's log (standard error while there is none) and shown with its
+// description in a critical message box, as MostrarErrores does; the program goes on. An error that
+// arrives while that message box is open is only written.
+void ErrorNoControlado(const std::exception& e);
+
 // The edge of a command-line driver: runs `accion` and returns the exit status it gives; an error it
 // raises is written to standard error (its description, one line) and gives status 1.
 int SalidaDeComando(const std::function<int()>& accion);

@@ -113,13 +113,32 @@ void FrmMantenimiento::Abrir(ConEstadoEdicion& registro, const QString& caption,
     lst_->setHeaderLabels(columnas);
     anchos_ = anchos;
     resize(tamano);
-    const int ancho = lst_->viewport()->width() > 100 ? lst_->viewport()->width() : tamano.width() - 60;
-    for (std::size_t i = 0; i < anchos_.size(); ++i)
-        lst_->setColumnWidth(static_cast<int>(i), static_cast<int>(ancho * anchos_[i]));
+    AplicarAnchos(lst_->viewport()->width() > 100 ? lst_->viewport()->width() : tamano.width() - 60);
     CargarLista();
     columnaOrden_ = 0;
     ascendente_ = true;
     FinalizarEdicion();
+}
+
+void FrmMantenimiento::AplicarAnchos(int ancho)
+{
+    for (std::size_t i = 0; i < anchos_.size(); ++i)
+        lst_->setColumnWidth(static_cast<int>(i), static_cast<int>(ancho * anchos_[i]));
+}
+
+void FrmMantenimiento::ColumnasProporcionales()
+{
+    lst_->header()->setStretchLastSection(false);
+    lst_->viewport()->installEventFilter(this);
+    if (lst_->isVisible())
+        AplicarAnchos(lst_->viewport()->width());
+}
+
+bool FrmMantenimiento::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == lst_->viewport() && e->type() == QEvent::Resize)
+        AplicarAnchos(lst_->viewport()->width());
+    return QDialog::eventFilter(o, e);
 }
 
 EstadoEdicion FrmMantenimiento::Editando() const
@@ -206,8 +225,10 @@ void FrmMantenimiento::CmdEditar_Click()
         return;
     // The row is stored: the window goes back to browsing even when refilling the list fails.
     try {
-        CargarLista();
-        DespuesDeActualizar();
+        if (ListaCambiada()) {
+            CargarLista();
+            DespuesDeActualizar();
+        }
     } catch (...) {
         CmdCancelar_Click();
         throw;
@@ -234,7 +255,8 @@ void FrmMantenimiento::CmdBorrar_Click()
     if (!Confirmar())
         return;
     Borrar(clave);
-    CargarLista();
+    if (ListaCambiada())
+        CargarLista();
 }
 
 void FrmMantenimiento::Proteger(const std::function<void()>& accion)

@@ -70,6 +70,9 @@ protected:
                const QStringList& columnas, const std::vector<double>& anchos, const QSize& tamano = QSize(520, 360));
     // Adds a button to the right of the standard row (the employee window's "Imprimir").
     void AgregarBoton(QPushButton* boton);
+    // From now on the columns keep the fractions of the list's width given to Abrir as the list is
+    // resized, the last one too (it is not stretched to the list's edge).
+    void ColumnasProporcionales();
 
     virtual void CargarLista() = 0;                       // refill Lst from the table
     virtual bool LoadFields(const QString& clave) = 0;   // read the row of the key into the fields
@@ -84,13 +87,18 @@ protected:
     virtual QString ClaveDeFila(const QTreeWidgetItem* item) const;
     virtual void EntrarEdicion() {}                       // extra steps of IniciarEdicion
     virtual void DespuesDeActualizar() {}                 // after a save has refilled the list
+    // Whether the save or delete that just ended changed the rows the list shows, so that the list is
+    // filled again (which loses the operator's sort). By default every save and delete does.
+    virtual bool ListaCambiada() const { return true; }
 
     // "¿Confirma la Operación?" with Yes/No, Yes the default, exclamation icon.
     virtual bool Confirmar();
 
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void AplicarAnchos(int ancho);
     void Aplicar(const EstadoVentana& e);
     void Proteger(const std::function<void()>& accion);
     QString ClaveSeleccionada() const;

@@ -1,5 +1,6 @@
 #include "app/core/ListaF3.h"
 
+#include "app/core/AppError.h"
 #include "platform/ui/ui.h"
 
 #include <QApplication>
@@ -29,14 +30,17 @@ void ListaF3::Alternar()
         caja_->show();
         return;
     }
+    // Read first: a list that cannot be read (a damaged database) is reported with its reason and the
+    // box stays in its place as it was.
+    QStringList items;
+    if (!MostrarErrores([&] {
+            ui::BusyPointer busy;
+            items = elementos_();
+        }))
+        return;
     caja_->hide();
     cmb_->show();
     cmb_->clear();
-    QStringList items;
-    {
-        ui::BusyPointer busy;
-        items = elementos_();
-    }
     visible_ = true;
     cmb_->addItems(items);
     if (!items.isEmpty()) {

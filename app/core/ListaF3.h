@@ -2,7 +2,8 @@
 // The F3 pick list of a legajo or sector box. The window sees F3 before its controls do: F3 hides the
 // box and shows a drop-down list in its place, filled by `elementos` (with the busy pointer shown) and
 // with its first item chosen; choosing an item copies it into the box; F3 again shows the box. Other
-// keys are left alone. The box always holds what the window acts on.
+// keys are left alone. The box always holds what the window acts on. When the items cannot be read,
+// the error is shown with its own text and the box stays.
 
 #include <QObject>
 #include <QStringList>

@@ -18,10 +18,19 @@ void initSodium()
 
 } // namespace
 
-std::string NormalizarClave(std::string_view password)
+std::string NormalizarTexto(std::string_view texto, int ancho)
 {
-    return QString::fromUtf8(password.data(), static_cast<qsizetype>(password.size())).trimmed().toUpper().toStdString();
+    return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()))
+        .trimmed()
+        .toUpper()
+        .left(ancho)
+        .trimmed()
+        .toStdString();
 }
+
+std::string NormalizarUsuario(std::string_view nombre) { return NormalizarTexto(nombre, kLargoUsuario); }
+
+std::string NormalizarClave(std::string_view password) { return NormalizarTexto(password, kLargoClave); }
 
 std::string HashPassword(std::string_view password)
 {

@@ -1,12 +1,22 @@
 #pragma once
-// Stored passwords of table USU: a salted argon2id hash (libsodium's text form, which carries its
-// salt and parameters and starts with "$argon2id$"), or, in rows written before hashing, the plain
-// upper-cased password.
+// User names and passwords of table USU. A password is stored as a salted argon2id hash (libsodium's
+// text form, which carries its salt and parameters and starts with "$argon2id$"), or, in rows written
+// before hashing, as the plain upper-cased password.
 
 #include <string>
 #include <string_view>
 
-// The form passwords are hashed in: blanks around removed, upper case.
+// The widths of the user name and password boxes (of the user window and of the login dialog).
+inline constexpr int kLargoUsuario = 30;
+inline constexpr int kLargoClave = 20;
+
+// A typed text as table USU keeps it and the login compares it: blanks around removed, upper case, cut
+// to `ancho` characters and blanks around removed again. The cut comes after upper-casing, which may
+// lengthen a text ("ß" gives "SS"), so the user window and the login dialog, which both go through
+// here, give the same text for the same typing.
+std::string NormalizarTexto(std::string_view texto, int ancho);
+// NormalizarTexto at the width of each box.
+std::string NormalizarUsuario(std::string_view nombre);
 std::string NormalizarClave(std::string_view password);
 
 // The stored form of a password (normalized first), with a fresh salt each time.

@@ -398,8 +398,9 @@ void FormP::BorrarReloj()
     auto& ui = ui::Ui::current();
     if (!relojUsable_)
         return;
-    if (ui.message("Confirma Borrar Registros", ui::kProgramTitle, ui::Icon::Question, ui::Buttons::YesNo) !=
-        ui::Answer::Yes)
+    // "No" is the default: Enter alone erases nothing (the punches may not be downloaded yet).
+    if (ui.message("Confirma Borrar Registros", ui::kProgramTitle, ui::Icon::Question, ui::Buttons::YesNo,
+                   ui::Answer::No) != ui::Answer::Yes)
         return;
     rexalx::VelkorTR& tr = core::Frc::get().Tr();
     {

@@ -1,13 +1,14 @@
 // q47win: the program. Runs start-up in the current directory (the program folder) and then lives in
-// the main window's event loop.
+// the main window's event loop. An error that escapes an event handler is logged and shown there, and
+// the program goes on.
 #include "app/core/AppError.h"
 #include "app/main/FormP.h"
 #include "app/main/arranque/Espanol.h"
 #include "app/main/arranque/GuardiaArranque.h"
 #include "app/main/arranque/Main.h"
 #include "app/main/arranque/PantallasQt.h"
+#include "platform/ui/application.h"
 
-#include <QApplication>
 #include <QStringList>
 
 #include <cstdlib>
@@ -15,14 +16,15 @@
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<QApplication> app;
+    std::unique_ptr<q47::ui::Application> app;
     std::unique_ptr<q47::app::PantallasQt> pantallas;
     std::unique_ptr<q47::app::Main> arranque;   // holds the folder's lock for the whole run
     {
         // Until the main window is up, no failure aborts: it is a run-time error of start-up.
         q47::app::GuardiaArranque guardia;
         try {
-            app = std::make_unique<QApplication>(argc, argv);
+            app = std::make_unique<q47::ui::Application>(argc, argv);
+            q47::ui::Application::setErrorHandler(q47::core::ErrorNoControlado);
             q47::app::PonerEspanol(*app);
 
             QStringList argumentos = QCoreApplication::arguments();

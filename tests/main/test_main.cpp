@@ -1,8 +1,11 @@
-// Shared entry point of every test program: a QApplication (offscreen unless the caller chose a
-// platform) so widget tests and plain tests run alike without a display.
+// Shared entry point of every test program: the program's application object (offscreen unless the
+// caller chose a platform) so widget tests and plain tests run alike without a display. An exception
+// that escapes an event handler fails the running test with its text and the test program goes on (a
+// test of the program's own report of it installs that handler for its duration).
+#include "platform/ui/application.h"
+
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -11,6 +14,9 @@ int main(int argc, char** argv)
     if (!getenv("QTEST_FUNCTION_TIMEOUT"))
         setenv("QTEST_FUNCTION_TIMEOUT", "60000", 0);
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    q47::ui::Application app(argc, argv);
+    q47::ui::Application::setErrorHandler([](const std::exception& e) {
+        ADD_FAILURE() << "Una excepción escapó de un manejador de eventos: " << e.what();
+    });
     return RUN_ALL_TESTS();
 }

@@ -3,11 +3,12 @@
 // ("NN-name.png", with "NN-name.txt" beside it: title, default button, Tab order), the program folder
 // it used ("programa") and the files it wrote ("salidas"). Prints each step with its time and every
 // check that failed; exits 0 when all held, 1 otherwise.
+#include "app/core/AppError.h"
 #include "app/main/arranque/Espanol.h"
+#include "platform/ui/application.h"
 #include "tools/q47tour/Fotos.h"
 #include "tools/q47tour/Recorrido.h"
 
-#include <QApplication>
 #include <QDir>
 
 #include <cstdio>
@@ -34,7 +35,8 @@ public:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    q47::ui::Application app(argc, argv);
+    q47::ui::Application::setErrorHandler(q47::core::ErrorNoControlado);
     q47::app::PonerEspanol(app);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() > 2) {

@@ -357,6 +357,9 @@ void Fconfig::Cmd_Click(int indice)
 
 void Fconfig::Confirmar_Click()
 {
+    // A load that failed left the settings unshown: nothing of the dialog can be stored.
+    if (!confirmar_->isEnabled())
+        return;
     auto& ui = ui::Ui::current();
     const FormOpciones f = LeerOpciones();
     if (auto error = ValidarOpciones(f)) {

@@ -11,6 +11,8 @@ namespace q47::core {
 
 namespace {
 
+constexpr std::int32_t kMinutosDelDia = 24 * 60;
+
 QString dosCifras(long v)
 {
     const QString cifras = QStringLiteral("%1").arg(std::labs(v), 2, 10, QChar('0'));
@@ -68,6 +70,10 @@ int comoCasilla(int propiedad) { return propiedad == kTildada || propiedad == kI
 
 FormOpciones LeerOpciones(const CCfgFile& cfg)
 {
+    // The picker shows a time of day; a value it cannot show would be stored back as another one.
+    if (cfg.Cn < 0 || cfg.Cn >= kMinutosDelDia)
+        throw AppError("Error: El corte para horarios nocturnos de Q47WIN.CFG (CN=" + std::to_string(cfg.Cn) +
+                       ") no es una hora del día (0 a " + std::to_string(kMinutosDelDia - 1) + " minutos, 00:00 a 23:59).");
     FormOpciones f;
     f.Touch = cfg.ModoTouch == 1 ? kTildada : kSinTildar;
     f.Continuo = cfg.continuo == 1 ? kTildada : kSinTildar;

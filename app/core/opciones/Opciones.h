@@ -33,7 +33,9 @@ struct FormOpciones {
 
 // The form as loading fills it from the configuration: numbers formatted "00", texts as stored,
 // Touch and Continuo ticked only when their property is 1, the other two checks taking their property
-// as the state, the picker at Cn / 60 hours and Cn % 60 minutes.
+// as the state, the picker at Cn / 60 hours and Cn % 60 minutes. A night cut-off that is no time of day
+// (below 0 or from 1440 on, as a hand-edited file may hold) cannot be shown: AppError with the text
+// that names it.
 FormOpciones LeerOpciones(const CCfgFile& cfg);
 
 // The first failing check of accepting, in order, as its message; nothing when all pass.

@@ -1,5 +1,7 @@
 #include "app/core/usuarios/FrmUsu.h"
 
+#include "app/core/Password.h"
+
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +19,7 @@ FrmUsu::FrmUsu(dao::Database& db, QWidget* parent) : FrmMantenimiento(parent)
     lblNom_->setObjectName("LblNom");
     txtNom_ = new QLineEdit(areaDetalle_);
     txtNom_->setObjectName("TxtNom");
-    txtNom_->setMaxLength(30);
+    txtNom_->setMaxLength(kLargoUsuario);
     form->addRow(lblNom_, txtNom_);
     const QString captions[2] = {QStringLiteral("Clave"), QStringLiteral("Verificación")};
     for (int i = 0; i < 2; ++i) {
@@ -25,7 +27,7 @@ FrmUsu::FrmUsu(dao::Database& db, QWidget* parent) : FrmMantenimiento(parent)
         lblPsw_[i]->setObjectName(QStringLiteral("LblPsw%1").arg(i));
         txtPsw_[i] = new QLineEdit(areaDetalle_);
         txtPsw_[i]->setObjectName(QStringLiteral("TxtPsw%1").arg(i));
-        txtPsw_[i]->setMaxLength(20);
+        txtPsw_[i]->setMaxLength(kLargoClave);
         txtPsw_[i]->setEchoMode(QLineEdit::Password);
         txtPsw_[i]->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // "*"
         form->addRow(lblPsw_[i], txtPsw_[i]);
@@ -57,21 +59,7 @@ bool FrmUsu::LoadFields(const QString& clave)
     txtNom_->setText(form.TxtNom);
     txtPsw_[0]->clear();
     txtPsw_[1]->clear();
-    abierto_ = form.TxtNom;
     return true;
-}
-
-void FrmUsu::DespuesDeActualizar()
-{
-    // A modification leaves the list as it was: its row stays the selected one.
-    if (Editando() != EstadoEdicion::Modificando)
-        return;
-    for (int i = 0; i < Lst()->topLevelItemCount(); ++i) {
-        if (Lst()->topLevelItem(i)->text(0) == abierto_) {
-            Lst()->setCurrentItem(Lst()->topLevelItem(i));
-            return;
-        }
-    }
 }
 
 bool FrmUsu::SaveFields()
@@ -84,6 +72,7 @@ bool FrmUsu::SaveFields()
     try {
         const bool ok = usu_->SaveFields(form);
         txtNom_->setText(form.TxtNom);
+        listaCambiada_ = ok && Editando() == EstadoEdicion::Agregando;
         return ok;
     } catch (...) {
         txtNom_->setText(form.TxtNom);
@@ -93,7 +82,7 @@ bool FrmUsu::SaveFields()
 
 void FrmUsu::Borrar(const QString& clave)
 {
-    usu_->Borrar(clave);
+    listaCambiada_ = usu_->Borrar(clave);
 }
 
 void FrmUsu::LimpiarDetalle()

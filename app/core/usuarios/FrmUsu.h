@@ -27,11 +27,12 @@ protected:
     void Borrar(const QString& clave) override;
     void LimpiarDetalle() override;
     QWidget* CampoClave() const override;
-    void DespuesDeActualizar() override;
+    bool ListaCambiada() const override { return listaCambiada_; }
 
 private:
     std::unique_ptr<Usuarios> usu_;
-    QString abierto_;   // user opened by the last modification
+    // Only an addition or a delete that deleted changes the list: a modification keeps the name.
+    bool listaCambiada_ = false;
     QLabel* lblNom_ = nullptr;
     QLineEdit* txtNom_ = nullptr;
     QLabel* lblPsw_[2] = {nullptr, nullptr};

@@ -8,8 +8,6 @@ namespace q47::core {
 
 namespace {
 
-constexpr int kLargoNombre = 30;
-
 dao::Value Texto(const QString& s)
 {
     return dao::Value(s.toStdString());
@@ -55,7 +53,7 @@ bool Usuarios::LoadFields(const QString& nombre, FormUsu& form) const
 
 bool Usuarios::SaveFields(FormUsu& form)
 {
-    form.TxtNom = form.TxtNom.trimmed().toUpper().left(kLargoNombre);
+    form.TxtNom = QString::fromStdString(NormalizarUsuario(form.TxtNom.toStdString()));
     // Compared as typed: a verification that differs only in letter case is refused too.
     if (form.TxtPsw[0] != form.TxtPsw[1] || form.TxtNom.isEmpty()) {
         Error("Error: La clave y su verificación NO coinciden");

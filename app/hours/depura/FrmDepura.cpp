@@ -84,11 +84,7 @@ FrmDepura::FrmDepura(dao::Database& db, CCfgFile& cfg, const std::string& carpet
     principal->addWidget(frm_);
     principal->addLayout(botones);
 
-    lista_ = new core::ListaF3(this, txtLegajo_, cmb_, [this] {
-        QStringList legajos;
-        core::MostrarErrores([&] { legajos = depura_.Legajos(); });
-        return legajos;
-    });
+    lista_ = new core::ListaF3(this, txtLegajo_, cmb_, [this] { return depura_.Legajos(); });
 
     connect(cmdProcesar_, &QPushButton::clicked, this, &FrmDepura::CmdProcesar_Click);
     connect(cmdSalir_, &QPushButton::clicked, this, &FrmDepura::CmdSalir_Click);
@@ -98,6 +94,8 @@ FrmDepura::~FrmDepura() = default;
 
 void FrmDepura::CmdProcesar_Click()
 {
+    // The box shows the legajo the purge works with before the questions name it.
+    txtLegajo_->setText(txtLegajo_->text().trimmed().toUpper());
     FormDepura form{chkRegistros_->isChecked(), chkTarjetas_->isChecked(), txtLegajo_->text(), dt_->date()};
     bool hecho = false;
     core::MostrarErrores([&] {

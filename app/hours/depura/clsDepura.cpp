@@ -17,10 +17,11 @@ namespace q47::hours {
 
 namespace {
 
+// "No" is the default: Enter alone deletes nothing.
 bool Preguntar(const std::string& texto)
 {
     return ui::Ui::current().message(texto, "Depuración", ui::Icon::Exclamation, ui::Buttons::YesNo,
-                                      ui::Answer::Yes) == ui::Answer::Yes;
+                                      ui::Answer::No) == ui::Answer::Yes;
 }
 
 } // namespace

@@ -14,7 +14,9 @@ namespace q47::app {
 FClave::FClave(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FClave");
-    setWindowTitle(QString());
+    // No title text. An empty title would be filled with the program's name by Qt on its way to the
+    // window manager; a single blank is shown as it is: an empty title bar.
+    setWindowTitle(QStringLiteral(" "));
     setWindowIcon(core::Frc::get().icon());
 
     auto* grid = new QGridLayout(this);
@@ -59,7 +61,7 @@ FClave::FClave(QWidget* parent) : QDialog(parent)
 
 std::string FClave::Normalizar(const QString& texto, int ancho)
 {
-    return texto.trimmed().toUpper().left(ancho).leftJustified(ancho, ' ').toStdString();
+    return QString::fromStdString(NormalizarTexto(texto.toStdString(), ancho)).leftJustified(ancho, ' ').toStdString();
 }
 
 void FClave::Cmd_Click(int index)

@@ -1,8 +1,11 @@
 #pragma once
 // FClave: the login dialog. Asks for a user name and a password and hands them to start-up through
-// gUser (30 characters) and gPassword (20 characters): blanks around removed, upper case, cut to
-// their width and padded with blanks. It checks nothing itself. "&Cancelar", Escape and the close box
+// gUser (30 characters) and gPassword (20 characters), each as the user window stores it (blanks
+// around removed, upper case, cut to its width: NormalizarTexto) and padded with blanks. It checks
+// nothing itself. "&Cancelar", Escape and the close box
 // all leave both texts blank, which start-up reads as giving up.
+
+#include "app/core/Password.h"
 
 #include <QDialog>
 
@@ -17,13 +20,12 @@ namespace q47::app {
 class FClave : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kLargoUsuario = 30;
-    static constexpr int kLargoClave = 20;
+    static constexpr int kLargoUsuario = ::kLargoUsuario;
+    static constexpr int kLargoClave = ::kLargoClave;
 
     explicit FClave(QWidget* parent = nullptr);
 
-    // A typed text as the dialog hands it on: trimmed, upper case, cut to `ancho` characters and
-    // padded with blanks to `ancho`.
+    // A typed text as the dialog hands it on: NormalizarTexto at `ancho`, padded with blanks to `ancho`.
     static std::string Normalizar(const QString& texto, int ancho);
 
     void Cmd_Click(int index);

@@ -70,6 +70,7 @@ FrmEmp::FrmEmp(dao::Database& db, const core::ModoTarjeta& modo, QWidget* parent
     Abrir(*emp_, QStringLiteral("Empleados"), QStringLiteral("Empleados"),
           {QStringLiteral("Legajo"), QStringLiteral("Nombre"), QStringLiteral("Tarjeta")}, {0.2, 0.6, 0.2},
           QSize(720, 400));
+    ColumnasProporcionales();
 }
 
 FrmEmp::~FrmEmp() = default;

@@ -1,10 +1,24 @@
-// The edges of the program's one error type: a window's message box, a driver's exit status.
+// The edges of the program's one error type: a window's message box, a driver's exit status, and the
+// program's last edge for an error that escaped an event handler.
 #include "app/core/AppError.h"
+#include "app/core/CLogger.h"
+#include "app/core/Globals.h"
 #include "platform/dao/dao_error.h"
+#include "platform/ui/application.h"
 #include "platform/ui/scripted_ui.h"
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
 #include <stdexcept>
 
 using namespace q47;
@@ -53,6 +67,119 @@ TEST(AppError, UnComandoTerminaConSuEstadoOConUnoYElTextoEnLaSalidaDeErrores)
               }),
               1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "No se encuentra el archivo de base de datos 'x'.\n");
+}
+
+
+// The program's last edge: an error that escapes an event handler reaches the application object, which
+// hands it to ErrorNoControlado (as main() sets it up): a line in the day's log, its description in a
+// critical box, and the program goes on with the next event.
+class ErrorNoControladoTest : public ::testing::Test {
+protected:
+    ErrorNoControladoTest()
+    {
+        log_ = std::make_unique<CLogger>(carpeta.path() + QStringLiteral("/log"));
+        log_->initLog();
+        gLog = log_.get();
+        anterior_ = ui::Application::setErrorHandler(core::ErrorNoControlado);
+    }
+    ~ErrorNoControladoTest() override
+    {
+        ui::Application::setErrorHandler(anterior_);
+        gLog = nullptr;
+    }
+    QString Log() const
+    {
+        QFile f(log_->fileName());
+        f.open(QIODevice::ReadOnly);
+        return QString::fromLatin1(f.readAll());
+    }
+
+    QTemporaryDir carpeta;
+    std::unique_ptr<CLogger> log_;
+    ui::Application::ErrorHandler anterior_;
+    ui::ScriptedUi operador;
+    ui::ScopedUi instalado{operador};
+};
+
+TEST_F(ErrorNoControladoTest, UnErrorQueEscapaDeUnManejadorSeRegistraSeMuestraYElProgramaSigue)
+{
+    QDialog ventana;
+    auto* boton = new QPushButton(QStringLiteral("Leer"), &ventana);
+    auto* caja = new QLineEdit(&ventana);
+    auto* layout = new QVBoxLayout(&ventana);
+    layout->addWidget(boton);
+    layout->addWidget(caja);
+    int clics = 0;
+    QObject::connect(boton, &QPushButton::clicked, [&] {
+        ++clics;
+        if (clics == 1)
+            throw core::AppError("Error en la instrucción SQL: no such table: EMP");
+        throw 42;   // not even a std::exception
+    });
+    // A window's own key filter that fails, as the F3 list did.
+    struct Filtro : QObject {
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3)
+                throw std::runtime_error("no se pudo leer la lista");
+            return false;
+        }
+    } filtro;
+    qApp->installEventFilter(&filtro);
+    ventana.show();
+
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QTest::keyClick(caja, Qt::Key_F3);
+    qApp->removeEventFilter(&filtro);
+
+    const std::vector<std::string> esperados = {"Error en la instrucción SQL: no such table: EMP",
+                                                "Error inesperado: la operación no pudo completarse.",
+                                                "no se pudo leer la lista"};
+    ASSERT_EQ(operador.messages().size(), esperados.size());
+    for (std::size_t i = 0; i < esperados.size(); ++i) {
+        EXPECT_EQ(operador.messages()[i].text, esperados[i]);
+        EXPECT_EQ(operador.messages()[i].icon, ui::Icon::Critical);
+        EXPECT_TRUE(Log().contains(QString::fromStdString("Error no controlado: " + esperados[i]))) << Log().toStdString();
+    }
+    // The window is still there and takes the next event as usual.
+    QTest::keyClicks(caja, "sigue");
+    EXPECT_EQ(caja->text(), QStringLiteral("sigue"));
+    EXPECT_TRUE(ventana.isVisible());
+    EXPECT_EQ(clics, 2);
+}
+
+// An error that escapes while its message box is open (the box's own events) is written to the log
+// but not shown again, so one fault cannot pile up boxes.
+TEST_F(ErrorNoControladoTest, MientrasSuCuadroEstaAbiertoOtroErrorSoloSeRegistra)
+{
+    QPushButton boton;
+    QObject::connect(&boton, &QPushButton::clicked, [] { throw core::AppError("segundo"); });
+    operador.onMessage = [&](const ui::Message&) {
+        QTest::mouseClick(&boton, Qt::LeftButton);
+        return ui::Answer::Ok;
+    };
+    boton.show();
+    core::ErrorNoControlado(core::AppError("primero"));
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].text, "primero");
+    EXPECT_TRUE(Log().contains(QStringLiteral("Error no controlado: primero")));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Error no controlado: segundo")));
+
+    // Once the box is closed, the next one is shown again.
+    operador.onMessage = nullptr;
+    QTest::mouseClick(&boton, Qt::LeftButton);
+    EXPECT_EQ(operador.messages().size(), 2u);
+}
+
+// Before the day's log opens (and after it closes) the line goes to standard error.
+TEST_F(ErrorNoControladoTest, SinLogElErrorVaALaSalidaDeErrores)
+{
+    gLog = nullptr;
+    testing::internal::CaptureStderr();
+    core::ErrorNoControlado(core::AppError("sin registro"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error no controlado: sin registro\n");
+    ASSERT_EQ(operador.messages().size(), 1u);
 }
 
 } // namespace

@@ -39,4 +39,36 @@ TEST(Password, PlainStoredValuesCompareExactly)
     EXPECT_FALSE(CheckPassword("X", "$argon2id$v=19$m=65536,t=2,p=1$broken")); // damaged hash: refused
 }
 
+// What the user window stores and the login dialog delivers: trimmed, upper case, cut to the box width
+// after upper-casing (which may lengthen the text) and trimmed again.
+TEST(Password, NormalizingCutsAfterUpperCasing)
+{
+    const std::string ss19 = "SSABCDEFGHIJKLMNOPQ";
+    struct Case {
+        const char* typed;
+        int width;
+        std::string normal;
+    } cases[] = {
+        {"  clave ", 20, "CLAVE"},
+        {"ñandú", 20, "ÑANDÚ"},
+        {"ßabcdefghijklmnopqr", 20, ss19 + "R"},           // 19 typed, 20 after upper-casing
+        {"ßabcdefghijklmnopqrs", 20, ss19 + "R"},          // 20 typed, 21 after: cut to 20
+        {"ßabcdefghijklmnopq r", 20, ss19},                // the cut leaves a blank: trimmed
+        {"ßßßßßßßßßßßßßßßßßßßß", 20, std::string(20, 'S')}, // 40 after upper-casing
+        {"abcdefghijklmnopqrstuvwxyz", 20, "ABCDEFGHIJKLMNOPQRST"},
+        {"ßabc", 3, "SSA"},
+        {"", 20, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NormalizarTexto(c.typed, c.width), c.normal) << c.typed;
+        EXPECT_EQ(NormalizarTexto(c.normal, c.width), c.normal) << c.typed;   // the stored form stays as it is
+    }
+    EXPECT_EQ(NormalizarClave("ßabcdefghijklmnopqrs"), ss19 + "R");
+    EXPECT_EQ(NormalizarUsuario(" ana "), "ANA");
+    // The hash is of the cut text: the 20 characters the login dialog can deliver log in.
+    const std::string h = HashPassword("ßabcdefghijklmnopqrs");
+    EXPECT_TRUE(CheckPassword(ss19 + "R", h));
+    EXPECT_FALSE(CheckPassword(ss19 + "X", h));
+}
+
 } // namespace

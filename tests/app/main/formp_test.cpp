@@ -293,18 +293,22 @@ TEST_F(FormPTest, APortOutsideCom1ToCom9IsRefusedWhenSelectedAndNeverAddressed)
     EXPECT_TRUE(ventana->btnMnu(kBorrarReloj)->isEnabled());
 }
 
-TEST_F(FormPTest, EraseAnsweredNoSendsNothing)
+// No, or Enter alone ("No" is the default button), sends nothing to the recorder.
+TEST_F(FormPTest, EraseAnsweredNoOrEnterAloneSendsNothing)
 {
     Abrir();
     ClicReloj(2);
     estado.scripted.queueAnswer(ui::Answer::No);
     ClicComando(kBorrarReloj);
-    ASSERT_EQ(estado.scripted.messages().size(), 1u);
-    const auto& m = estado.scripted.messages()[0];
-    EXPECT_EQ(m.text, "Confirma Borrar Registros");
-    EXPECT_EQ(m.title, "Q47Win");
-    EXPECT_EQ(m.icon, ui::Icon::Question);
-    EXPECT_EQ(m.buttons, ui::Buttons::YesNo);
+    ClicComando(kBorrarReloj);   // nothing queued: the default button
+    ASSERT_EQ(estado.scripted.messages().size(), 2u);
+    for (const auto& m : estado.scripted.messages()) {
+        EXPECT_EQ(m.text, "Confirma Borrar Registros");
+        EXPECT_EQ(m.title, "Q47Win");
+        EXPECT_EQ(m.icon, ui::Icon::Question);
+        EXPECT_EQ(m.buttons, ui::Buttons::YesNo);
+        EXPECT_EQ(m.defaultAnswer, ui::Answer::No);
+    }
     EXPECT_TRUE(sim3->framesReceived().empty());
     EXPECT_EQ(sim3->punches().size(), 5u);
 }

@@ -50,6 +50,28 @@ protected:
     }
 };
 
+// "Legajo", "Nombre" and "Tarjeta" are 2/10, 6/10 and 2/10 of the list's width, at its opening size
+// and after the window is resized; the last column is not stretched to the edge.
+TEST_F(FrmEmpTest, LasColumnasSonDosSeisYDosDecimosDelAncho)
+{
+    for (int i = 0; i < 40; ++i)   // enough rows for the vertical scroll bar to take its part
+        InsertarEmpleado(base, {.leg = QString::number(100 + i).toStdString(), .nom = "EMPLEADO", .trj = i + 1});
+    Abrir();
+    auto* lst = ventana->Lst();
+    EXPECT_FALSE(lst->header()->stretchLastSection());
+    for (int ancho : {0, 1000, 560}) {
+        if (ancho > 0)
+            ventana->resize(ancho, ventana->height());
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(ancho);
+        const int lista = lst->viewport()->width();
+        EXPECT_EQ(lst->columnWidth(0), int(lista * 0.2));
+        EXPECT_EQ(lst->columnWidth(1), int(lista * 0.6));
+        EXPECT_EQ(lst->columnWidth(2), int(lista * 0.2));
+        EXPECT_EQ(lst->header()->sectionSize(2), int(lista * 0.2));
+    }
+}
+
 TEST_F(FrmEmpTest, AlAbrir)
 {
     InsertarEmpleado(base, {.leg = "20", .nom = "BRAVO", .trj = 42});

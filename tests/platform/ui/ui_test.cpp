@@ -1,3 +1,4 @@
+#include "platform/ui/application.h"
 #include "platform/ui/qt_ui.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/scripted_ui.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <stdexcept>
 
 using namespace q47::ui;
 
@@ -283,6 +286,46 @@ TEST(Ui, MonotonicClockNeverGoesBack)
         EXPECT_GE(now, last);
         last = now;
     }
+}
+
+// An exception that escapes an event handler stops at the application object: the handler receives
+// it (any other type as a std::exception without text), the event counts as not handled and the next
+// event is served. Without a handler the text goes to standard error and a critical message box.
+TEST(Application, AnExceptionThatEscapesAHandlerStopsAtTheEvent)
+{
+    struct Thrower : QObject {
+        int round = 0;
+        bool event(QEvent* e) override
+        {
+            if (e->type() != QEvent::User)
+                return QObject::event(e);
+            if (++round == 1)
+                throw std::runtime_error("first");
+            if (round == 2)
+                throw 7;
+            return true;
+        }
+    } thrower;
+    std::vector<std::string> seen;
+    const Application::ErrorHandler previous =
+        Application::setErrorHandler([&](const std::exception& e) { seen.emplace_back(e.what()); });
+    QEvent user(QEvent::User);
+    EXPECT_FALSE(QApplication::sendEvent(&thrower, &user));
+    EXPECT_FALSE(QApplication::sendEvent(&thrower, &user));
+    EXPECT_TRUE(QApplication::sendEvent(&thrower, &user));
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", ""}));
+
+    ScriptedUi scripted;
+    ScopedUi installed(scripted);
+    Application::setErrorHandler({});
+    thrower.round = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(QApplication::sendEvent(&thrower, &user));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "first\n");
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_EQ(scripted.messages()[0].text, "first");
+    EXPECT_EQ(scripted.messages()[0].icon, Icon::Critical);
+    Application::setErrorHandler(previous);
 }
 
 } // namespace

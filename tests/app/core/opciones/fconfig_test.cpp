@@ -364,4 +364,39 @@ TEST_F(FconfigTest, AConfigurationThatCannotBeSavedIsReportedAndTheDialogStays)
     EXPECT_EQ(estado.scripted.busyDepth(), 0);
 }
 
+// "CN=1500" in the configuration file: the picker cannot show it, so the load fails as the dialog's
+// load fails: its text is shown, "&Aceptar" stays disabled (Enter does nothing either), and neither
+// file is written. Cancelling leaves the value as it was.
+TEST_F(FconfigTest, ANightCutOffThePickerCannotShowFailsTheLoadAndNothingCanBeAccepted)
+{
+    const std::string cfg = estado.Archivo("Q47WIN.CFG");
+    pruebas::Escribir(cfg, "[COMMON]\r\nVERSION=3\r\nCOMPANY=ACME\r\nCN=1500\r\n");
+    gCfg->LoadCfg();
+    ASSERT_EQ(gCfg->Cn, 1500);
+    const std::string antes = pruebas::Leer(cfg);
+    Abrir();
+    ASSERT_EQ(estado.scripted.messages().size(), 1u);
+    EXPECT_EQ(Ultimo().text,
+              "Error: El corte para horarios nocturnos de Q47WIN.CFG (CN=1500) no es una hora del día (0 a 1439 "
+              "minutos, 00:00 a 23:59).");
+    EXPECT_EQ(Ultimo().buttons, ui::Buttons::Ok);
+    EXPECT_EQ(estado.scripted.busyDepth(), 0);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(Control<QPushButton>("Confirmar")->isEnabled());
+
+    QTest::keyClick(Control<QTimeEdit>("Cn"), Qt::Key_Return);
+    Clic("Confirmar");
+    dlg->Confirmar_Click();   // not even when called directly
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(recargas, 0);
+    EXPECT_EQ(pruebas::Leer(cfg), antes);
+    EXPECT_FALSE(std::filesystem::exists(estado.ArchivoRelojes()));
+    EXPECT_EQ(gCfg->Cn, 1500);
+
+    Clic("Cancelar");
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(pruebas::Leer(cfg), antes);
+    EXPECT_EQ(gCfg->Cn, 1500);
+}
+
 } // namespace

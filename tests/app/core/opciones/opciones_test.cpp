@@ -115,6 +115,33 @@ TEST_F(OpcionesTest, LoadingFormatsNumbersAndTakesChecksAndTheNightCutOff)
     EXPECT_EQ(f.Ex[2], "X7");
 }
 
+// The picker shows a time of day: a stored cut-off it cannot show is a failure of the load, with a
+// text that names the value; the ends of the day load as they are.
+TEST_F(OpcionesTest, ANightCutOffThatIsNoTimeOfDayFailsTheLoad)
+{
+    const struct {
+        std::int32_t cn;
+        int hora, minuto;   // -1: the load fails
+    } casos[] = {{0, 0, 0}, {1439, 23, 59}, {1440, -1, 0}, {1500, -1, 0}, {-1, -1, 0}, {-600, -1, 0}, {99999, -1, 0}};
+    for (const auto& c : casos) {
+        gCfg->Cn = c.cn;
+        if (c.hora >= 0) {
+            const FormOpciones f = LeerOpciones(*gCfg);
+            EXPECT_EQ(f.CnHora, c.hora) << c.cn;
+            EXPECT_EQ(f.CnMinuto, c.minuto) << c.cn;
+            continue;
+        }
+        try {
+            LeerOpciones(*gCfg);
+            ADD_FAILURE() << "CN=" << c.cn << " loaded";
+        } catch (const AppError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Error: El corte para horarios nocturnos de Q47WIN.CFG (CN=" + std::to_string(c.cn) +
+                          ") no es una hora del día (0 a 1439 minutos, 00:00 a 23:59).");
+        }
+    }
+}
+
 TEST_F(OpcionesTest, StoringTrimsWhatThePartTrimsAndRoundsNumbers)
 {
     FormOpciones f = Valido();

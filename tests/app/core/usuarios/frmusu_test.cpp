@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -171,6 +172,59 @@ TEST_F(FrmUsuTest, AgregarModificarYBorrar)
     EXPECT_EQ(operador.messages()[1].text, "NO SE PUEDE BORRAR EL ULTIMO USUARIO");
     EXPECT_EQ(operador.messages()[1].icon, ui::Icon::Critical);
     EXPECT_EQ(Nombres(), QStringList{"ANA"});
+}
+
+// Only an addition, or a delete that deleted, fills the list again: a modification, a refused save
+// and a delete that found nothing keep the order the operator chose by clicking a column header.
+TEST_F(FrmUsuTest, LaListaSeRellenaSoloSiCambiaronSusFilas)
+{
+    for (const char* n : {"carla", "ana", "beto"})
+        Agregar(n, "x");
+    ASSERT_EQ(Nombres(), (QStringList{"CARLA", "ANA", "BETO"}));   // stored order
+    QHeaderView* cabecera = ventana->Lst()->header();
+    const auto ordenar = [&] {
+        QTest::mouseClick(cabecera->viewport(), Qt::LeftButton, {}, QPoint(cabecera->sectionPosition(0) + 10, 5));
+    };
+    ordenar();   // the first column is the current sort column: descending
+    const QStringList elegido{"CARLA", "BETO", "ANA"};
+    ASSERT_EQ(Nombres(), elegido);
+
+    // A modification with a new password.
+    Seleccionar(1);
+    Clic("CmdEditar");
+    EsperarEstado(*ventana, Modificando);
+    Tipear(ventana->TxtPsw(0), "nueva");
+    Tipear(ventana->TxtPsw(1), "nueva");
+    Clic("CmdEditar");
+    EsperarEstado(*ventana, Consultando);
+    EXPECT_TRUE(CheckPassword("NUEVA", Clave("BETO")));
+    EXPECT_EQ(Nombres(), elegido);
+    EXPECT_EQ(FilaActual(), 1);
+
+    // A refused addition, then cancelled.
+    operador.clear();
+    Agregar("ana", "y");
+    EXPECT_EQ(operador.messages().size(), 1u);
+    Clic("CmdCancelar");
+    EXPECT_EQ(Nombres(), elegido);
+
+    // A delete of a user someone else deleted meanwhile: nothing deleted, the list as it was.
+    base.db.execute("DELETE FROM USU WHERE USUNOM='ANA'");
+    Seleccionar(2);
+    operador.queueAnswer(ui::Answer::Yes);
+    Clic("CmdBorrar");
+    EXPECT_EQ(Nombres(), elegido);
+
+    // A delete that deleted: the list is filled again, in stored order.
+    Seleccionar(1);
+    operador.queueAnswer(ui::Answer::Yes);
+    Clic("CmdBorrar");
+    EXPECT_EQ(Nombres(), QStringList{"CARLA"});
+
+    // So is an addition.
+    ordenar();
+    Agregar("dora", "z");
+    EXPECT_EQ(Nombres(), (QStringList{"CARLA", "DORA"}));
 }
 
 TEST_F(FrmUsuTest, UnaFallaDeLaBaseSeMuestraYLaVentanaSigue)

@@ -37,6 +37,12 @@ protected:
     {
         return {registros, tarjetas, QString::fromUtf8(legajo), QDate(2024, 3, 1)};
     }
+    // The operator answers Yes to the next n questions.
+    void Si(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            operador.queueAnswer(ui::Answer::Yes);
+    }
     bool Depurar(FormDepura& form)
     {
         return depura.Depurar(form, [this](const QString& t) { mensajes << t; });
@@ -78,6 +84,7 @@ TEST_P(MatrizDepura, Depura)
 {
     const CasoMatriz& c = GetParam();
     FormDepura form = Form(c.registros, c.tarjetas, c.legajo);
+    Si(int(c.registros) + int(c.tarjetas));
     ASSERT_TRUE(Depurar(form));
     const bool uno = *c.legajo != '\0';
     EXPECT_EQ(form.TxtLegajo, uno ? "A" : "");
@@ -96,7 +103,7 @@ TEST_P(MatrizDepura, Depura)
         EXPECT_EQ(operador.messages()[i].title, "Depuración");
         EXPECT_EQ(operador.messages()[i].icon, ui::Icon::Exclamation);
         EXPECT_EQ(operador.messages()[i].buttons, ui::Buttons::YesNo);
-        EXPECT_EQ(operador.messages()[i].defaultAnswer, ui::Answer::Yes);
+        EXPECT_EQ(operador.messages()[i].defaultAnswer, ui::Answer::No);
     }
 
     const long long reg = c.registros ? 2 : 3;
@@ -135,6 +142,7 @@ TEST_P(FalloDepura, NadaSeBorra)
                " BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
     const auto antes = fs::last_write_time(Ruta(q47db::kWorkDb));
     FormDepura form = Form(c.registros, c.tarjetas, c.legajo);
+    Si(int(c.registros) + int(c.tarjetas));
     EXPECT_FALSE(Depurar(form));
     ASSERT_FALSE(operador.messages().empty());
     EXPECT_NE(operador.messages().back().text.find("disco lleno"), std::string::npos);
@@ -186,11 +194,29 @@ TEST_F(ClsDepuraTest, NingunaEleccion)
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 4);
 }
 
+// "No" is the default of both questions: Enter alone on each deletes nothing.
+TEST_F(ClsDepuraTest, EnterSoloNoBorraNada)
+{
+    FormDepura form = Form(true, true);
+    EXPECT_FALSE(Depurar(form));
+    ASSERT_EQ(operador.messages().size(), 3u);
+    EXPECT_EQ(operador.messages()[0].defaultAnswer, ui::Answer::No);
+    EXPECT_EQ(operador.messages()[1].defaultAnswer, ui::Answer::No);
+    EXPECT_EQ(operador.messages()[2].text, "Debe especificar la depuración de Registros y/o Tarjetas");
+    EXPECT_FALSE(form.CHKREGISTROS);
+    EXPECT_FALSE(form.CHKTARJETAS);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 9);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 6);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM DIARIO"), 6);
+    EXPECT_EQ(cfg.Desde, QDate(2024, 1, 1));
+}
+
 TEST_F(ClsDepuraTest, LegajoIncorrecto)
 {
     for (const char* leg : {"ZZ", "xx"}) {
         operador.clear();
         FormDepura form = Form(true, true, leg);
+        Si(2);
         EXPECT_FALSE(Depurar(form));
         ASSERT_EQ(operador.messages().size(), 3u);
         EXPECT_EQ(operador.messages()[2].text, "Error: Legajo Incorrecto");
@@ -212,6 +238,7 @@ TEST_F(ClsDepuraTest, LegajoConComilla)
     db.execute("INSERT INTO AUREG (LINK, XFEC) VALUES (?, 20240101)", {leg});
     db.execute("INSERT INTO DIARIO (DIA_LEG, DIA_FEC) VALUES (?, 20240101)", {leg});
     FormDepura form = Form(true, true, "o'neil");
+    Si(2);
     ASSERT_TRUE(Depurar(form));
     EXPECT_EQ(Filas("REG", "REGLEG", leg), 1);
     EXPECT_EQ(Filas("AUREG", "LINK", leg), 0);
@@ -225,6 +252,7 @@ TEST_F(ClsDepuraTest, SinFilasQueBorrarIgualCompacta)
     fs::remove(Ruta(q47db::kWorkTemplate));   // and without its template
     std::ofstream(carpeta / q47db::kPurgeTemp) << "resto de una compactacion fallida";
     FormDepura form{true, true, "", QDate(2000, 1, 1)};
+    Si(2);
     ASSERT_TRUE(Depurar(form));
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 9);
     EXPECT_EQ(FilasInf(), 0);
@@ -260,6 +288,7 @@ TEST_F(ClsDepuraTest, CompactacionFallidaDespuesDeBorrar)
 {
     fs::create_directories(carpeta / q47db::kPurgeTemp / "ocupado");
     FormDepura form = Form(true, false);
+    Si(1);
     ASSERT_TRUE(Depurar(form));
     ASSERT_EQ(operador.messages().size(), 2u);
     EXPECT_EQ(operador.messages()[1].text.rfind("Los datos se depuraron, pero no se pudo compactar", 0), 0u)

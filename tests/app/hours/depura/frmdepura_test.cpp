@@ -83,10 +83,26 @@ TEST_F(FrmDepuraTest, ListaF3)
 
     // The legajo purged is the box's, chosen from the list.
     ventana->CHKREGISTROS()->setChecked(true);
+    operador.queueAnswer(ui::Answer::Yes);
     Clic("CmdProcesar");
     EXPECT_FALSE(ventana->isVisible());
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG WHERE REGLEG='A1'"), 1);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG WHERE REGLEG='B7'"), 1);
+}
+
+// F3 with an employee table that cannot be read: the reason is shown and the box stays in its place.
+TEST_F(FrmDepuraTest, ListaF3SinTablaDeEmpleadosMuestraElErrorYDejaLaCaja)
+{
+    Abrir();
+    QTest::keyClicks(ventana->TxtLegajo(), "a1");
+    db.execute("DROP TABLE EMP");
+    QTest::keyClick(ventana->TxtLegajo(), Qt::Key_F3);
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_NE(operador.messages()[0].text.find("EMP"), std::string::npos) << operador.messages()[0].text;
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_TRUE(ventana->TxtLegajo()->isVisible());
+    EXPECT_FALSE(ventana->cmb()->isVisible());
+    EXPECT_EQ(ventana->TxtLegajo()->text(), "a1");
 }
 
 TEST_F(FrmDepuraTest, DepurarCierraLaVentana)
@@ -95,7 +111,14 @@ TEST_F(FrmDepuraTest, DepurarCierraLaVentana)
     ventana->DT()->setDate(QDate(2024, 3, 1));
     ventana->CHKREGISTROS()->setChecked(true);
     QTest::keyClicks(ventana->TxtLegajo(), " a1 ");
+    // While the question is open, the box already shows the legajo it names.
+    QString cajaDuranteLaPregunta;
+    operador.onMessage = [&](const ui::Message&) {
+        cajaDuranteLaPregunta = ventana->TxtLegajo()->text();
+        return ui::Answer::Yes;
+    };
     Clic("CmdProcesar");
+    EXPECT_EQ(cajaDuranteLaPregunta, "A1");
     EXPECT_FALSE(ventana->isVisible());
     EXPECT_EQ(ventana->TxtLegajo()->text(), "A1");
     EXPECT_EQ(ventana->Msg()->text(), "Proceso Finalizado");
@@ -123,6 +146,7 @@ TEST_F(FrmDepuraTest, UnaDepuracionDetenidaDejaLaVentanaAbierta)
 
     db.execute("CREATE TRIGGER falla BEFORE DELETE ON REG BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
     ventana->CHKREGISTROS()->setChecked(true);
+    operador.queueAnswer(ui::Answer::Yes);
     Clic("CmdProcesar");
     EXPECT_TRUE(ventana->isVisible());
     EXPECT_NE(operador.messages().back().text.find("disco lleno"), std::string::npos);

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace q47;
 using namespace q47::hours;
@@ -182,4 +183,29 @@ TEST_F(XPrintTest, F3PickList)
     F3(w.TxtNom());
     EXPECT_EQ(w.cmb()->count(), 0);
     EXPECT_EQ(w.TxtNom()->text(), S("VENTAS"));
+}
+
+// F3 on a database whose employee table cannot be read (a damaged or foreign file): the reason is
+// shown, the box stays where it was with its text, and the window goes on working.
+TEST_F(XPrintTest, F3OnAnUnreadableTableShowsTheErrorAndTheWindowStays)
+{
+    xPrint w;
+    w.show();
+    w.TxtNom()->setText(S("001"));
+    db.execute("DROP TABLE EMP");
+    QTest::keyClick(w.TxtNom(), Qt::Key_F3);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_NE(ui.messages()[0].text.find("EMP"), std::string::npos) << ui.messages()[0].text;
+    EXPECT_EQ(ui.busyDepth(), 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.TxtNom()->isVisible());
+    EXPECT_FALSE(w.cmb()->isVisible());
+    EXPECT_EQ(w.TxtNom()->text(), S("001"));
+
+    // Still usable: a second F3 says it again, and "&Salir" closes the window.
+    QTest::keyClick(w.TxtNom(), Qt::Key_F3);
+    EXPECT_EQ(ui.messages().size(), 2u);
+    w.findChild<QPushButton*>(S("CmdPsw"))->click();
+    EXPECT_FALSE(w.isVisible());
 }

@@ -4,6 +4,7 @@
 #include "app/core/Frc.h"
 #include "app/core/Password.h"
 #include "app/core/ProgramLock.h"
+#include "app/core/usuarios/Usuarios.h"
 #include "clocklink/VelkorTR.h"
 #include "tests/app/core/esquema/bases_antiguas.h"
 #include "tests/main/unprivileged.h"
@@ -472,6 +473,44 @@ TEST_F(ArranqueTest, LaCuentaInicialSoloEntraConLaTablaDeUsuariosVacia)
         // The word itself never reaches the log.
         for (const auto& l : Log())
             EXPECT_EQ(l.find(kPalabra), std::string::npos) << l;
+        Descartar();
+    }
+}
+
+// A user added in the user window logs in with the same typing, also when upper-casing lengthens the
+// password or the name past its box ("ß" gives "SS") or the cut leaves a blank at the end.
+TEST_F(ArranqueTest, UnUsuarioDeLaVentanaDeUsuariosEntraConLoMismoTecleado)
+{
+    struct Caso {
+        QString nombre, clave;
+    };
+    const QString ss = QStringLiteral("ß");
+    const Caso casos[] = {
+        {"ana", "abcdefghijklmnopqrs" + ss},
+        {"beto", ss + "abcdefghijklmnopqrs"},
+        {"ceci", QString(20, ss[0])},
+        {"dani", ss + "abcdefghijklmnopq r"},
+        {ss + "abcdefghijklmnopqrstuvwxyza x", "clave"},
+    };
+    CrearBases();
+    {
+        auto db = q47::dao::Database::open(Ruta(q47db::kMainDb));
+        q47::core::Usuarios usuarios(db);
+        for (const Caso& c : casos) {
+            q47::core::FormUsu f{c.nombre, {c.clave, c.clave}};
+            usuarios.setEditando(q47::core::EstadoEdicion::Agregando);
+            ASSERT_TRUE(usuarios.SaveFields(f)) << c.nombre.toStdString();
+        }
+        db.close();
+    }
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.nombre + " / " + c.clave).toStdString());
+        ui_.clear();
+        pantallas_ = PantallasGuion();
+        pantallas_.Teclear(c.nombre, c.clave);
+        pantallas_.Cancelar();
+        EXPECT_EQ(Correr(), FinArranque::Principal);
+        EXPECT_TRUE(ui_.messages().empty());
         Descartar();
     }
 }

@@ -1,5 +1,6 @@
 // The login dialog, offscreen.
 #include "app/core/Globals.h"
+#include "app/core/Password.h"
 #include "app/main/arranque/FClave.h"
 
 #include "tests/main/hijo.h"
@@ -19,7 +20,9 @@ namespace {
 TEST(FClave, MuestraSusCamposConSusLimites)
 {
     FClave d;
-    EXPECT_EQ(d.windowTitle(), "");
+    // No title text: one blank, which a window manager shows as an empty title bar. (An empty title
+    // reaches the window manager as the program's name: Qt fills it in.)
+    EXPECT_EQ(d.windowTitle(), " ");
     EXPECT_EQ(Hijo<QLabel>(d, "Lbl0")->text(), "Usuario");
     EXPECT_EQ(Hijo<QLabel>(d, "Lbl1")->text(), "Clave");
     EXPECT_TRUE(Hijo<QLabel>(d, "Lbl0")->font().bold());
@@ -74,6 +77,25 @@ TEST(FClave, CancelarEscapeYElCierreDejanAmbosTextosEnBlanco)
         EXPECT_EQ(d.result(), QDialog::Rejected) << que;
         EXPECT_EQ(gUser, std::string(30, ' ')) << que;
         EXPECT_EQ(gPassword, std::string(20, ' ')) << que;
+    }
+}
+
+// What the dialog delivers for a typed password is what the user window hashed for the same typing:
+// upper-casing may lengthen it past the box ("ß" gives "SS"); both cut it alike.
+TEST(FClave, LaClaveEntregadaEsLaQueGuardoLaVentanaDeUsuarios)
+{
+    const QString ss = QStringLiteral("ß");
+    for (const QString& tecleada : {ss + "abcdefghijklmnopqrs", "abcdefghijklmnopqrs" + ss, QString(20, ss[0]),
+                                    ss + "abcdefghijklmnopq r", QStringLiteral(" clave ")}) {
+        const std::string guardada = HashPassword(tecleada.toStdString());   // as the user window stores it
+        FClave d;
+        d.show();
+        Hijo<QLineEdit>(d, "Txt0")->setText(QStringLiteral("ana"));
+        Hijo<QLineEdit>(d, "Txt1")->setText(tecleada);
+        QTest::mouseClick(Hijo<QPushButton>(d, "Cmd0"), Qt::LeftButton);
+        EXPECT_EQ(QString::fromStdString(gPassword).size(), 20) << tecleada.toStdString();
+        EXPECT_TRUE(CheckPassword(QString::fromStdString(gPassword).trimmed().toStdString(), guardada))
+            << tecleada.toStdString() << " -> " << gPassword;
     }
 }
 

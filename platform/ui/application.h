@@ -1,0 +1,35 @@
+#pragma once
+// The QApplication of the program and of the tests. An exception that escapes an event handler (a
+// slot, an event filter, an overridden event function) would otherwise unwind out of the event loop and
+// end the process; here it stops at the event: it goes to the error handler, the event counts as not
+// handled and the loop goes on.
+//
+//   q47::ui::Application app(argc, argv);
+//   q47::ui::Application::setErrorHandler([](const std::exception& e) { ...show and log... });
+
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+
+namespace q47::ui {
+
+class Application : public QApplication {
+public:
+    using ErrorHandler = std::function<void(const std::exception&)>;
+
+    Application(int& argc, char** argv);
+
+    // Receives every exception that escapes an event handler; an exception of another type arrives
+    // as a std::exception with an empty text. Without one (or after setting an empty one), the text
+    // goes to standard error and to a critical message box of Ui::current(). Returns the handler it
+    // replaces.
+    static ErrorHandler setErrorHandler(ErrorHandler handler);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    static void report(const std::exception& e);
+};
+
+} // namespace q47::ui
