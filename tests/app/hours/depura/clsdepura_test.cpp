@@ -275,6 +275,7 @@ TEST_F(ClsDepuraTest, LosRestosDeUnaCompactacionCortadaSeQuitanAntes)
     for (const char* resto : {"-journal", "-wal", "-shm"})
         std::ofstream(copia + resto, std::ios::binary) << std::string(512, '\x5a');
     FormDepura form = Form(true, false);
+    Si(1);
     ASSERT_TRUE(Depurar(form));
     EXPECT_EQ(operador.messages().size(), 1u);
     for (const char* resto : {"", "-journal", "-wal", "-shm"})
