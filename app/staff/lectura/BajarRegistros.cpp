@@ -7,8 +7,6 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -147,12 +145,6 @@ std::string NombreBackupReloj(const QDate& hoy)
 std::string NombreBackupImportacion(const QDate& fecha)
 {
     return "BK" + Fecha(fecha, "yyMMdd") + ".VLK";
-}
-
-QDate FechaArchivo(const std::string& path)
-{
-    const QFileInfo info(QString::fromStdString(path));
-    return info.exists() ? info.lastModified().date() : QDate();
 }
 
 bool EsDuplicado(std::int64_t minutos, int ventana)

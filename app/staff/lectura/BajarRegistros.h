@@ -13,6 +13,7 @@
 // everything is committed before a successful download returns (a failed commit is a failure).
 // Messages go through the operator seam (platform/ui); nothing here touches a widget.
 
+#include "app/staff/lectura/RutaArchivo.h"
 #include "app/staff/lectura/clsReaderAbs.h"
 
 #include <QDate>
@@ -49,9 +50,6 @@ struct Descarga {
 std::string NombreArchivoErrores(const QDate& hoy);        // "ER120504.TXT"
 std::string NombreBackupReloj(const QDate& hoy);           // "BF040512.vlk"
 std::string NombreBackupImportacion(const QDate& fecha);   // "BK040512.VLK"
-
-// Last-modified date of a file (invalid when it does not exist).
-QDate FechaArchivo(const std::string& path);
 
 // 0 when the download ran to its end (also with no records and with invalid records), 1 when it failed.
 // `oRdr` is prepared by the caller (prFromFile, prFileName, prPath).

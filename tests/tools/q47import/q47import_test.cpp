@@ -1,56 +1,26 @@
 // The import driver on program folders made from the template: one row per rule of the import, each
 // checking the punches stored (all eight fields), the bytes of the backup and error files, the
 // counters, the messages, the exit code and whether the imported file was deleted.
-#include "app/core/DbSchema.h"
 #include "app/core/ProgramLock.h"
 #include "app/staff/lectura/BajarRegistros.h"
-#include "platform/dao/dao.h"
-#include "tests/app/staff/lectura/filas_reg.h"
+#include "tests/tools/q47import/carpeta_importacion.h"
 
 #include <gtest/gtest.h>
-
-#include <QDateTime>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <linux/fs.h>
 #include <fcntl.h>
 #include <unistd.h>
-#include <utime.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace fs = std::filesystem;
+using namespace pruebas;
 
 namespace {
-
-struct Salida {
-    int codigo;
-    std::string out, err;
-};
-
-Salida Correr(const QStringList& args)
-{
-    QProcess p;
-    p.start(QString(Q47_BIN_DIR) + "/q47import", args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-}
-
-std::optional<std::string> Contenido(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    if (!f)
-        return std::nullopt;
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::string Reemplazar(std::string s, const std::string& que, const std::string& por)
 {
@@ -58,59 +28,6 @@ std::string Reemplazar(std::string s, const std::string& que, const std::string&
         s.replace(i, que.size(), por);
     return s;
 }
-
-// The imported files carry this date, so their backup file is BK040512.VLK.
-const QDateTime kFechaArchivo(QDate(2004, 5, 12), QTime(12, 0));
-constexpr const char* kBackup = "BK040512.VLK";
-
-void FijarFecha(const fs::path& p)
-{
-    utimbuf t{};
-    t.actime = t.modtime = static_cast<time_t>(kFechaArchivo.toSecsSinceEpoch());
-    ASSERT_EQ(::utime(p.c_str(), &t), 0);
-}
-
-class Carpeta {
-public:
-    explicit Carpeta(const std::string& cfgExtra = {})
-    {
-        raiz_ = fs::path(dir_.path().toStdString());
-        fs::create_directory(raiz_ / "entrada");
-        fs::copy_file(fs::path(Q47_BIN_DIR) / q47db::kMainTemplate, raiz_ / q47db::kMainDb);
-        std::ofstream(raiz_ / "Q47WIN.CFG", std::ios::binary) << "[COMMON]\r\nVERSION=3\r\n" << cfgExtra;
-        auto db = Abrir();
-        db.execute("INSERT INTO EMP (EMPTRJ, EMPLEG, EMPNOM) VALUES (12345, '100', 'UNO'), (1234567, '200', 'DOS'),"
-                   " (6699, '300', 'TRES')");
-        db.close();
-    }
-
-    q47::dao::Database Abrir() const { return q47::dao::Database::open((raiz_ / q47db::kMainDb).string()); }
-
-    fs::path Escribir(const std::string& nombre, const std::string& bytes, bool enEntrada = true) const
-    {
-        const fs::path p = (enEntrada ? raiz_ / "entrada" : raiz_) / nombre;
-        std::ofstream(p, std::ios::binary) << bytes;
-        FijarFecha(p);
-        return p;
-    }
-
-    std::vector<std::string> Reg() const
-    {
-        auto db = Abrir();
-        return pruebas::FilasREG(db);
-    }
-
-    Salida Importar(const fs::path& archivo) const
-    {
-        return Correr({QString::fromStdString(raiz_.string()), QString::fromStdString(archivo.string())});
-    }
-
-    const fs::path& raiz() const { return raiz_; }
-
-private:
-    QTemporaryDir dir_;
-    fs::path raiz_;
-};
 
 std::string Hoy()
 {
@@ -147,14 +64,6 @@ struct Caso {
     bool logEsArchivo = false;          // "log" is a plain file: the log cannot be written
     const char* log = nullptr;          // a line the day's log must hold
 };
-
-std::string L(std::initializer_list<const char*> lineas)
-{
-    std::string s;
-    for (const char* l : lineas)
-        s += std::string(l) + "\r\n";
-    return s;
-}
 
 std::vector<Caso> Casos()
 {
@@ -262,6 +171,18 @@ std::vector<Caso> Casos()
          "El reloj NO POSEE Registros\n", 0, true},
         {"more than 32767 punch lines", "", "largo.txt", lineasDeMas, {}, std::nullopt, std::nullopt, "0 0 0 0",
          "No se pudo leer el archivo\n", 1, false},
+        {"clock and reader codes are two printable Windows-1252 characters", "", "codigos.txt",
+         L({"12345 12/05/2004 08:30 \xE9 20", "12345 12/05/2004 08:31 \x01\x02 20", "12345 12/05/2004 08:32 01 \x7F\x7F",
+            "12345 12/05/2004 08:33 01 0\t", "12345 12/05/2004 08:34 \xE9\xE9 20", "12345 12/05/2004 08:35 01 \x80" "1",
+            "12345 12/05/2004 08:36 \x81" "1 20"}),
+         {"12345|514|20040512|\xC3\xA9\xC3\xA9|20" + u, "12345|515|20040512|01|\xE2\x82\xAC" "1" + u},
+         L({"12345 12/05/2004 08:34 \xE9\xE9 20", "12345 12/05/2004 08:35 01 \x80" "1"}),
+         L({"12345 12/05/2004 08:30 \xE9 20", "12345 12/05/2004 08:31 \x01\x02 20", "12345 12/05/2004 08:32 01 \x7F\x7F",
+            "12345 12/05/2004 08:33 01 0\t", "12345 20040512 08:34 \xE9\xE9 20", "12345 20040512 08:35 01 \x80" "1",
+            "12345 12/05/2004 08:36 \x81" "1 20"}),
+         "7 7 5 2", Errores(5), 0, true},
+        {"a file named in Latin-1", "", "fich\xF1.txt", L({"12345 12/05/2004 08:30 01 20"}), {"12345|510|20040512|01|20" + u},
+         L({"12345 12/05/2004 08:30 01 20"}), "", "1 1 0 1", "", 0, true},
     };
 }
 
@@ -425,7 +346,7 @@ TEST(Q47import, CommandLineAndProgramLock)
     Carpeta carpeta;
     const fs::path archivo = carpeta.Escribir("a.txt", L({"12345 12/05/2004 08:30 01 20"}));
     {
-        const Salida s = Correr({QString::fromStdString(carpeta.raiz().string())});
+        const Salida s = Correr({carpeta.raiz().string()});
         EXPECT_EQ(s.codigo, 2);
         EXPECT_NE(s.err.find("uso: q47import"), std::string::npos);
     }
