@@ -3,6 +3,7 @@
 // counters, the messages, the exit code and whether the imported file was deleted.
 #include "app/core/ProgramLock.h"
 #include "app/staff/lectura/BajarRegistros.h"
+#include "platform/text/cp1252.h"
 #include "tests/tools/q47import/carpeta_importacion.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +340,60 @@ TEST(Q47import, AFailedCommitIsAFailureAndKeepsTheFile)
     EXPECT_NE(s.err.find("No se pudo leer el archivo"), std::string::npos) << s.err;
     EXPECT_TRUE(fs::exists(archivo));
     EXPECT_TRUE(carpeta.Reg().empty());
+    // No line names the punch that was not stored.
+    EXPECT_EQ(Contenido(carpeta.raiz() / "entrada" / kBackup), "");
+    EXPECT_EQ(Contenido(carpeta.raiz() / Hoy()), "");
+}
+
+// The system's causes are in Spanish: a folder where the backup file goes.
+TEST(Q47import, AFolderInPlaceOfTheBackupFileIsReportedInSpanish)
+{
+    Carpeta carpeta;
+    fs::create_directory(carpeta.raiz() / "entrada" / kBackup);
+    const fs::path archivo = carpeta.Escribir("a.txt", L({"12345 12/05/2004 08:30 01 20"}));
+    const Salida s = carpeta.Importar(archivo);
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.err, "Error: no se pudo abrir el archivo " + (carpeta.raiz() / "entrada" / kBackup).string() +
+                         " (es una carpeta, no un archivo)\nNo se pudo leer el archivo\n");
+    EXPECT_TRUE(fs::exists(archivo));
+    EXPECT_TRUE(carpeta.Reg().empty());
+}
+
+// A crash that cut the last line of the backup or error file: the piece goes before new lines come (and
+// is written to the day's log), a line that lost only its line feed gets it.
+TEST(Q47import, ALineCutByAnEarlierCrashIsRemovedBeforeNewLinesGoIn)
+{
+    struct Caso {
+        std::string bk, er;             // before
+        std::string bkDespues, erDespues;
+        const char* log;                // a line the day's log must hold, or none
+    } casos[] = {
+        {"00236 10/05/2024 05:27 01 20\r\n00236 10/05/2024 05:2", "",
+         "00236 10/05/2024 05:27 01 20\r\n12345 12/05/2004 08:30 01 20\r\n", "12345 12/05/2004 08:31 01 2\r\n",
+         "Lectura: se quitó la línea incompleta \"00236 10/05/2024 05:2\" del final de "},
+        {"0023", "12345 20040512 08:3", "12345 12/05/2004 08:30 01 20\r\n", "12345 12/05/2004 08:31 01 2\r\n",
+         "Lectura: se quitó la línea incompleta \"12345 20040512 08:3\" del final de "},
+        {"00236 10/05/2024 05:27 01 20\r", "x\r\n\r", "00236 10/05/2024 05:27 01 20\r\n12345 12/05/2004 08:30 01 20\r\n",
+         "x\r\n\r\n12345 12/05/2004 08:31 01 2\r\n", nullptr},
+        {"00236 10/05/2024 05:27 01 20\n", "", "00236 10/05/2024 05:27 01 20\n12345 12/05/2004 08:30 01 20\r\n",
+         "12345 12/05/2004 08:31 01 2\r\n", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.bk);
+        Carpeta carpeta;
+        carpeta.Escribir(kBackup, c.bk);
+        std::ofstream(carpeta.raiz() / Hoy(), std::ios::binary) << c.er;
+        const Salida s = carpeta.Importar(carpeta.Escribir("a.txt", L({"12345 12/05/2004 08:30 01 20", "12345 12/05/2004 08:31 01 2"})));
+        EXPECT_EQ(s.codigo, 0) << s.err;
+        EXPECT_EQ(Contenido(carpeta.raiz() / "entrada" / kBackup), c.bkDespues);
+        EXPECT_EQ(Contenido(carpeta.raiz() / Hoy()), c.erDespues);
+        const std::string log = q47::text::cp1252ToUtf8(
+            Contenido(carpeta.raiz() / "log" / (QDate::currentDate().toString("yyyyMMdd").toStdString() + ".log")).value_or(""));
+        EXPECT_EQ(log.find("se quitó la línea incompleta") != std::string::npos, c.log != nullptr) << log;
+        if (c.log) {
+            EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        }
+    }
 }
 
 TEST(Q47import, CommandLineAndProgramLock)

@@ -6,6 +6,7 @@
 #include "app/core/Globals.h"
 #include "app/staff/lectura/FLeer.h"
 #include "clocklink/VelkorTR.h"
+#include "platform/text/cp1252.h"
 #include "platform/ui/scripted_ui.h"
 #include "sharedobj/IniFile.h"
 #include "tests/app/staff/lectura/filas_reg.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,7 +79,8 @@ protected:
 
     std::vector<std::string> Reg() { return pruebas::FilasREG(gDb); }
 
-    std::string Log() { return Contenido(log_.fileName().toStdString()); }
+    // The day's log, in UTF-8.
+    std::string Log() { return q47::text::cp1252ToUtf8(Contenido(log_.fileName().toStdString())); }
     fs::path Bf() const { return raiz_ / NombreBackupReloj(QDate::currentDate()); }
     fs::path Er() const { return raiz_ / NombreArchivoErrores(QDate::currentDate()); }
 
@@ -243,6 +246,61 @@ TEST_F(Lectura, ASilentRecorderFailsWithoutLogLines)
     EXPECT_FALSE(fs::exists(Bf()));
     EXPECT_EQ(w.ConfLeer()->text(), "&Cancelar");
     EXPECT_FALSE(w.ConfLeer()->isEnabled());
+}
+
+// While the punches are being stored nothing is committed yet, so the clock backup and the error file
+// gain nothing: a download killed at that point leaves no line of a punch the table does not hold.
+TEST_F(Lectura, TheFilesGainNoLineBeforeThePunchesAreCommitted)
+{
+    const TReloj reloj = Reloj(0);
+    std::vector<recsim::Punch> fichadas = recsim::samplePunches(300);
+    fichadas[0].hour = "25";   // an invalid first record: every later punch has an error line too
+    sim->setPunches(fichadas);
+    FLeer w(tr, reloj);
+    std::uintmax_t mayorBf = 0, mayorEr = 0;
+    int guardadas = 0;
+    const auto mostrar = w.lectura().onContador;
+    w.lectura().onContador = [&](int i) {
+        mostrar(i);
+        if (i != 3 || w.lectura().form.LblC[3] == 0)
+            return;
+        ++guardadas;
+        std::error_code ec;
+        mayorBf = std::max<std::uintmax_t>(mayorBf, fs::file_size(Bf(), ec));
+        mayorEr = std::max<std::uintmax_t>(mayorEr, fs::file_size(Er(), ec));
+    };
+    w.ConfLeer()->click();
+
+    EXPECT_EQ(guardadas, 299);
+    EXPECT_EQ(mayorBf, 0u);
+    EXPECT_EQ(mayorEr, 0u);
+    EXPECT_EQ(Reg().size(), 299u);
+    const std::string bf = Contenido(Bf());
+    EXPECT_EQ(std::count(bf.begin(), bf.end(), '\n'), 299);
+    EXPECT_EQ(bf.substr(0, 30), "00002 02/01/2026 08:01 01 20\r\n");
+    const std::string er = Contenido(Er());
+    EXPECT_EQ(std::count(er.begin(), er.end(), '\n'), 300);
+    EXPECT_EQ(er.substr(0, 56), "00001 20260102 25:00 01 20\r\n00002 20260102 08:01 01 20\r\n");
+}
+
+// A crash that cut the last line of a file leaves a piece of a line: it goes before new lines come, so
+// no line runs into it. A line that lost only its line feed gets it.
+TEST_F(Lectura, ALineCutByAnEarlierCrashIsRemovedBeforeNewLinesGoIn)
+{
+    const TReloj reloj = Reloj(0);
+    sim->setPunches(recsim::samplePunches(2));
+    std::ofstream(Bf(), std::ios::binary) << "00009 01/01/2026 07:00 01 20\r\n00009 01/01/2026 07:0";
+    std::ofstream(Er(), std::ios::binary) << "00009 20260101 07:00 01 2\r";
+    FLeer w(tr, reloj);
+    w.ConfLeer()->click();
+
+    EXPECT_TRUE(Mensajes().empty());
+    EXPECT_EQ(Contenido(Bf()), "00009 01/01/2026 07:00 01 20\r\n00001 02/01/2026 08:00 01 20\r\n"
+                               "00002 02/01/2026 08:01 01 20\r\n");
+    EXPECT_EQ(Contenido(Er()), "00009 20260101 07:00 01 2\r\n");
+    EXPECT_NE(Log().find(">Lectura: se quitó la línea incompleta \"00009 01/01/2026 07:0\" del final de " + Bf().string()),
+              std::string::npos)
+        << Log();
 }
 
 TEST_F(Lectura, ARecorderWithoutRecords)
