@@ -12,11 +12,14 @@
 #include <sys/ioctl.h>
 #include <linux/fs.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace pruebas;
@@ -167,11 +170,20 @@ std::vector<Caso> Casos()
         {"a line of four fields ends the import as a failure, keeping what came before", "", "cuatro.txt",
          L({"12345 12/05/2004 08:30 01 20", "12345 12/05/2004 08:31 01", "12345 12/05/2004 08:32 01 20"}),
          {"12345|510|20040512|01|20" + u}, L({"12345 12/05/2004 08:30 01 20"}), "", "3 1 0 1",
-         "No se pudo leer el archivo\n", 1, false, true, false, "Lectura: Error de timeout (registros: 2/3)"},
+         "No se pudo leer el archivo\nLa línea 2 tiene menos de cinco campos\n", 1, false, true, false,
+         "Lectura: Error de timeout (registros: 2/3)"},
         {"a file without punches", "", "vacio.txt", "\r\n  \r\n", {}, std::nullopt, std::nullopt, "0 0 0 0",
          "El reloj NO POSEE Registros\n", 0, true},
         {"more than 32767 punch lines", "", "largo.txt", lineasDeMas, {}, std::nullopt, std::nullopt, "0 0 0 0",
-         "No se pudo leer el archivo\n", 1, false},
+         "No se pudo leer el archivo\nEl archivo tiene más de 32767 líneas de fichadas\n", 1, false},
+        {"the duplicate filter is on for any setting but 0 (2)", "ELDUP=2\r\nDIFDUP=5\r\n", "eldup2.txt",
+         L({"12345 12/05/2004 08:00 01 20", "12345 12/05/2004 08:03 01 20", "12345 12/05/2004 08:06 01 20"}),
+         {"12345|480|20040512|01|20" + u, "12345|486|20040512|01|20" + u},
+         L({"12345 12/05/2004 08:00 01 20", "12345 12/05/2004 08:06 01 20"}), "", "3 3 0 2", "", 0, true},
+        {"the duplicate filter is on for any setting but 0 (-1)", "ELDUP=-1\r\nDIFDUP=5\r\n", "eldup-1.txt",
+         L({"12345 12/05/2004 08:00 01 20", "12345 12/05/2004 08:03 01 20", "12345 12/05/2004 08:06 01 20"}),
+         {"12345|480|20040512|01|20" + u, "12345|486|20040512|01|20" + u},
+         L({"12345 12/05/2004 08:00 01 20", "12345 12/05/2004 08:06 01 20"}), "", "3 3 0 2", "", 0, true},
         {"clock and reader codes are two printable Windows-1252 characters", "", "codigos.txt",
          L({"12345 12/05/2004 08:30 \xE9 20", "12345 12/05/2004 08:31 \x01\x02 20", "12345 12/05/2004 08:32 01 \x7F\x7F",
             "12345 12/05/2004 08:33 01 0\t", "12345 12/05/2004 08:34 \xE9\xE9 20", "12345 12/05/2004 08:35 01 \x80" "1",
@@ -317,7 +329,9 @@ TEST(Q47import, AFileThatCannotBeDeletedIsANoticeNotAFailure)
         s = carpeta.Importar(archivo);
     }
     EXPECT_EQ(s.codigo, 0) << s.err;
-    EXPECT_NE(s.out.find("No se pudo borrar el archivo importado " + archivo.string()), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("No se pudo borrar el archivo importado " + archivo.string() + " (permiso denegado)\n"),
+              std::string::npos)
+        << s.out;
     EXPECT_TRUE(fs::exists(archivo));
     EXPECT_EQ(carpeta.Reg().size(), 1u);
     EXPECT_EQ(Contenido(carpeta.raiz() / "entrada" / kBackup), L({"12345 12/05/2004 08:30 01 20"}));
@@ -343,6 +357,37 @@ TEST(Q47import, AFailedCommitIsAFailureAndKeepsTheFile)
     // No line names the punch that was not stored.
     EXPECT_EQ(Contenido(carpeta.raiz() / "entrada" / kBackup), "");
     EXPECT_EQ(Contenido(carpeta.raiz() / Hoy()), "");
+}
+
+// What is no file is refused with the cause under the window's text; only a name that is not there at
+// all is "no existe".
+TEST(Q47import, ANameThatIsNoFileSaysWhy)
+{
+    Carpeta carpeta;
+    const fs::path entrada = carpeta.raiz() / "entrada";
+    fs::create_directory(entrada / "carpeta.vlk");
+    ASSERT_EQ(::mkfifo((entrada / "fifo.vlk").c_str(), 0644), 0);
+    fs::create_symlink(entrada / "b.vlk", entrada / "a.vlk");
+    fs::create_symlink(entrada / "a.vlk", entrada / "b.vlk");
+    const struct {
+        fs::path archivo;
+        std::string err;
+    } casos[] = {
+        {entrada / "carpeta.vlk", "No se pudo leer el archivo\n" + (entrada / "carpeta.vlk").string() + " es una carpeta, no un archivo\n"},
+        {entrada / "fifo.vlk",
+         "No se pudo leer el archivo\n" + (entrada / "fifo.vlk").string() + " es una FIFO (tubería con nombre), no un archivo\n"},
+        {entrada / "a.vlk", "No se pudo leer el archivo\nNo se puede abrir " + (entrada / "a.vlk").string() +
+                                ": demasiados enlaces simbólicos en la ruta\n"},
+        {entrada / "falta.vlk", "Error: no existe el archivo " + (entrada / "falta.vlk").string() + "\n"},
+        {entrada / "falt\xE1.vlk", "Error: no existe el archivo " + (entrada / "falt\xC3\xA1.vlk").string() + "\n"},
+    };
+    for (const auto& c : casos) {
+        const Salida s = carpeta.Importar(c.archivo);
+        EXPECT_EQ(s.codigo, 1) << c.archivo;
+        EXPECT_EQ(s.err, c.err);
+        EXPECT_TRUE(carpeta.Reg().empty());
+    }
+    EXPECT_FALSE(fs::exists(entrada / kBackup));
 }
 
 // The system's causes are in Spanish: a folder where the backup file goes.

@@ -10,6 +10,7 @@
 #include "platform/ui/scripted_ui.h"
 #include "sharedobj/IniFile.h"
 #include "tests/app/staff/lectura/filas_reg.h"
+#include "tests/app/staff/lectura/marco.h"
 #include "tests/app/staff/lectura/reloj_simulado.h"
 
 #include <gtest/gtest.h>
@@ -200,7 +201,7 @@ TEST_F(Lectura, CancellingTheDownloadStoresNothing)
 
     EXPECT_EQ(pedidos, 1);
     EXPECT_FALSE(cerrada);
-    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros\nCancelado por el operador"}));
     EXPECT_EQ(ui.messages()[0].icon, Icon::Critical);
     EXPECT_TRUE(Reg().empty());
     EXPECT_FALSE(fs::exists(Bf()));
@@ -226,12 +227,14 @@ TEST_F(Lectura, ACancelBetweenStatusAndDownloadStartsNoDownload)
     w.ConfLeer()->click();
 
     EXPECT_TRUE(pedido);
-    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros\nCancelado por el operador"}));
     EXPECT_EQ(sim->recordsSent(), 0);
     EXPECT_TRUE(Reg().empty());
     EXPECT_FALSE(fs::exists(Bf()));
 }
 
+// The recorder's own log lines are not written; the clock control's cause is, and the message shows it
+// on a line of its own.
 TEST_F(Lectura, ASilentRecorderFailsWithoutLogLines)
 {
     const TReloj reloj = Reloj(0);
@@ -240,12 +243,27 @@ TEST_F(Lectura, ASilentRecorderFailsWithoutLogLines)
     FLeer w(tr, reloj);
     w.ConfLeer()->click();
 
-    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros\nEl reloj no responde (código 1)"}));
     EXPECT_TRUE(Reg().empty());
     EXPECT_EQ(Log().find("Fecha/Hora Reloj"), std::string::npos);
+    EXPECT_NE(Log().find(">Lectura: El reloj no responde (código 1)\r\n"), std::string::npos) << Log();
     EXPECT_FALSE(fs::exists(Bf()));
     EXPECT_EQ(w.ConfLeer()->text(), "&Cancelar");
     EXPECT_FALSE(w.ConfLeer()->isEnabled());
+}
+
+TEST_F(Lectura, WithNoRecorderAttachedThePortFailureIsShownAndLogged)
+{
+    const TReloj reloj = Reloj(0);
+    mapa.map(1, (raiz_ / "no-hay-reloj").string());
+    FLeer w(tr, reloj);
+    w.ConfLeer()->click();
+
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{
+                              "Error: No se pudieron bajar los registros\nNo se pudo abrir el puerto de comunicaciones (código 6)"}));
+    EXPECT_NE(Log().find(">Lectura: No se pudo abrir el puerto de comunicaciones (código 6)\r\n"), std::string::npos) << Log();
+    EXPECT_TRUE(Reg().empty());
+    EXPECT_FALSE(fs::exists(Bf()));
 }
 
 // While the punches are being stored nothing is committed yet, so the clock backup and the error file
@@ -332,6 +350,8 @@ TEST_F(Lectura, FileImportThroughTheDialog)
     w.ConfLeer()->click();
     ASSERT_EQ(ui.fileDialogs().size(), 1u);
     EXPECT_EQ(ui.fileDialogs()[0].filter, kFiltroArchivos);
+    EXPECT_EQ(ui.fileDialogs()[0].fileName, "*.VLK");
+    EXPECT_EQ(ui.fileDialogs()[0].folder, AppPath);
     EXPECT_TRUE(w.ConfLeer()->isEnabled());
     EXPECT_EQ(w.ConfLeer()->text(), "&Aceptar");
     EXPECT_TRUE(w.CancLeer()->isEnabled());
@@ -355,6 +375,64 @@ TEST_F(Lectura, FileImportThroughTheDialog)
     EXPECT_TRUE(fs::exists(raiz_ / "otra" / NombreBackupImportacion(QDate::currentDate())));
     EXPECT_FALSE(w.ConfLeer()->isEnabled());
     EXPECT_EQ(w.LblC(3)->text(), "00002");
+}
+
+// The duplicate filter is on for any setting but 0.
+TEST_F(Lectura, TheDuplicateBoxIsCheckedUnlessTheSettingIs0)
+{
+    for (const int eldup : {0, 1, 2, -1}) {
+        cfg_.EliminarDuplicados = eldup;
+        FLeer w(tr, TReloj{});
+        EXPECT_EQ(w.ChkEliminarDuplicados()->isChecked(), eldup != 0) << eldup;
+    }
+}
+
+// A name that is not UTF-8 reaches the file system as it is.
+TEST_F(Lectura, AFileNamedInLatin1IsImported)
+{
+    FLeer w(tr, TReloj{});
+    w.ChkArchivo()->setChecked(true);
+    fs::create_directory(raiz_ / "otra");
+    const fs::path archivo = raiz_ / "otra" / "fich\xF1.txt";
+    std::ofstream(archivo) << "1 12/05/2004 08:30 01 20\r\n";
+    ui.queueFile(archivo.string());
+    w.ConfLeer()->click();
+
+    EXPECT_TRUE(Mensajes().empty()) << (Mensajes().empty() ? "" : Mensajes()[0]);
+    EXPECT_EQ(Reg(), (std::vector<std::string>{"1|510|20040512|01|20|1|A1|1"}));
+    EXPECT_FALSE(fs::exists(archivo));
+    EXPECT_EQ(Contenido(raiz_ / "otra" / NombreBackupImportacion(QDate::currentDate())), "00001 12/05/2004 08:30 01 20\r\n");
+}
+
+// Not a file, or no lines the reader can take: the window's text stays, the cause comes under it.
+TEST_F(Lectura, AFileThatCannotBeReadSaysWhy)
+{
+    fs::create_directory(raiz_ / "carpeta.vlk");
+    std::ofstream(raiz_ / "corta.vlk") << "1 12/05/2004 08:30 01 20\r\n\r\n1 12/05/2004 08:31 01\r\n";
+    const struct {
+        fs::path archivo;
+        std::string mensaje;
+    } casos[] = {
+        {raiz_ / "carpeta.vlk", "No se pudo leer el archivo\n" + (raiz_ / "carpeta.vlk").string() + " es una carpeta, no un archivo"},
+        {raiz_ / "corta.vlk", "No se pudo leer el archivo\nLa línea 3 tiene menos de cinco campos"},
+    };
+    for (const auto& c : casos) {
+        ui.clear();
+        FLeer w(tr, TReloj{});
+        w.ChkArchivo()->setChecked(true);
+        ui.queueFile(c.archivo.string());
+        w.ConfLeer()->click();
+        EXPECT_EQ(Mensajes(), std::vector<std::string>{c.mensaje}) << c.archivo;
+        EXPECT_NE(Log().find(">Lectura: " + c.mensaje.substr(c.mensaje.find('\n') + 1) + "\r\n"), std::string::npos) << Log();
+        EXPECT_TRUE(fs::exists(c.archivo));
+    }
+}
+
+// The buttons sit inside the frame "Leer Registros".
+TEST_F(Lectura, TheButtonsSitInsideTheFrame)
+{
+    FLeer w(tr, TReloj{});
+    pruebas::BotonesDentroDelMarco(w, {w.ConfLeer(), w.CancLeer()});
 }
 
 } // namespace
