@@ -242,7 +242,7 @@ TEST(Q47importDiskFull, AFullDiskFailsTheImportWithoutALineOfAnUnstoredPunch)
         const Lineas bk = LeerLineas(punch.parent_path() / kBackup);
         const Lineas er = LeerLineas(carpeta.raiz() / q47::staff::NombreArchivoErrores(QDate::currentDate()));
         std::cout << libre << " bytes free: exit " << s.codigo << ", " << g.backup.size() << " punches stored, backup "
-                  << bk.enteras.size() << " lines; " << s.err;
+                  << bk.enteras.size() << " lines" << (s.err.empty() ? "\n" : "; " + s.err);
         if (s.codigo == 0) {
             EXPECT_EQ(g.backup.size(), archivo.backup.size());
             RachasDe(bk, archivo.backup, "backup");
