@@ -2,7 +2,8 @@
 //
 // Imports the punch file FILE into the program folder FOLDER (its configuration "Q47WIN.CFG", main
 // database "VORDAT.MDB" and log) exactly as the window "Lectura de Registros" does with "Archivo"
-// checked: the duplicate filter as the configuration says, the import backup file beside FILE, the
+// checked and FILE chosen (its name's bytes as given, whatever their encoding): the duplicate filter as
+// the configuration says (on unless ELDUP is 0), the import backup file beside FILE, the
 // day's error file in FOLDER, and FILE deleted when the import succeeds.
 //
 // Prints the counters and the window's messages; exits 0 when the window reports success, 1 with its
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
         const fs::path carpeta = fs::absolute(argv[1], ec);
         const fs::path archivo = fs::absolute(argv[2], ec);
         if (!fs::is_directory(carpeta, ec))
-            throw q47::core::AppError("Error: no existe la carpeta " + carpeta.string());
+            throw q47::core::AppError("Error: no existe la carpeta " + q47::staff::RutaParaMostrar(carpeta.string()));
         AppPath = carpeta.string();
         if (AppPath.back() != '/')
             AppPath += '/';
@@ -43,8 +44,10 @@ int main(int argc, char** argv)
         q47::core::ProgramLock bloqueo(AppPath);
         if (!bloqueo.Tomar())
             throw q47::core::AppError(bloqueo.Mensaje());
-        if (!fs::is_regular_file(archivo, ec))
-            throw q47::core::AppError("Error: no existe el archivo " + archivo.string());
+        // A name that exists but is no file (a folder, a FIFO, a link loop) is the import's to refuse,
+        // with its cause.
+        if (q47::staff::NoExiste(archivo.string()))
+            throw q47::core::AppError("Error: no existe el archivo " + q47::staff::RutaParaMostrar(archivo.string()));
 
         TalvoCommon::IniFile ini;
         CCfgFile cfg(ini);
@@ -56,9 +59,9 @@ int main(int argc, char** argv)
         log.initLog();
         gLog = &log;
 
+        // The window's messages are gathered and printed at the end.
         q47::ui::ScriptedUi ui;
         q47::ui::ScopedUi usar(ui);
-        ui.queueFile(archivo.string());
 
         q47::staff::Descarga d;
         d.db = &gDb;
@@ -68,7 +71,7 @@ int main(int argc, char** argv)
         q47::staff::Lectura lectura(std::move(d), nullptr);
         lectura.Cargar();
         lectura.form.ChkArchivo = true;
-        const q47::staff::ResultadoLectura r = lectura.ConfLeer_Click();
+        const q47::staff::ResultadoLectura r = lectura.ConfLeer_Click(archivo.string());
 
         gDb.close();
         gCfg = nullptr;
@@ -80,7 +83,7 @@ int main(int argc, char** argv)
         for (const q47::ui::Message& m : ui.messages())
             std::fprintf(hecha ? stdout : stderr, "%s\n", m.text.c_str());
         if (r == q47::staff::ResultadoLectura::Inactiva)
-            throw q47::core::AppError("Error: no se pudo abrir el archivo " + archivo.string());
+            throw q47::core::AppError("Error: no se pudo abrir el archivo " + q47::staff::RutaParaMostrar(archivo.string()));
         return hecha ? 0 : 1;
     });
 }

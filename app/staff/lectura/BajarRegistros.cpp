@@ -7,13 +7,12 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/ui.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 #include <utility>
 
 namespace q47::staff {
@@ -58,17 +57,6 @@ void Contador(const Descarga& d, int i, int v)
 {
     if (d.contador)
         d.contador(i, v);
-}
-
-void Log(const Descarga& d, const QString& linea)
-{
-    if (!d.log)
-        return;
-    try {
-        d.log(linea);
-    } catch (...) {
-        // The log is kept on a best-effort basis.
-    }
 }
 
 // Positions of the fields of REG in its recordset.
@@ -132,6 +120,50 @@ private:
     std::unordered_map<std::int32_t, Momento> ultima_;
 };
 
+// REG on its index PPAL and the card holders (EMP is read first, by its index LEG's rows).
+struct Tablas {
+    explicit Tablas(dao::Database& db) : legajos(Legajos(db)), reg(AbrirREG(db)), guardadas(reg), campo(reg) {}
+    static dao::Recordset AbrirREG(dao::Database& db)
+    {
+        dao::Recordset reg = db.openRecordset("REG");
+        reg.setIndex("PPAL");
+        return reg;
+    }
+    std::unordered_map<std::int32_t, std::string> legajos;
+    dao::Recordset reg;
+    Guardadas guardadas;
+    CamposREG campo;
+};
+
+// The lines a download writes, kept until the punches they name are committed: a backup or error
+// file never names a punch that the database may not hold.
+class LineasPendientes {
+public:
+    void Invalida(std::string lineaError) { lineas_.push_back({std::move(lineaError), {}}); }
+    void Aceptada(const Fichada& f, bool tambienError)
+    {
+        lineas_.push_back({tambienError ? LineaErrorAceptada(f) : std::string(), LineaBackup(f)});
+    }
+    // Hands every line to its file, once.
+    void Escribir(ArchivoTexto& errores, ArchivoTexto& backup)
+    {
+        std::vector<Lineas> lineas = std::move(lineas_);
+        lineas_.clear();
+        for (const Lineas& l : lineas) {
+            if (!l.backup.empty())
+                backup.Escribir(l.backup);
+            if (!l.error.empty())
+                errores.Escribir(l.error);
+        }
+    }
+
+private:
+    struct Lineas {
+        std::string error, backup;
+    };
+    std::vector<Lineas> lineas_;
+};
+
 } // namespace
 
 std::string NombreArchivoErrores(const QDate& hoy)
@@ -149,131 +181,184 @@ std::string NombreBackupImportacion(const QDate& fecha)
     return "BK" + Fecha(fecha, "yyMMdd") + ".VLK";
 }
 
-QDate FechaArchivo(const std::string& path)
-{
-    const QFileInfo info(QString::fromStdString(path));
-    return info.exists() ? info.lastModified().date() : QDate();
-}
-
 bool EsDuplicado(std::int64_t minutos, int ventana)
 {
     return std::llabs(minutos) * 1439 <= static_cast<std::int64_t>(ventana) * 1440;
 }
 
-std::int16_t BajarRegistros(clsReaderAbs& oRdr, bool pFromFile, const Descarga& d)
+namespace {
+
+// One run of BajarRegistros once its source offers records (steps 5 to 11).
+class Bajada {
+public:
+    Bajada(clsReaderAbs& oRdr, bool pFromFile, const Descarga& d, std::string nombreErrores, std::string backup)
+        : oRdr_(oRdr), pFromFile_(pFromFile), d_(d), nombreErrores_(std::move(nombreErrores)), nombreBackup_(std::move(backup)),
+          origen_(pFromFile ? OrigenRegistro::Archivo
+                            : (d.modelo == 7 ? OrigenRegistro::RelojModelo7 : OrigenRegistro::Reloj)),
+          relojModelo7_(RelojModelo7(d.numero)), filtrar_(d.cfg->EliminarDuplicados != 0), ventana_(d.cfg->DiferenciaDuplicado),
+          total_(oRdr.prRecords)
+    {
+    }
+
+    std::int16_t Correr();
+
+private:
+    void AbrirArchivos();
+    bool Registro(Tablas& t);
+    bool Duplicado(const Fichada& f);
+    void Guardar(Tablas& t, const Fichada& f);
+    // The batch is committed; then, and only then, the lines of its punches go to the files.
+    void Confirmar(Tablas& t);
+
+    clsReaderAbs& oRdr_;
+    const bool pFromFile_;
+    const Descarga& d_;
+    const std::string nombreErrores_, nombreBackup_;
+    const OrigenRegistro origen_;
+    const std::string relojModelo7_;
+    const bool filtrar_;
+    const int ventana_;
+    const int total_;
+    ArchivoTexto errores_, backup_;
+    LineasPendientes pendientes_;
+    std::optional<UltimaFichada> ultima_;
+    int grabadas_ = 0, erroneas_ = 0;
+};
+
+std::int16_t Bajada::Correr()
 {
     using q47::ui::Icon;
-    using q47::ui::Ui;
+    try {
+        // 5. Tables. The rows go in as one batch (a source holds at most kMaxLineasArchivo records), which
+        // Confirmar ends; should a failure come first, the guard commits what was stored before it.
+        Tablas t(*d_.db);
+        dao::Batch lote(*d_.db, kMaxLineasArchivo + 1);
 
+        // 6-8. Files and records.
+        AbrirArchivos();
+        Contador(d_, 3, 0);
+        for (int i = 1; i <= total_; ++i) {
+            if (!Registro(t)) {
+                d_.Registrar(QStringLiteral("Lectura: Error de timeout (registros: %1/%2)").arg(i).arg(total_));
+                Confirmar(t);
+                return 1;
+            }
+        }
+
+        // 9. End of the source; everything stored and written out before success is reported.
+        Contador(d_, 2, erroneas_);
+        oRdr_.EndDownload();
+        Confirmar(t);
+
+        // 10. Invalid records.
+        if (erroneas_ > 0) {
+            q47::ui::Ui::current().message("Se encontraron " + std::to_string(erroneas_) +
+                                               " fichadas erróneas.\nverifique el archivo " + nombreErrores_ +
+                                               " para más información",
+                                           "Error", Icon::Critical);
+            d_.Registrar(QStringLiteral("Registros con errores"));
+        }
+    } catch (const std::exception& e) {
+        // Lines not written yet are dropped: whether their punches were stored cannot be told here.
+        errores_.Soltar();
+        backup_.Soltar();
+        q47::ui::Ui::current().message(q47::core::DescripcionError(e), {}, Icon::Critical);
+        return 1;
+    }
+    return 0;
+}
+
+void Bajada::AbrirArchivos()
+{
+    const auto abrir = [this](ArchivoTexto& archivo, const std::string& path) {
+        const std::string cortada = archivo.Abrir(path);
+        if (!cortada.empty())
+            d_.Registrar(QString::fromStdString("Lectura: se quitó la línea incompleta \"" + Utf8(cortada) + "\" del final de " +
+                                           RutaParaMostrar(path)));
+    };
+    abrir(errores_, FileInFolder(d_.appPath, nombreErrores_));
+    abrir(backup_, FileInFolder(pFromFile_ ? oRdr_.prPath : d_.appPath, nombreBackup_));
+}
+
+// Step 8 for one record; false when the source delivered none.
+bool Bajada::Registro(Tablas& t)
+{
+    if (!oRdr_.ReceiveData())
+        return false;
+    const Fichada f = LeerRegistro(oRdr_.prRawRecord, origen_, relojModelo7_, pFromFile_ ? &oRdr_.prCampos : nullptr);
+    if (!f.valida) {
+        pendientes_.Invalida(f.lineaError);
+        ++erroneas_;
+        return true;
+    }
+    if (Duplicado(f))
+        return true;
+    if (!t.guardadas.Contiene(f))
+        Guardar(t, f);
+    pendientes_.Aceptada(f, erroneas_ > 0);
+    return true;
+}
+
+// A repeated punch of the last kept one's card, reader and clock within the window is dropped; any other
+// becomes the last kept punch.
+bool Bajada::Duplicado(const Fichada& f)
+{
+    const std::int64_t momento = Momento(f);
+    if (filtrar_ && ultima_ && ultima_->tarjeta == f.tarjeta && ultima_->lector == f.lector && ultima_->reloj == f.reloj &&
+        EsDuplicado(momento - ultima_->momento, ventana_))
+        return true;
+    ultima_ = UltimaFichada{f.tarjeta, f.lector, f.reloj, momento};
+    return false;
+}
+
+void Bajada::Guardar(Tablas& t, const Fichada& f)
+{
+    static const std::string sinLegajo = kSinLegajo;
+    const auto titular = t.legajos.find(f.tarjeta);
+    dao::Recordset& reg = t.reg;
+    reg.addNew();
+    reg.set(t.campo.REGTAR, f.tarjeta);
+    reg.set(t.campo.REGFEC, f.dia);
+    reg.set(t.campo.REGHOR, f.minutos);
+    reg.set(t.campo.REGREL, f.reloj);
+    reg.set(t.campo.REGLEC, f.lector);
+    reg.set(t.campo.REGLEG, titular == t.legajos.end() ? sinLegajo : titular->second);
+    reg.set(t.campo.REGDWN, 1);
+    reg.set(t.campo.REGMNL, pFromFile_ ? 1 : 2);
+    reg.update();
+    t.guardadas.Agregada(f);
+    Contador(d_, 3, ++grabadas_);
+}
+
+void Bajada::Confirmar(Tablas& t)
+{
+    t.reg.close();
+    d_.db->endBatch();
+    pendientes_.Escribir(errores_, backup_);
+    errores_.Cerrar();
+    backup_.Cerrar();
+}
+
+} // namespace
+
+std::int16_t BajarRegistros(clsReaderAbs& oRdr, bool pFromFile, const Descarga& d)
+{
     // 1-2. Names of the files this run writes.
-    const QDate fechaImportado = pFromFile ? FechaArchivo(oRdr.prFileName) : QDate();
     const QDate hoy = d.Ahora().date();
-    const std::string nombreErrores = NombreArchivoErrores(hoy);
+    const std::string backup = pFromFile ? NombreBackupImportacion(FechaArchivo(oRdr.prFileName)) : NombreBackupReloj(hoy);
 
     // 3-4. The source.
+    oRdr.prCausa.clear();
     if (oRdr.StartDownLoad() != 0) {
         oRdr.EndDownload();
         return 1;
     }
-    const int total = oRdr.prRecords;
-    if (total == 0) {
-        Ui::current().message("El reloj NO POSEE Registros", {}, Icon::Critical);
+    if (oRdr.prRecords == 0) {
+        q47::ui::Ui::current().message("El reloj NO POSEE Registros", {}, q47::ui::Icon::Critical);
         oRdr.EndDownload();
         return 0;
     }
-
-    const OrigenRegistro origen =
-        pFromFile ? OrigenRegistro::Archivo : (d.modelo == 7 ? OrigenRegistro::RelojModelo7 : OrigenRegistro::Reloj);
-    const std::string relojModelo7 = RelojModelo7(d.numero);
-    const bool filtrarDuplicados = d.cfg->EliminarDuplicados != 0;
-    const int ventana = d.cfg->DiferenciaDuplicado;
-    const std::string sinLegajo = kSinLegajo;
-
-    ArchivoTexto errores, backup;
-    try {
-        // 5. Tables: the card holders (read once), and REG on its index PPAL. The rows go in as one batch,
-        // committed when the download ends, fails or is interrupted (a source holds at most
-        // kMaxLineasArchivo records).
-        const std::unordered_map<std::int32_t, std::string> legajos = Legajos(*d.db);
-        dao::Recordset reg = d.db->openRecordset("REG");
-        reg.setIndex("PPAL");
-        dao::Batch lote(*d.db, kMaxLineasArchivo + 1);
-        Guardadas guardadas(reg);
-        const CamposREG campo(reg);
-
-        // 6. Files.
-        errores.Abrir(FileInFolder(d.appPath, nombreErrores));
-        if (pFromFile)
-            backup.Abrir(FileInFolder(oRdr.prPath, NombreBackupImportacion(fechaImportado)));
-        else
-            backup.Abrir(FileInFolder(d.appPath, NombreBackupReloj(hoy)));
-
-        // 7-8. The records.
-        int grabadas = 0, erroneas = 0;
-        Contador(d, 3, 0);
-        std::optional<UltimaFichada> ultima;
-        for (int i = 1; i <= total; ++i) {
-            if (!oRdr.ReceiveData()) {
-                Log(d, QStringLiteral("Lectura: Error de timeout (registros: %1/%2)").arg(i).arg(total));
-                errores.Soltar();
-                backup.Soltar();
-                return 1;
-            }
-            const Fichada f = LeerRegistro(oRdr.prRawRecord, origen, relojModelo7, pFromFile ? &oRdr.prCampos : nullptr);
-            if (!f.valida) {
-                errores.Escribir(f.lineaError);
-                ++erroneas;
-                continue;
-            }
-            const std::int64_t momento = Momento(f);
-            if (filtrarDuplicados && ultima && ultima->tarjeta == f.tarjeta && ultima->lector == f.lector &&
-                ultima->reloj == f.reloj && EsDuplicado(momento - ultima->momento, ventana))
-                continue;
-            ultima = UltimaFichada{f.tarjeta, f.lector, f.reloj, momento};
-
-            const auto titular = legajos.find(f.tarjeta);
-            const std::string& legajo = titular == legajos.end() ? sinLegajo : titular->second;
-            if (!guardadas.Contiene(f)) {
-                reg.addNew();
-                reg.set(campo.REGTAR, f.tarjeta);
-                reg.set(campo.REGFEC, f.dia);
-                reg.set(campo.REGHOR, f.minutos);
-                reg.set(campo.REGREL, f.reloj);
-                reg.set(campo.REGLEC, f.lector);
-                reg.set(campo.REGLEG, legajo);
-                reg.set(campo.REGDWN, 1);
-                reg.set(campo.REGMNL, pFromFile ? 1 : 2);
-                reg.update();
-                guardadas.Agregada(f);
-                Contador(d, 3, ++grabadas);
-            }
-            backup.Escribir(LineaBackup(f));
-            if (erroneas > 0)
-                errores.Escribir(LineaErrorAceptada(f));
-        }
-
-        // 9. End of the source; everything stored and written out before success is reported.
-        Contador(d, 2, erroneas);
-        oRdr.EndDownload();
-        reg.close();
-        d.db->endBatch();
-        errores.Cerrar();
-        backup.Cerrar();
-
-        // 10. Invalid records.
-        if (erroneas > 0) {
-            Ui::current().message("Se encontraron " + std::to_string(erroneas) + " fichadas erróneas.\nverifique el archivo " +
-                                      nombreErrores + " para más información",
-                                  "Error", Icon::Critical);
-            Log(d, QStringLiteral("Registros con errores"));
-        }
-    } catch (const std::exception& e) {
-        errores.Soltar();
-        backup.Soltar();
-        Ui::current().message(q47::core::DescripcionError(e), {}, Icon::Critical);
-        return 1;
-    }
-    return 0;
+    return Bajada(oRdr, pFromFile, d, NombreArchivoErrores(hoy), backup).Correr();
 }
 
 } // namespace q47::staff

@@ -10,9 +10,13 @@
 //   download errors   <program folder>/ER<ddmmYY of today>.TXT          every download with records
 //
 // Rows are written in the database's batch mode: punches stored before a failure stay stored, and
-// everything is committed before a successful download returns (a failed commit is a failure).
+// everything is committed before a successful download returns (a failed commit is a failure). The
+// lines of the backup and error files are written once the batch is committed, so neither file ever
+// names a punch the database does not hold: a download that fails (or is killed) before its commit
+// leaves both files as they were, and one that fails after it keeps only whole lines of stored punches.
 // Messages go through the operator seam (platform/ui); nothing here touches a widget.
 
+#include "app/staff/lectura/RutaArchivo.h"
 #include "app/staff/lectura/clsReaderAbs.h"
 
 #include <QDate>
@@ -43,6 +47,12 @@ struct Descarga {
     std::function<void(int i, int v)> contador;
 
     QDateTime Ahora() const { return ahora ? ahora() : QDateTime::currentDateTime(); }
+    // A line of the day's log, when there is one.
+    void Registrar(const QString& linea) const
+    {
+        if (log)
+            log(linea);
+    }
 };
 
 // File names of a download.
@@ -50,11 +60,9 @@ std::string NombreArchivoErrores(const QDate& hoy);        // "ER120504.TXT"
 std::string NombreBackupReloj(const QDate& hoy);           // "BF040512.vlk"
 std::string NombreBackupImportacion(const QDate& fecha);   // "BK040512.VLK"
 
-// Last-modified date of a file (invalid when it does not exist).
-QDate FechaArchivo(const std::string& path);
-
-// 0 when the download ran to its end (also with no records and with invalid records), 1 when it failed.
-// `oRdr` is prepared by the caller (prFromFile, prFileName, prPath).
+// 0 when the download ran to its end (also with no records and with invalid records), 1 when it failed
+// (oRdr.prCausa then says why when the source failed). `oRdr` is prepared by the caller (prFromFile,
+// prFileName, prPath).
 std::int16_t BajarRegistros(clsReaderAbs& oRdr, bool pFromFile, const Descarga& d);
 
 // Duplicate rule: two punches of the same card, reader and clock `minutos` apart are one punch when

@@ -10,6 +10,9 @@
 // The file is single-byte text. A line ends at a line feed (a carriage return just before it is
 // dropped) or at a lone carriage return; a byte 1A (Ctrl-Z) ends the file. Lines of blanks only are
 // no punches: they are not counted and the reader passes over them.
+//
+// The clock and reader codes of a punch are exactly two printable Windows-1252 characters (no control
+// byte, no tab, no byte Windows-1252 leaves undefined); anything else makes the line invalid.
 
 #include "app/staff/lectura/Fichada.h"
 
@@ -30,9 +33,12 @@ public:
     int prErrorRecords = 0;   // invalid lines met so far
     // Cards of the file are hexadecimal (touch keys).
     bool prHexadecimal = false;
+    // Why StartDownLoad or ReceiveData failed, in Spanish ("La línea 12 tiene menos de cinco campos").
+    std::string prCausa;
 
-    // 0 when the file was read and its lines counted; 1 when it is missing, unreadable or holds more
-    // than kMaxLineasArchivo lines.
+    // 0 when the file was read and its lines counted; 1 when it is missing, is no file (a folder, a
+    // FIFO, a device), cannot be read or holds more than kMaxLineasArchivo lines. prFileName is the
+    // path's bytes as the file system has them.
     std::int16_t StartDownLoad();
     // Reads the next punch line and builds its record text. False at the end of the file and for a line
     // of fewer than five fields (nothing is counted or raised then).
@@ -47,14 +53,19 @@ public:
 
 private:
     std::vector<std::string> lineas_;   // the non-blank lines, UTF-8
+    std::vector<int> numeros_;          // their numbers in the file, from 1
     std::size_t siguiente_ = 0;
     int leidas_ = 0;
     std::string registro_;
     CamposLinea campos_;
 };
 
-// Splits a file's bytes into lines by the rules above; blank lines are left out.
-std::vector<std::string> LineasDeArchivo(const std::string& bytes);
+// Splits a file's bytes into lines by the rules above; blank lines are left out. `numeros`, when given,
+// receives each line's number in the file (from 1, blank lines counted).
+std::vector<std::string> LineasDeArchivo(const std::string& bytes, std::vector<int>* numeros = nullptr);
+
+// A clock or reader code of a punch line (UTF-8): two printable Windows-1252 characters.
+bool CodigoValido(std::string_view codigo);
 
 // The record text of one punch text line and its fields; false when the line has fewer than five fields.
 // `valida` tells whether the record text is the valid form.

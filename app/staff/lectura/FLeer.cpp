@@ -2,6 +2,7 @@
 
 #include "app/core/CLogger.h"
 #include "app/core/Globals.h"
+#include "platform/ui/ui.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace q47::staff {
 
@@ -91,16 +94,11 @@ void FLeer::Construir()
     }
     grilla->setColumnStretch(2, 1);
 
-    auto* cajaFrm = new QVBoxLayout(frm_);
-    cajaFrm->addWidget(chkArchivo_);
-    cajaFrm->addWidget(chkEliminarDuplicados_);
-    cajaFrm->addLayout(grilla);
-
-    confLeer_ = new QPushButton(this);
+    confLeer_ = new QPushButton(frm_);
     confLeer_->setObjectName("ConfLeer");
     confLeer_->setToolTip(QStringLiteral("Inicia la lectura de registros"));
     confLeer_->setAutoDefault(false);
-    cancLeer_ = new QPushButton(QStringLiteral("&Salir"), this);
+    cancLeer_ = new QPushButton(QStringLiteral("&Salir"), frm_);
     cancLeer_->setObjectName("CancLeer");
     cancLeer_->setToolTip(QStringLiteral("Cancela la lectura de registros"));
     cancLeer_->setAutoDefault(false);
@@ -109,9 +107,15 @@ void FLeer::Construir()
     botones->addWidget(confLeer_);
     botones->addWidget(cancLeer_);
 
+    // Everything, the buttons too, sits inside the frame.
+    auto* cajaFrm = new QVBoxLayout(frm_);
+    cajaFrm->addWidget(chkArchivo_);
+    cajaFrm->addWidget(chkEliminarDuplicados_);
+    cajaFrm->addLayout(grilla);
+    cajaFrm->addLayout(botones);
+
     auto* caja = new QVBoxLayout(this);
     caja->addWidget(frm_);
-    caja->addLayout(botones);
 
     connect(confLeer_, &QPushButton::clicked, this, [this] { ConfLeer_Click(); });
     connect(cancLeer_, &QPushButton::clicked, this, [this] { close(); });
@@ -140,7 +144,25 @@ void FLeer::MostrarContador(int i)
 
 void FLeer::ConfLeer_Click()
 {
-    lectura_.ConfLeer_Click();
+    // The file is asked for here; a click while a download runs only asks it to stop.
+    std::optional<std::string> archivo;
+    if (!lectura_.Leyendo() && lectura_.form.ChkArchivo)
+        archivo = PedirArchivo();
+    lectura_.ConfLeer_Click(archivo);
+}
+
+std::optional<std::string> FLeer::PedirArchivo()
+{
+    ui::FileDialog dialogo;
+    dialogo.title = "Abrir";
+    dialogo.folder = lectura_.descarga().appPath;
+    dialogo.fileName = kNombreArchivos;
+    dialogo.filter = kFiltroArchivos;
+    std::optional<std::string> archivo = ui::Ui::current().openFile(dialogo);
+    // The preset name given back unchanged is no file chosen.
+    if (archivo && std::filesystem::path(*archivo).filename() == kNombreArchivos)
+        return std::nullopt;
+    return archivo;
 }
 
 void FLeer::reject()

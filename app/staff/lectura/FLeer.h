@@ -8,6 +8,8 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
+#include <string>
 
 class QCheckBox;
 class QGroupBox;
@@ -15,6 +17,11 @@ class QLabel;
 class QPushButton;
 
 namespace q47::staff {
+
+// The punch-file dialog: its file name preset and its filter.
+inline constexpr const char* kNombreArchivos = "*.VLK";
+inline constexpr const char* kFiltroArchivos =
+    "Reg. Rexal 7 (*.vlk);;Reg. Rexal (*.reg);;Texto (*.txt);;Todos (*)";
 
 class FLeer : public QDialog {
     Q_OBJECT
@@ -45,6 +52,7 @@ private:
     void Mostrar();
     void MostrarContador(int i);
     void ConfLeer_Click();
+    std::optional<std::string> PedirArchivo();
 
     Lectura lectura_;
     QGroupBox* frm_ = nullptr;

@@ -1,5 +1,8 @@
 #include "app/staff/lectura/FTime.h"
 
+#include "app/core/CLogger.h"
+#include "app/core/Globals.h"
+#include "app/staff/lectura/CausaReloj.h"
 #include "app/staff/lectura/FechaHoraReloj.h"
 #include "clocklink/VelkorTR.h"
 #include "platform/ui/regional.h"
@@ -46,21 +49,22 @@ FTime::FTime(rexalx::VelkorTR& tr, QWidget* parent) : QDialog(parent), tr_(tr)
     grilla->addWidget(label2_, 1, 0);
     grilla->addWidget(tm_, 1, 1);
 
-    confTime_ = new QPushButton(QStringLiteral("&Aceptar"), this);
+    confTime_ = new QPushButton(QStringLiteral("&Aceptar"), frm_);
     confTime_->setObjectName("ConfTime");
     confTime_->setToolTip(QStringLiteral("Cambia la fecha y hora del reloj"));
     confTime_->setAutoDefault(false);
-    cancTime_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cancTime_ = new QPushButton(QStringLiteral("&Cancelar"), frm_);
     cancTime_->setObjectName("CancTime");
     cancTime_->setAutoDefault(false);
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
     botones->addWidget(confTime_);
     botones->addWidget(cancTime_);
+    // The buttons sit inside the frame, under the date and the time.
+    grilla->addLayout(botones, 2, 0, 1, 2);
 
     auto* caja = new QVBoxLayout(this);
     caja->addWidget(frm_);
-    caja->addLayout(botones);
 
     const QDateTime ahora = QDateTime::currentDateTime();
     dt_->setDate(ahora.date());
@@ -101,7 +105,11 @@ void FTime::ConfTime_Click()
         ocupado_ = false;
     }
     if (!hecho) {
-        ui::Ui::current().message("Error: No se pudo grabar la fecha", {}, ui::Icon::Critical);
+        // The clock control's cause goes to the day's log and under the message.
+        const std::string causa = CausaDelReloj(tr_.ErrorInfo(), cancelado_);
+        if (gLog)
+            gLog->log(QString::fromStdString("Fecha y Hora: " + causa));
+        ui::Ui::current().message("Error: No se pudo grabar la fecha\n" + causa, {}, ui::Icon::Critical);
         return;
     }
     accept();

@@ -1,5 +1,6 @@
 #include "app/staff/lectura/Fichada.h"
 
+#include "platform/text/cp1252.h"
 #include "platform/text/trim.h"
 
 #include <QDate>
@@ -187,30 +188,46 @@ std::string RelojModelo7(std::string_view numero)
     return "0" + std::string(numero);
 }
 
-Fichada LeerRegistro(std::string_view texto, OrigenRegistro origen, std::string_view relojModelo7,
+bool EsAscii(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+std::string Utf8(std::string_view cp1252)
+{
+    return EsAscii(cp1252) ? std::string(cp1252) : q47::text::cp1252ToUtf8(cp1252);
+}
+
+Fichada LeerRegistro(std::string_view textoUtf8, OrigenRegistro origen, std::string_view relojModelo7,
                      const CamposLinea* campos)
 {
+    // Positions count characters: the text is read in its single-byte form.
+    std::string bytes;
+    if (!EsAscii(textoUtf8))
+        bytes = q47::text::utf8ToCp1252(textoUtf8);
+    const std::string_view texto = bytes.empty() ? textoUtf8 : std::string_view(bytes);
     Fichada f;
     const bool modelo7 = origen == OrigenRegistro::RelojModelo7;
     const std::string_view fecha = Tramo(texto, 2, 8);
     const std::string_view hh = Tramo(texto, 10, 2);
     const std::string_view mm = Tramo(texto, 12, 2);
     const std::string_view tarjeta = modelo7 ? Tramo(texto, 14) : Tramo(texto, 18);
-    const std::string reloj = modelo7 ? std::string(relojModelo7) : std::string(q47::text::trimmed(Tramo(texto, 14, 2)));
-    const std::string lector = modelo7 ? std::string("20") : std::string(Tramo(texto, 16, 2));
+    const std::string reloj = modelo7 ? std::string(relojModelo7) : Utf8(q47::text::trimmed(Tramo(texto, 14, 2)));
+    const std::string lector = modelo7 ? std::string("20") : Utf8(Tramo(texto, 16, 2));
 
     const auto dia = Numero(fecha, 8);
     const auto h = Numero(hh, 2), m = Numero(mm, 2);
-    const std::optional<std::int32_t> minutos =
-        h && m && hh.size() == 2 && mm.size() == 2 && *h <= 23 && *m <= 59 ? std::optional<std::int32_t>(*h * 60 + *m)
-                                                                           : std::nullopt;
+    const std::int32_t minutos = h && m && hh.size() == 2 && mm.size() == 2 && *h <= 23 && *m <= 59 ? *h * 60 + *m : -1;
     const auto valorTarjeta = TarjetaDecimal(tarjeta);
-    f.valida = !texto.empty() && texto.front() != '1' && dia && fecha.size() == 8 && DiaExiste(*dia) && minutos &&
+    f.valida = !texto.empty() && texto.front() != '1' && dia && fecha.size() == 8 && DiaExiste(*dia) && minutos >= 0 &&
                valorTarjeta;
     if (f.valida) {
         f.tarjeta = *valorTarjeta;
         f.dia = *dia;
-        f.minutos = *minutos;
+        f.minutos = minutos;
         f.reloj = reloj;
         f.lector = lector;
         return f;
@@ -218,7 +235,8 @@ Fichada LeerRegistro(std::string_view texto, OrigenRegistro origen, std::string_
     if (origen == OrigenRegistro::Archivo && campos)
         f.lineaError = Unir(campos->tarjeta, campos->fecha, campos->hora, campos->reloj, campos->lector);
     else
-        f.lineaError = Unir(CampoTarjeta(tarjeta), fecha, std::string(hh) + ":" + std::string(mm), reloj, lector);
+        f.lineaError =
+            Unir(Utf8(CampoTarjeta(tarjeta)), Utf8(fecha), Utf8(std::string(hh) + ":" + std::string(mm)), reloj, lector);
     return f;
 }
 

@@ -18,6 +18,11 @@ namespace q47::staff {
 std::optional<std::int32_t> TarjetaDecimal(std::string_view texto);
 std::optional<std::int32_t> TarjetaHexadecimal(std::string_view texto);
 
+// Whether a text is plain ASCII (the same in Windows-1252 and UTF-8).
+bool EsAscii(std::string_view s);
+// Windows-1252 bytes as UTF-8 text.
+std::string Utf8(std::string_view cp1252);
+
 // A card in decimal with at least five digits: 123 -> "00123", 1234567 -> "1234567".
 std::string TarjetaCincoDigitos(std::int32_t tarjeta);
 
@@ -58,7 +63,7 @@ struct Fichada {
 // characters of a number of two characters or more (a clock code has two characters).
 std::string RelojModelo7(std::string_view numero);
 
-// Reads a record text. `relojModelo7` is the clock code of a model 7 recorder; `campos` the fields of
+// Reads a record text (UTF-8; positions count characters). `relojModelo7` is the clock code of a model 7 recorder; `campos` the fields of
 // the punch text line an invalid record text of a file was built from (its error line shows them).
 Fichada LeerRegistro(std::string_view texto, OrigenRegistro origen, std::string_view relojModelo7 = {},
                      const CamposLinea* campos = nullptr);

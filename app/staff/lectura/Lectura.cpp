@@ -2,8 +2,10 @@
 
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
+#include "app/staff/lectura/RutaArchivo.h"
 #include "clocklink/VelkorTR.h"
 #include "platform/text/names.h"
+#include "platform/text/syserror.h"
 #include "platform/ui/ui.h"
 
 #include <filesystem>
@@ -36,7 +38,7 @@ Lectura::~Lectura() = default;
 
 void Lectura::Cargar()
 {
-    form.ChkEliminarDuplicados = d_.cfg->EliminarDuplicados == 1;
+    form.ChkEliminarDuplicados = d_.cfg->EliminarDuplicados != 0;
     leyendo_ = 0;
     Estado();
 }
@@ -74,21 +76,9 @@ bool Lectura::Rechazar(const std::string& archivo, const std::string& carpeta)
     return true;
 }
 
-ResultadoLectura Lectura::ConfLeer_Click()
+// Step 2: a new record source, the accept button turned into the cancel button.
+void Lectura::Iniciar()
 {
-    using q47::ui::Icon;
-    using q47::ui::Ui;
-
-    if (leyendo_) {
-        if (oRdr_)
-            oRdr_->Cancelar();
-        else if (tr_)
-            tr_->setCancelActivity(true);
-        form.ConfLeer = "&Aceptar";
-        Estado();
-        return ResultadoLectura::PedidoCancelar;
-    }
-
     d_.cfg->EliminarDuplicados = form.ChkEliminarDuplicados ? 1 : 0;
     oRdr_ = std::make_unique<clsReaderAbs>(tr_, *d_.cfg, d_.log);
     oRdr_->EvDownload = [this](int total, int actual) {
@@ -105,58 +95,99 @@ ResultadoLectura Lectura::ConfLeer_Click()
     form.CancLeerHabilitado = false;
     leyendo_ = 1;
     Estado();
+}
 
+ResultadoLectura Lectura::ConfLeer_Click(const std::optional<std::string>& archivo)
+{
+    if (leyendo_) {
+        if (oRdr_)
+            oRdr_->Cancelar();
+        else if (tr_)
+            tr_->setCancelActivity(true);
+        form.ConfLeer = "&Aceptar";
+        Estado();
+        return ResultadoLectura::PedidoCancelar;
+    }
+
+    Iniciar();
     const bool desdeArchivo = form.ChkArchivo;
-    std::optional<std::string> archivo;
     std::int16_t r;
     if (desdeArchivo) {
-        archivo = Ui::current().openFile({.title = "Abrir", .folder = d_.appPath, .fileName = {}, .filter = kFiltroArchivos, .save = false});
-        std::error_code ec;
-        if (!archivo || !fs::is_regular_file(*archivo, ec)) {
-            Inactivo();
-            return ResultadoLectura::Inactiva;
-        }
-        std::string carpeta = fs::path(*archivo).parent_path().string();
-        if (carpeta.empty())
-            carpeta = d_.appPath;
-        if (carpeta.back() != '/')
-            carpeta += '/';
-        oRdr_->prFromFile = true;
-        oRdr_->prFileName = *archivo;
-        oRdr_->prPath = carpeta;
-        if (Rechazar(*archivo, carpeta)) {
-            Inactivo();
-            return ResultadoLectura::Rechazada;
-        }
-        q47::ui::BusyPointer ocupado;
-        r = BajarRegistros(*oRdr_, true, d_);
+        ResultadoLectura sinLeer = ResultadoLectura::Inactiva;
+        const std::optional<std::int16_t> importada = Importar(archivo, sinLeer);
+        if (!importada)
+            return sinLeer;
+        r = *importada;
     } else {
         oRdr_->prFromFile = false;
         q47::ui::BusyPointer ocupado;
         r = BajarRegistros(*oRdr_, false, d_);
     }
 
+    const std::string causa = oRdr_->prCausa;
     oRdr_.reset();
     leyendo_ = 0;
     form.ConfLeerHabilitado = false;
     form.CancLeerHabilitado = true;
     if (r != 0) {
         Estado();
-        Ui::current().message(desdeArchivo ? "No se pudo leer el archivo" : "Error: No se pudieron bajar los registros", {},
-                              Icon::Critical);
+        MostrarFalla(desdeArchivo, causa);
         return ResultadoLectura::Fallida;
     }
     form.ConfLeer = "&Aceptar";
     if (tr_)
         tr_->setCancelActivity(false);
     Estado();
-    if (archivo) {
-        std::error_code ec;
-        if (fs::exists(*archivo, ec) && !fs::remove(*archivo, ec) && ec)
-            Ui::current().message("No se pudo borrar el archivo importado " + *archivo + " (" + ec.message() + ")", {},
-                                  Icon::Exclamation);
-    }
+    if (desdeArchivo)
+        BorrarImportado(*archivo);
     return ResultadoLectura::Hecha;
+}
+
+// Step 3: the chosen file is imported unless there is none or it may not be read; then nothing runs
+// and `r` says why.
+std::optional<std::int16_t> Lectura::Importar(const std::optional<std::string>& archivo, ResultadoLectura& r)
+{
+    if (!archivo || NoExiste(*archivo)) {
+        Inactivo();
+        r = ResultadoLectura::Inactiva;
+        return std::nullopt;
+    }
+    std::string carpeta = fs::path(*archivo).parent_path().string();
+    if (carpeta.empty())
+        carpeta = d_.appPath;
+    if (carpeta.back() != '/')
+        carpeta += '/';
+    oRdr_->prFromFile = true;
+    oRdr_->prFileName = *archivo;
+    oRdr_->prPath = carpeta;
+    if (Rechazar(*archivo, carpeta)) {
+        Inactivo();
+        r = ResultadoLectura::Rechazada;
+        return std::nullopt;
+    }
+    q47::ui::BusyPointer ocupado;
+    return BajarRegistros(*oRdr_, true, d_);
+}
+
+// The window's failure message, with the source's cause on a line of its own (also in the day's log).
+void Lectura::MostrarFalla(bool desdeArchivo, const std::string& causa)
+{
+    std::string mensaje = desdeArchivo ? "No se pudo leer el archivo" : "Error: No se pudieron bajar los registros";
+    if (!causa.empty()) {
+        d_.Registrar(QString::fromStdString("Lectura: " + causa));
+        mensaje += "\n" + causa;
+    }
+    q47::ui::Ui::current().message(mensaje, {}, q47::ui::Icon::Critical);
+}
+
+// After a successful import the file goes; a file that stays is a notice, not a failure.
+void Lectura::BorrarImportado(const std::string& archivo)
+{
+    std::error_code ec;
+    if (fs::exists(archivo, ec) && !fs::remove(archivo, ec) && ec)
+        q47::ui::Ui::current().message("No se pudo borrar el archivo importado " + RutaParaMostrar(archivo) + " (" +
+                                           q47::text::systemErrorText(ec) + ")",
+                                       {}, q47::ui::Icon::Exclamation);
 }
 
 } // namespace q47::staff

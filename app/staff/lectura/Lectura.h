@@ -1,7 +1,8 @@
 #pragma once
 // The reading of punches as the window "Lectura de Registros" (FLeer) runs it, without widgets: the
-// window fills and shows FormLeer, and calls ConfLeer_Click for its accept button. The command-line
-// import runs the same code.
+// window fills and shows FormLeer, and calls ConfLeer_Click for its accept button with the punch file
+// the operator chose in its file dialog. The command-line import runs the same code with the file it
+// was given.
 //
 // One download per opening: after it ends, well or not, the accept button stays disabled. While it runs
 // the accept button (captioned "&Cancelar") only asks the recorder command to stop, and the exit button
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace rexalx {
@@ -29,12 +31,8 @@ struct FormLeer {
     std::array<int, 4> LblC{};             // available, read, invalid, stored
 };
 
-// Filter of the punch-file dialog.
-inline constexpr const char* kFiltroArchivos =
-    "Reg. Rexal 7 (*.vlk);;Reg. Rexal (*.reg);;Texto (*.txt);;Todos (*)";
-
 enum class ResultadoLectura {
-    Inactiva,         // nothing ran: dialog cancelled or no such file; ready for another try
+    Inactiva,         // nothing ran: no file chosen (dialog cancelled) or no such file; ready for another try
     PedidoCancelar,   // the click asked the running download to stop
     Rechazada,        // the chosen file may not be read (a backup or the day's error file)
     Hecha,            // the download ran to its end
@@ -54,9 +52,11 @@ public:
     std::function<void()> onEstado;
     std::function<void(int i)> onContador;
 
-    // Window load: the duplicate check box as the configuration says.
+    // Window load: the duplicate check box as the configuration says (checked unless it is 0).
     void Cargar();
-    ResultadoLectura ConfLeer_Click();
+    // The accept button. With ChkArchivo checked, `archivo` is the punch file chosen (its path's bytes as
+    // the file system has them; nothing when the operator chose none); otherwise it is not used.
+    ResultadoLectura ConfLeer_Click(const std::optional<std::string>& archivo = std::nullopt);
     bool Leyendo() const { return leyendo_ != 0; }
 
     Descarga& descarga() { return d_; }
@@ -64,7 +64,11 @@ public:
 private:
     void Estado();
     void Inactivo();
+    void Iniciar();
     bool Rechazar(const std::string& archivo, const std::string& carpeta);
+    std::optional<std::int16_t> Importar(const std::optional<std::string>& archivo, ResultadoLectura& r);
+    void MostrarFalla(bool desdeArchivo, const std::string& causa);
+    void BorrarImportado(const std::string& archivo);
 
     Descarga d_;
     rexalx::VelkorTR* tr_;

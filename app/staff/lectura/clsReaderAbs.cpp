@@ -2,6 +2,7 @@
 
 #include "app/core/CCfgFile.h"
 #include "app/core/Helpers.h"
+#include "app/staff/lectura/CausaReloj.h"
 #include "clocklink/VelkorTR.h"
 #include "platform/text/names.h"
 
@@ -37,13 +38,8 @@ clsReaderAbs::~clsReaderAbs()
 
 void clsReaderAbs::Log(const QString& linea) const
 {
-    if (!log_)
-        return;
-    try {
+    if (log_)
         log_(linea);
-    } catch (...) {
-        // The log is kept on a best-effort basis.
-    }
 }
 
 void clsReaderAbs::SoltarReloj()
@@ -68,11 +64,12 @@ std::int16_t clsReaderAbs::StartDownLoad()
         };
         const std::int16_t r = oFr->StartDownLoad();
         prRecords = oFr->prRecords;
+        prCausa = oFr->prCausa;
         return r;
     }
 
     if (!tr_)
-        return rexalx::kTrRuntime;
+        return FalloDelReloj(rexalx::kTrRuntime);
     SoltarReloj();
     oTr = tr_;
     evDownloadAnterior_ = oTr->EvDownload;
@@ -87,7 +84,7 @@ std::int16_t clsReaderAbs::StartDownLoad()
     oTr->setExecuteLen(0);
     oTr->setExecute(1);
     if (oTr->ErrorInfo() > 0)
-        return static_cast<std::int16_t>(oTr->ErrorInfo());
+        return FalloDelReloj(oTr->ErrorInfo());
     Log(QStringLiteral("Fecha/Hora Reloj: ") + NumeroConSigno(oTr->InitYear()) + "-" + NumeroConSigno(oTr->InitMonth()) +
         "-" + NumeroConSigno(oTr->InitDay()) + "-" + NumeroConSigno(oTr->InitHour()) + "-" +
         NumeroConSigno(oTr->InitMinutes()));
@@ -95,14 +92,20 @@ std::int16_t clsReaderAbs::StartDownLoad()
     Esperar(0.5);
     // A cancel that came during the pause would be lost by the next command, which starts afresh.
     if (cancelado_)
-        return rexalx::kTrExchange;
+        return FalloDelReloj(rexalx::kTrExchange);
 
     oTr->setExecuteLen(0);
     oTr->setExecute(10);
     if (oTr->ErrorInfo() > 0)
-        return static_cast<std::int16_t>(oTr->ErrorInfo());
+        return FalloDelReloj(oTr->ErrorInfo());
     prRecords = oTr->InitRecords();
     return 0;
+}
+
+std::int16_t clsReaderAbs::FalloDelReloj(int errorInfo)
+{
+    prCausa = CausaDelReloj(errorInfo, cancelado_);
+    return static_cast<std::int16_t>(errorInfo);
 }
 
 void clsReaderAbs::Cancelar()
@@ -115,8 +118,10 @@ void clsReaderAbs::Cancelar()
 bool clsReaderAbs::ReceiveData()
 {
     if (prFromFile) {
-        if (!oFr || !oFr->ReceiveData())
+        if (!oFr || !oFr->ReceiveData()) {
+            prCausa = oFr ? oFr->prCausa : std::string();
             return false;
+        }
         prRawRecord = oFr->PacketData();
         prCampos = oFr->Campos();
         return true;

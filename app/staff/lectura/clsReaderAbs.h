@@ -43,6 +43,9 @@ public:
     std::string prPath;       // folder of the import backup file, ending in "/"
     // Fields of the punch text line of the last record read from a file.
     CamposLinea prCampos;
+    // Why StartDownLoad or ReceiveData failed, in Spanish (the file reader's cause, or the clock
+    // control's: CausaDelReloj); empty when the source gave none.
+    std::string prCausa;
 
     // 0, or the source's failure code (the control's ErrorInfo; 1 for a file).
     std::int16_t StartDownLoad();
@@ -58,6 +61,7 @@ public:
 private:
     void Log(const QString& linea) const;
     void SoltarReloj();
+    std::int16_t FalloDelReloj(int errorInfo);
 
     rexalx::VelkorTR* tr_;
     const CCfgFile& cfg_;

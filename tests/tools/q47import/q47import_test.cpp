@@ -1,22 +1,18 @@
 // The import driver on program folders made from the template: one row per rule of the import, each
 // checking the punches stored (all eight fields), the bytes of the backup and error files, the
 // counters, the messages, the exit code and whether the imported file was deleted.
-#include "app/core/DbSchema.h"
 #include "app/core/ProgramLock.h"
 #include "app/staff/lectura/BajarRegistros.h"
-#include "platform/dao/dao.h"
-#include "tests/app/staff/lectura/filas_reg.h"
+#include "platform/text/cp1252.h"
+#include "tests/tools/q47import/carpeta_importacion.h"
 
 #include <gtest/gtest.h>
-
-#include <QDateTime>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <linux/fs.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -26,31 +22,9 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
+using namespace pruebas;
 
 namespace {
-
-struct Salida {
-    int codigo;
-    std::string out, err;
-};
-
-Salida Correr(const QStringList& args)
-{
-    QProcess p;
-    p.start(QString(Q47_BIN_DIR) + "/q47import", args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-}
-
-std::optional<std::string> Contenido(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    if (!f)
-        return std::nullopt;
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::string Reemplazar(std::string s, const std::string& que, const std::string& por)
 {
@@ -58,59 +32,6 @@ std::string Reemplazar(std::string s, const std::string& que, const std::string&
         s.replace(i, que.size(), por);
     return s;
 }
-
-// The imported files carry this date, so their backup file is BK040512.VLK.
-const QDateTime kFechaArchivo(QDate(2004, 5, 12), QTime(12, 0));
-constexpr const char* kBackup = "BK040512.VLK";
-
-void FijarFecha(const fs::path& p)
-{
-    utimbuf t{};
-    t.actime = t.modtime = static_cast<time_t>(kFechaArchivo.toSecsSinceEpoch());
-    ASSERT_EQ(::utime(p.c_str(), &t), 0);
-}
-
-class Carpeta {
-public:
-    explicit Carpeta(const std::string& cfgExtra = {})
-    {
-        raiz_ = fs::path(dir_.path().toStdString());
-        fs::create_directory(raiz_ / "entrada");
-        fs::copy_file(fs::path(Q47_BIN_DIR) / q47db::kMainTemplate, raiz_ / q47db::kMainDb);
-        std::ofstream(raiz_ / "Q47WIN.CFG", std::ios::binary) << "[COMMON]\r\nVERSION=3\r\n" << cfgExtra;
-        auto db = Abrir();
-        db.execute("INSERT INTO EMP (EMPTRJ, EMPLEG, EMPNOM) VALUES (12345, '100', 'UNO'), (1234567, '200', 'DOS'),"
-                   " (6699, '300', 'TRES')");
-        db.close();
-    }
-
-    q47::dao::Database Abrir() const { return q47::dao::Database::open((raiz_ / q47db::kMainDb).string()); }
-
-    fs::path Escribir(const std::string& nombre, const std::string& bytes, bool enEntrada = true) const
-    {
-        const fs::path p = (enEntrada ? raiz_ / "entrada" : raiz_) / nombre;
-        std::ofstream(p, std::ios::binary) << bytes;
-        FijarFecha(p);
-        return p;
-    }
-
-    std::vector<std::string> Reg() const
-    {
-        auto db = Abrir();
-        return pruebas::FilasREG(db);
-    }
-
-    Salida Importar(const fs::path& archivo) const
-    {
-        return Correr({QString::fromStdString(raiz_.string()), QString::fromStdString(archivo.string())});
-    }
-
-    const fs::path& raiz() const { return raiz_; }
-
-private:
-    QTemporaryDir dir_;
-    fs::path raiz_;
-};
 
 std::string Hoy()
 {
@@ -147,14 +68,6 @@ struct Caso {
     bool logEsArchivo = false;          // "log" is a plain file: the log cannot be written
     const char* log = nullptr;          // a line the day's log must hold
 };
-
-std::string L(std::initializer_list<const char*> lineas)
-{
-    std::string s;
-    for (const char* l : lineas)
-        s += std::string(l) + "\r\n";
-    return s;
-}
 
 std::vector<Caso> Casos()
 {
@@ -257,11 +170,32 @@ std::vector<Caso> Casos()
         {"a line of four fields ends the import as a failure, keeping what came before", "", "cuatro.txt",
          L({"12345 12/05/2004 08:30 01 20", "12345 12/05/2004 08:31 01", "12345 12/05/2004 08:32 01 20"}),
          {"12345|510|20040512|01|20" + u}, L({"12345 12/05/2004 08:30 01 20"}), "", "3 1 0 1",
-         "No se pudo leer el archivo\n", 1, false, true, false, "Lectura: Error de timeout (registros: 2/3)"},
+         "No se pudo leer el archivo\nLa línea 2 tiene menos de cinco campos\n", 1, false, true, false,
+         "Lectura: Error de timeout (registros: 2/3)"},
         {"a file without punches", "", "vacio.txt", "\r\n  \r\n", {}, std::nullopt, std::nullopt, "0 0 0 0",
          "El reloj NO POSEE Registros\n", 0, true},
         {"more than 32767 punch lines", "", "largo.txt", lineasDeMas, {}, std::nullopt, std::nullopt, "0 0 0 0",
-         "No se pudo leer el archivo\n", 1, false},
+         "No se pudo leer el archivo\nEl archivo tiene más de 32767 líneas de fichadas\n", 1, false},
+        {"the duplicate filter is on for any setting but 0 (2)", "ELDUP=2\r\nDIFDUP=5\r\n", "eldup2.txt",
+         L({"12345 12/05/2004 08:00 01 20", "12345 12/05/2004 08:03 01 20", "12345 12/05/2004 08:06 01 20"}),
+         {"12345|480|20040512|01|20" + u, "12345|486|20040512|01|20" + u},
+         L({"12345 12/05/2004 08:00 01 20", "12345 12/05/2004 08:06 01 20"}), "", "3 3 0 2", "", 0, true},
+        {"the duplicate filter is on for any setting but 0 (-1)", "ELDUP=-1\r\nDIFDUP=5\r\n", "eldup-1.txt",
+         L({"12345 12/05/2004 08:00 01 20", "12345 12/05/2004 08:03 01 20", "12345 12/05/2004 08:06 01 20"}),
+         {"12345|480|20040512|01|20" + u, "12345|486|20040512|01|20" + u},
+         L({"12345 12/05/2004 08:00 01 20", "12345 12/05/2004 08:06 01 20"}), "", "3 3 0 2", "", 0, true},
+        {"clock and reader codes are two printable Windows-1252 characters", "", "codigos.txt",
+         L({"12345 12/05/2004 08:30 \xE9 20", "12345 12/05/2004 08:31 \x01\x02 20", "12345 12/05/2004 08:32 01 \x7F\x7F",
+            "12345 12/05/2004 08:33 01 0\t", "12345 12/05/2004 08:34 \xE9\xE9 20", "12345 12/05/2004 08:35 01 \x80" "1",
+            "12345 12/05/2004 08:36 \x81" "1 20"}),
+         {"12345|514|20040512|\xC3\xA9\xC3\xA9|20" + u, "12345|515|20040512|01|\xE2\x82\xAC" "1" + u},
+         L({"12345 12/05/2004 08:34 \xE9\xE9 20", "12345 12/05/2004 08:35 01 \x80" "1"}),
+         L({"12345 12/05/2004 08:30 \xE9 20", "12345 12/05/2004 08:31 \x01\x02 20", "12345 12/05/2004 08:32 01 \x7F\x7F",
+            "12345 12/05/2004 08:33 01 0\t", "12345 20040512 08:34 \xE9\xE9 20", "12345 20040512 08:35 01 \x80" "1",
+            "12345 12/05/2004 08:36 \x81" "1 20"}),
+         "7 7 5 2", Errores(5), 0, true},
+        {"a file named in Latin-1", "", "fich\xF1.txt", L({"12345 12/05/2004 08:30 01 20"}), {"12345|510|20040512|01|20" + u},
+         L({"12345 12/05/2004 08:30 01 20"}), "", "1 1 0 1", "", 0, true},
     };
 }
 
@@ -395,7 +329,9 @@ TEST(Q47import, AFileThatCannotBeDeletedIsANoticeNotAFailure)
         s = carpeta.Importar(archivo);
     }
     EXPECT_EQ(s.codigo, 0) << s.err;
-    EXPECT_NE(s.out.find("No se pudo borrar el archivo importado " + archivo.string()), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("No se pudo borrar el archivo importado " + archivo.string() + " (permiso denegado)\n"),
+              std::string::npos)
+        << s.out;
     EXPECT_TRUE(fs::exists(archivo));
     EXPECT_EQ(carpeta.Reg().size(), 1u);
     EXPECT_EQ(Contenido(carpeta.raiz() / "entrada" / kBackup), L({"12345 12/05/2004 08:30 01 20"}));
@@ -418,6 +354,91 @@ TEST(Q47import, AFailedCommitIsAFailureAndKeepsTheFile)
     EXPECT_NE(s.err.find("No se pudo leer el archivo"), std::string::npos) << s.err;
     EXPECT_TRUE(fs::exists(archivo));
     EXPECT_TRUE(carpeta.Reg().empty());
+    // No line names the punch that was not stored.
+    EXPECT_EQ(Contenido(carpeta.raiz() / "entrada" / kBackup), "");
+    EXPECT_EQ(Contenido(carpeta.raiz() / Hoy()), "");
+}
+
+// What is no file is refused with the cause under the window's text; only a name that is not there at
+// all is "no existe".
+TEST(Q47import, ANameThatIsNoFileSaysWhy)
+{
+    Carpeta carpeta;
+    const fs::path entrada = carpeta.raiz() / "entrada";
+    fs::create_directory(entrada / "carpeta.vlk");
+    ASSERT_EQ(::mkfifo((entrada / "fifo.vlk").c_str(), 0644), 0);
+    fs::create_symlink(entrada / "b.vlk", entrada / "a.vlk");
+    fs::create_symlink(entrada / "a.vlk", entrada / "b.vlk");
+    const struct {
+        fs::path archivo;
+        std::string err;
+    } casos[] = {
+        {entrada / "carpeta.vlk", "No se pudo leer el archivo\n" + (entrada / "carpeta.vlk").string() + " es una carpeta, no un archivo\n"},
+        {entrada / "fifo.vlk",
+         "No se pudo leer el archivo\n" + (entrada / "fifo.vlk").string() + " es una FIFO (tubería con nombre), no un archivo\n"},
+        {entrada / "a.vlk", "No se pudo leer el archivo\nNo se puede abrir " + (entrada / "a.vlk").string() +
+                                ": demasiados enlaces simbólicos en la ruta\n"},
+        {entrada / "falta.vlk", "Error: no existe el archivo " + (entrada / "falta.vlk").string() + "\n"},
+        {entrada / "falt\xE1.vlk", "Error: no existe el archivo " + (entrada / "falt\xC3\xA1.vlk").string() + "\n"},
+    };
+    for (const auto& c : casos) {
+        const Salida s = carpeta.Importar(c.archivo);
+        EXPECT_EQ(s.codigo, 1) << c.archivo;
+        EXPECT_EQ(s.err, c.err);
+        EXPECT_TRUE(carpeta.Reg().empty());
+    }
+    EXPECT_FALSE(fs::exists(entrada / kBackup));
+}
+
+// The system's causes are in Spanish: a folder where the backup file goes.
+TEST(Q47import, AFolderInPlaceOfTheBackupFileIsReportedInSpanish)
+{
+    Carpeta carpeta;
+    fs::create_directory(carpeta.raiz() / "entrada" / kBackup);
+    const fs::path archivo = carpeta.Escribir("a.txt", L({"12345 12/05/2004 08:30 01 20"}));
+    const Salida s = carpeta.Importar(archivo);
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.err, "Error: no se pudo abrir el archivo " + (carpeta.raiz() / "entrada" / kBackup).string() +
+                         " (es una carpeta, no un archivo)\nNo se pudo leer el archivo\n");
+    EXPECT_TRUE(fs::exists(archivo));
+    EXPECT_TRUE(carpeta.Reg().empty());
+}
+
+// A crash that cut the last line of the backup or error file: the piece goes before new lines come (and
+// is written to the day's log), a line that lost only its line feed gets it.
+TEST(Q47import, ALineCutByAnEarlierCrashIsRemovedBeforeNewLinesGoIn)
+{
+    struct Caso {
+        std::string bk, er;             // before
+        std::string bkDespues, erDespues;
+        const char* log;                // a line the day's log must hold, or none
+    } casos[] = {
+        {"00236 10/05/2024 05:27 01 20\r\n00236 10/05/2024 05:2", "",
+         "00236 10/05/2024 05:27 01 20\r\n12345 12/05/2004 08:30 01 20\r\n", "12345 12/05/2004 08:31 01 2\r\n",
+         "Lectura: se quitó la línea incompleta \"00236 10/05/2024 05:2\" del final de "},
+        {"0023", "12345 20040512 08:3", "12345 12/05/2004 08:30 01 20\r\n", "12345 12/05/2004 08:31 01 2\r\n",
+         "Lectura: se quitó la línea incompleta \"12345 20040512 08:3\" del final de "},
+        {"00236 10/05/2024 05:27 01 20\r", "x\r\n\r", "00236 10/05/2024 05:27 01 20\r\n12345 12/05/2004 08:30 01 20\r\n",
+         "x\r\n\r\n12345 12/05/2004 08:31 01 2\r\n", nullptr},
+        {"00236 10/05/2024 05:27 01 20\n", "", "00236 10/05/2024 05:27 01 20\n12345 12/05/2004 08:30 01 20\r\n",
+         "12345 12/05/2004 08:31 01 2\r\n", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.bk);
+        Carpeta carpeta;
+        carpeta.Escribir(kBackup, c.bk);
+        std::ofstream(carpeta.raiz() / Hoy(), std::ios::binary) << c.er;
+        const Salida s = carpeta.Importar(carpeta.Escribir("a.txt", L({"12345 12/05/2004 08:30 01 20", "12345 12/05/2004 08:31 01 2"})));
+        EXPECT_EQ(s.codigo, 0) << s.err;
+        EXPECT_EQ(Contenido(carpeta.raiz() / "entrada" / kBackup), c.bkDespues);
+        EXPECT_EQ(Contenido(carpeta.raiz() / Hoy()), c.erDespues);
+        const std::string log = q47::text::cp1252ToUtf8(
+            Contenido(carpeta.raiz() / "log" / (QDate::currentDate().toString("yyyyMMdd").toStdString() + ".log")).value_or(""));
+        EXPECT_EQ(log.find("se quitó la línea incompleta") != std::string::npos, c.log != nullptr) << log;
+        if (c.log) {
+            EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        }
+    }
 }
 
 TEST(Q47import, CommandLineAndProgramLock)
@@ -425,7 +446,7 @@ TEST(Q47import, CommandLineAndProgramLock)
     Carpeta carpeta;
     const fs::path archivo = carpeta.Escribir("a.txt", L({"12345 12/05/2004 08:30 01 20"}));
     {
-        const Salida s = Correr({QString::fromStdString(carpeta.raiz().string())});
+        const Salida s = Correr({carpeta.raiz().string()});
         EXPECT_EQ(s.codigo, 2);
         EXPECT_NE(s.err.find("uso: q47import"), std::string::npos);
     }

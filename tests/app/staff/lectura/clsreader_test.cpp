@@ -1,15 +1,21 @@
 // The punch-file reader and the record texts it builds, and how the download reads record texts.
 #include "app/core/CCfgFile.h"
 #include "app/staff/lectura/ClsReader.h"
+#include "app/staff/lectura/RutaArchivo.h"
 #include "app/staff/lectura/clsReaderAbs.h"
+#include "platform/text/cp1252.h"
 #include "platform/ui/scripted_ui.h"
 #include "sharedobj/IniFile.h"
+#include "tests/main/unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 using namespace q47::staff;
 
@@ -99,6 +105,50 @@ TEST(PunchLine, InvalidFieldsAreNeverStoredAsAnotherPunch)
     EXPECT_FALSE(Leer("-1 12/05/2004 08:30 01 20", true).valida);
 }
 
+// Clock and reader codes are two printable Windows-1252 characters, counted as characters: one
+// accented letter is one character, a control byte or a tab is no code, a byte Windows-1252 leaves
+// undefined is no character.
+TEST(PunchLine, ClockAndReaderCodesAreTwoPrintableCharacters)
+{
+    struct Caso {
+        const char* codigo;   // Windows-1252 bytes
+        bool valido;
+    } casos[] = {
+        {"01", true},          {"\xE9\xE9", true},      {"\x80" "1", true},   {"A\xD1", true},
+        {"\xE9", false},       {"\x01\x02", false},     {"\x7F\x7F", false},  {"0\t", false},
+        {"\t0", false},        {"0\x1B", false},        {"\x81" "1", false},  {"0\x9D", false},
+        {"0\xE9" "1", false},     {"\xE9\xE9\xE9", false},  {"1", false},         {"001", false},
+    };
+    for (const Caso& c : casos) {
+        for (const bool lector : {false, true}) {
+            const std::string codigo = c.codigo;
+            const std::string bytes = "12345 12/05/2004 08:30 " + (lector ? "01 " + codigo : codigo + " 20");
+            SCOPED_TRACE(bytes);
+            const std::vector<std::string> lineas = LineasDeArchivo(bytes);
+            ASSERT_EQ(lineas.size(), 1u);
+            CamposLinea campos;
+            std::string registro;
+            bool valida = false;
+            ASSERT_TRUE(RegistroDeLinea(lineas[0], false, registro, campos, valida));
+            EXPECT_EQ(valida, c.valido);
+            EXPECT_EQ(CodigoValido(lector ? campos.lector : campos.reloj), c.valido);
+            const Fichada f = LeerRegistro(registro, OrigenRegistro::Archivo, {}, &campos);
+            EXPECT_EQ(f.valida, c.valido);
+            if (!c.valido) {
+                EXPECT_EQ(f.lineaError, lineas[0]);
+                continue;
+            }
+            // Read back by characters: the codes and the card as written.
+            const std::string utf8 = q47::text::cp1252ToUtf8(codigo);
+            EXPECT_EQ(f.reloj, lector ? "01" : utf8);
+            EXPECT_EQ(f.lector, lector ? utf8 : "20");
+            EXPECT_EQ(f.tarjeta, 12345);
+            EXPECT_EQ(f.minutos, 510);
+            EXPECT_EQ(LineaBackup(f), lineas[0]);
+        }
+    }
+}
+
 TEST(PunchFile, LineEndsBlankLinesAndEndOfFileMark)
 {
     const std::string bytes = std::string("a\nb\r\nc\rd\r\r\ne\n   \n\t \r\n\n\nf") + '\x1A' + "g\r\n";
@@ -113,7 +163,7 @@ class ReaderFile : public ::testing::Test {
 protected:
     std::string Escribir(const std::string& nombre, const std::string& bytes)
     {
-        const std::string path = dir_.filePath(QString::fromStdString(nombre)).toStdString();
+        const std::string path = dir_.path().toStdString() + "/" + nombre;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
@@ -155,6 +205,80 @@ TEST_F(ReaderFile, ALineOfFourFieldsEndsTheReadingWithoutCountOrEvent)
     EXPECT_FALSE(r.ReceiveData());
     EXPECT_EQ(eventos, 1);
     EXPECT_EQ(r.prErrorRecords, 0);
+    EXPECT_EQ(r.prCausa, "La línea 2 tiene menos de cinco campos");
+
+    // The number is the line's in the file, blank lines and every kind of line end counted.
+    ClsReader blancos;
+    blancos.prFileName = Escribir("b.txt", "\r\n12345 12/05/2004 08:30 01 20\n  \r\r12345 12/05/2004 08:31\r\n");
+    ASSERT_EQ(blancos.StartDownLoad(), 0);
+    EXPECT_TRUE(blancos.ReceiveData());
+    EXPECT_FALSE(blancos.ReceiveData());
+    EXPECT_EQ(blancos.prCausa, "La línea 5 tiene menos de cinco campos");
+}
+
+// What is no readable file says why; nothing waits on a FIFO.
+TEST_F(ReaderFile, WhatCannotBeReadSaysWhy)
+{
+    const std::string base = dir_.path().toStdString();
+    std::filesystem::create_directory(base + "/carpeta");
+    ASSERT_EQ(::mkfifo((base + "/fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink(base + "/bucle2", base + "/bucle1");
+    std::filesystem::create_symlink(base + "/bucle1", base + "/bucle2");
+    std::filesystem::create_symlink(base + "/nada", base + "/colgado");
+    std::string muchas;
+    for (int i = 0; i <= kMaxLineasArchivo; ++i)
+        muchas += "1 12/05/2004 08:30 01 20\r\n";
+    Escribir("muchas.txt", muchas);
+    const struct {
+        std::string archivo, causa;
+    } casos[] = {
+        {base + "/no-existe.txt", "No existe el archivo " + base + "/no-existe.txt"},
+        {base + "/colgado", "No existe el archivo " + base + "/colgado"},
+        {base + "/carpeta", base + "/carpeta es una carpeta, no un archivo"},
+        {base + "/fifo", base + "/fifo es una FIFO (tubería con nombre), no un archivo"},
+        {"/dev/null", "/dev/null es un dispositivo, no un archivo"},
+        {base + "/bucle1", "No se puede abrir " + base + "/bucle1: demasiados enlaces simbólicos en la ruta"},
+        {base + "/muchas.txt", "El archivo tiene más de 32767 líneas de fichadas"},
+    };
+    for (const auto& c : casos) {
+        ClsReader r;
+        r.prFileName = c.archivo;
+        EXPECT_EQ(r.StartDownLoad(), 1) << c.archivo;
+        EXPECT_EQ(r.prCausa, c.causa);
+        EXPECT_EQ(r.prRecords, 0) << c.archivo;
+    }
+    EXPECT_EQ(ui_.busyDepth(), 0);
+}
+
+// A file the user may not read (permission bits hold for an ordinary user only).
+TEST_F(ReaderFile, AFileWithoutReadPermissionSaysSo)
+{
+    const std::string archivo = Escribir("cerrado.txt", "12345 12/05/2004 08:30 01 20\r\n");
+    ::chmod(dir_.path().toStdString().c_str(), 0755);
+    ::chmod(archivo.c_str(), 0200);
+    const std::string visto = q47::testing::RunUnprivileged([&] {
+        ClsReader r;
+        r.prFileName = archivo;
+        return std::to_string(r.StartDownLoad()) + "|" + r.prCausa;
+    });
+    EXPECT_EQ(visto, "1|No se puede abrir " + archivo + ": permiso denegado");
+}
+
+// A name that is not UTF-8 is read as the file system has it; messages show it in Windows-1252.
+TEST_F(ReaderFile, ANameThatIsNotUtf8IsReadAsItIs)
+{
+    ClsReader r;
+    r.prFileName = Escribir("fich\xF1.txt", "12345 12/05/2004 08:30 01 20\r\n");
+    ASSERT_EQ(r.StartDownLoad(), 0) << r.prCausa;
+    EXPECT_EQ(r.prRecords, 1);
+    EXPECT_EQ(FechaArchivo(r.prFileName), QDate::currentDate());
+    EXPECT_EQ(RutaParaMostrar("/tmp/fich\xF1.txt"), "/tmp/fich\xC3\xB1.txt");
+    EXPECT_EQ(RutaParaMostrar("/tmp/fich\xC3\xB1.txt"), "/tmp/fich\xC3\xB1.txt");
+
+    ClsReader falta;
+    falta.prFileName = dir_.path().toStdString() + "/otro\xF1.txt";
+    EXPECT_EQ(falta.StartDownLoad(), 1);
+    EXPECT_EQ(falta.prCausa, "No existe el archivo " + dir_.path().toStdString() + "/otro\xC3\xB1.txt");
 }
 
 TEST_F(ReaderFile, MissingOrTooLongFilesFail)

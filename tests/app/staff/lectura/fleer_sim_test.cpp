@@ -6,9 +6,11 @@
 #include "app/core/Globals.h"
 #include "app/staff/lectura/FLeer.h"
 #include "clocklink/VelkorTR.h"
+#include "platform/text/cp1252.h"
 #include "platform/ui/scripted_ui.h"
 #include "sharedobj/IniFile.h"
 #include "tests/app/staff/lectura/filas_reg.h"
+#include "tests/app/staff/lectura/marco.h"
 #include "tests/app/staff/lectura/reloj_simulado.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,7 +80,8 @@ protected:
 
     std::vector<std::string> Reg() { return pruebas::FilasREG(gDb); }
 
-    std::string Log() { return Contenido(log_.fileName().toStdString()); }
+    // The day's log, in UTF-8.
+    std::string Log() { return q47::text::cp1252ToUtf8(Contenido(log_.fileName().toStdString())); }
     fs::path Bf() const { return raiz_ / NombreBackupReloj(QDate::currentDate()); }
     fs::path Er() const { return raiz_ / NombreArchivoErrores(QDate::currentDate()); }
 
@@ -197,7 +201,7 @@ TEST_F(Lectura, CancellingTheDownloadStoresNothing)
 
     EXPECT_EQ(pedidos, 1);
     EXPECT_FALSE(cerrada);
-    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros\nCancelado por el operador"}));
     EXPECT_EQ(ui.messages()[0].icon, Icon::Critical);
     EXPECT_TRUE(Reg().empty());
     EXPECT_FALSE(fs::exists(Bf()));
@@ -223,12 +227,14 @@ TEST_F(Lectura, ACancelBetweenStatusAndDownloadStartsNoDownload)
     w.ConfLeer()->click();
 
     EXPECT_TRUE(pedido);
-    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros\nCancelado por el operador"}));
     EXPECT_EQ(sim->recordsSent(), 0);
     EXPECT_TRUE(Reg().empty());
     EXPECT_FALSE(fs::exists(Bf()));
 }
 
+// The recorder's own log lines are not written; the clock control's cause is, and the message shows it
+// on a line of its own.
 TEST_F(Lectura, ASilentRecorderFailsWithoutLogLines)
 {
     const TReloj reloj = Reloj(0);
@@ -237,12 +243,82 @@ TEST_F(Lectura, ASilentRecorderFailsWithoutLogLines)
     FLeer w(tr, reloj);
     w.ConfLeer()->click();
 
-    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros"}));
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros\nEl reloj no responde (código 1)"}));
     EXPECT_TRUE(Reg().empty());
     EXPECT_EQ(Log().find("Fecha/Hora Reloj"), std::string::npos);
+    EXPECT_NE(Log().find(">Lectura: El reloj no responde (código 1)\r\n"), std::string::npos) << Log();
     EXPECT_FALSE(fs::exists(Bf()));
     EXPECT_EQ(w.ConfLeer()->text(), "&Cancelar");
     EXPECT_FALSE(w.ConfLeer()->isEnabled());
+}
+
+TEST_F(Lectura, WithNoRecorderAttachedThePortFailureIsShownAndLogged)
+{
+    const TReloj reloj = Reloj(0);
+    mapa.map(1, (raiz_ / "no-hay-reloj").string());
+    FLeer w(tr, reloj);
+    w.ConfLeer()->click();
+
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>{
+                              "Error: No se pudieron bajar los registros\nNo se pudo abrir el puerto de comunicaciones (código 6)"}));
+    EXPECT_NE(Log().find(">Lectura: No se pudo abrir el puerto de comunicaciones (código 6)\r\n"), std::string::npos) << Log();
+    EXPECT_TRUE(Reg().empty());
+    EXPECT_FALSE(fs::exists(Bf()));
+}
+
+// While the punches are being stored nothing is committed yet, so the clock backup and the error file
+// gain nothing: a download killed at that point leaves no line of a punch the table does not hold.
+TEST_F(Lectura, TheFilesGainNoLineBeforeThePunchesAreCommitted)
+{
+    const TReloj reloj = Reloj(0);
+    std::vector<recsim::Punch> fichadas = recsim::samplePunches(300);
+    fichadas[0].hour = "25";   // an invalid first record: every later punch has an error line too
+    sim->setPunches(fichadas);
+    FLeer w(tr, reloj);
+    std::uintmax_t mayorBf = 0, mayorEr = 0;
+    int guardadas = 0;
+    const auto mostrar = w.lectura().onContador;
+    w.lectura().onContador = [&](int i) {
+        mostrar(i);
+        if (i != 3 || w.lectura().form.LblC[3] == 0)
+            return;
+        ++guardadas;
+        std::error_code ec;
+        mayorBf = std::max<std::uintmax_t>(mayorBf, fs::file_size(Bf(), ec));
+        mayorEr = std::max<std::uintmax_t>(mayorEr, fs::file_size(Er(), ec));
+    };
+    w.ConfLeer()->click();
+
+    EXPECT_EQ(guardadas, 299);
+    EXPECT_EQ(mayorBf, 0u);
+    EXPECT_EQ(mayorEr, 0u);
+    EXPECT_EQ(Reg().size(), 299u);
+    const std::string bf = Contenido(Bf());
+    EXPECT_EQ(std::count(bf.begin(), bf.end(), '\n'), 299);
+    EXPECT_EQ(bf.substr(0, 30), "00002 02/01/2026 08:01 01 20\r\n");
+    const std::string er = Contenido(Er());
+    EXPECT_EQ(std::count(er.begin(), er.end(), '\n'), 300);
+    EXPECT_EQ(er.substr(0, 56), "00001 20260102 25:00 01 20\r\n00002 20260102 08:01 01 20\r\n");
+}
+
+// A crash that cut the last line of a file leaves a piece of a line: it goes before new lines come, so
+// no line runs into it. A line that lost only its line feed gets it.
+TEST_F(Lectura, ALineCutByAnEarlierCrashIsRemovedBeforeNewLinesGoIn)
+{
+    const TReloj reloj = Reloj(0);
+    sim->setPunches(recsim::samplePunches(2));
+    std::ofstream(Bf(), std::ios::binary) << "00009 01/01/2026 07:00 01 20\r\n00009 01/01/2026 07:0";
+    std::ofstream(Er(), std::ios::binary) << "00009 20260101 07:00 01 2\r";
+    FLeer w(tr, reloj);
+    w.ConfLeer()->click();
+
+    EXPECT_TRUE(Mensajes().empty());
+    EXPECT_EQ(Contenido(Bf()), "00009 01/01/2026 07:00 01 20\r\n00001 02/01/2026 08:00 01 20\r\n"
+                               "00002 02/01/2026 08:01 01 20\r\n");
+    EXPECT_EQ(Contenido(Er()), "00009 20260101 07:00 01 2\r\n");
+    EXPECT_NE(Log().find(">Lectura: se quitó la línea incompleta \"00009 01/01/2026 07:0\" del final de " + Bf().string()),
+              std::string::npos)
+        << Log();
 }
 
 TEST_F(Lectura, ARecorderWithoutRecords)
@@ -274,6 +350,8 @@ TEST_F(Lectura, FileImportThroughTheDialog)
     w.ConfLeer()->click();
     ASSERT_EQ(ui.fileDialogs().size(), 1u);
     EXPECT_EQ(ui.fileDialogs()[0].filter, kFiltroArchivos);
+    EXPECT_EQ(ui.fileDialogs()[0].fileName, "*.VLK");
+    EXPECT_EQ(ui.fileDialogs()[0].folder, AppPath);
     EXPECT_TRUE(w.ConfLeer()->isEnabled());
     EXPECT_EQ(w.ConfLeer()->text(), "&Aceptar");
     EXPECT_TRUE(w.CancLeer()->isEnabled());
@@ -297,6 +375,64 @@ TEST_F(Lectura, FileImportThroughTheDialog)
     EXPECT_TRUE(fs::exists(raiz_ / "otra" / NombreBackupImportacion(QDate::currentDate())));
     EXPECT_FALSE(w.ConfLeer()->isEnabled());
     EXPECT_EQ(w.LblC(3)->text(), "00002");
+}
+
+// The duplicate filter is on for any setting but 0.
+TEST_F(Lectura, TheDuplicateBoxIsCheckedUnlessTheSettingIs0)
+{
+    for (const int eldup : {0, 1, 2, -1}) {
+        cfg_.EliminarDuplicados = eldup;
+        FLeer w(tr, TReloj{});
+        EXPECT_EQ(w.ChkEliminarDuplicados()->isChecked(), eldup != 0) << eldup;
+    }
+}
+
+// A name that is not UTF-8 reaches the file system as it is.
+TEST_F(Lectura, AFileNamedInLatin1IsImported)
+{
+    FLeer w(tr, TReloj{});
+    w.ChkArchivo()->setChecked(true);
+    fs::create_directory(raiz_ / "otra");
+    const fs::path archivo = raiz_ / "otra" / "fich\xF1.txt";
+    std::ofstream(archivo) << "1 12/05/2004 08:30 01 20\r\n";
+    ui.queueFile(archivo.string());
+    w.ConfLeer()->click();
+
+    EXPECT_TRUE(Mensajes().empty()) << (Mensajes().empty() ? "" : Mensajes()[0]);
+    EXPECT_EQ(Reg(), (std::vector<std::string>{"1|510|20040512|01|20|1|A1|1"}));
+    EXPECT_FALSE(fs::exists(archivo));
+    EXPECT_EQ(Contenido(raiz_ / "otra" / NombreBackupImportacion(QDate::currentDate())), "00001 12/05/2004 08:30 01 20\r\n");
+}
+
+// Not a file, or no lines the reader can take: the window's text stays, the cause comes under it.
+TEST_F(Lectura, AFileThatCannotBeReadSaysWhy)
+{
+    fs::create_directory(raiz_ / "carpeta.vlk");
+    std::ofstream(raiz_ / "corta.vlk") << "1 12/05/2004 08:30 01 20\r\n\r\n1 12/05/2004 08:31 01\r\n";
+    const struct {
+        fs::path archivo;
+        std::string mensaje;
+    } casos[] = {
+        {raiz_ / "carpeta.vlk", "No se pudo leer el archivo\n" + (raiz_ / "carpeta.vlk").string() + " es una carpeta, no un archivo"},
+        {raiz_ / "corta.vlk", "No se pudo leer el archivo\nLa línea 3 tiene menos de cinco campos"},
+    };
+    for (const auto& c : casos) {
+        ui.clear();
+        FLeer w(tr, TReloj{});
+        w.ChkArchivo()->setChecked(true);
+        ui.queueFile(c.archivo.string());
+        w.ConfLeer()->click();
+        EXPECT_EQ(Mensajes(), std::vector<std::string>{c.mensaje}) << c.archivo;
+        EXPECT_NE(Log().find(">Lectura: " + c.mensaje.substr(c.mensaje.find('\n') + 1) + "\r\n"), std::string::npos) << Log();
+        EXPECT_TRUE(fs::exists(c.archivo));
+    }
+}
+
+// The buttons sit inside the frame "Leer Registros".
+TEST_F(Lectura, TheButtonsSitInsideTheFrame)
+{
+    FLeer w(tr, TReloj{});
+    pruebas::BotonesDentroDelMarco(w, {w.ConfLeer(), w.CancLeer()});
 }
 
 } // namespace

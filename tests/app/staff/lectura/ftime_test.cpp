@@ -1,8 +1,12 @@
 // Setting the recorder's date and time: the command data, and the window against the recorder
 // simulator on a pseudo-terminal mapped to "COM1".
+#include "app/core/CLogger.h"
+#include "app/core/Globals.h"
 #include "app/staff/lectura/FTime.h"
 #include "app/staff/lectura/FechaHoraReloj.h"
 #include "clocklink/VelkorTR.h"
+#include "platform/text/cp1252.h"
+#include "tests/app/staff/lectura/marco.h"
 #include "tests/app/staff/lectura/reloj_simulado.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +14,11 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimeEdit>
+
+#include <fstream>
+#include <sstream>
 
 using namespace q47::staff;
 
@@ -26,7 +34,24 @@ TEST(FechaHora, CommandData)
 
 class Ventana : public ::testing::Test, public pruebas::RelojSimulado {
 protected:
-    void SetUp() override { Conectar(0); }
+    void SetUp() override
+    {
+        Conectar(0);
+        log_.initLog();
+        gLog = &log_;
+    }
+    void TearDown() override { gLog = nullptr; }
+
+    std::string Log() const
+    {
+        std::ifstream f(log_.fileName().toStdString(), std::ios::binary);
+        std::ostringstream s;
+        s << f.rdbuf();
+        return q47::text::cp1252ToUtf8(s.str());
+    }
+
+    QTemporaryDir dir_;
+    CLogger log_{dir_.path() + "/log"};
 };
 
 TEST_F(Ventana, SetsTheRecorderClockAndCloses)
@@ -71,10 +96,33 @@ TEST_F(Ventana, ASilentRecorderKeepsTheWindowOpen)
     w.show();
     w.ConfTime()->click();
     ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].text, "Error: No se pudo grabar la fecha");
+    EXPECT_EQ(ui.messages()[0].text, "Error: No se pudo grabar la fecha\nEl reloj no responde (código 1)");
     EXPECT_EQ(ui.messages()[0].icon, q47::ui::Icon::Critical);
+    EXPECT_NE(Log().find(">Fecha y Hora: El reloj no responde (código 1)\r\n"), std::string::npos) << Log();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(ui.busyDepth(), 0);
+}
+
+TEST_F(Ventana, WithNoRecorderAttachedThePortFailureIsShownAndLogged)
+{
+    mapa.map(1, dir_.path().toStdString() + "/no-hay-reloj");
+    FTime w(tr);
+    w.show();
+    w.ConfTime()->click();
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Error: No se pudo grabar la fecha\nNo se pudo abrir el puerto de comunicaciones (código 6)");
+    EXPECT_NE(Log().find(">Fecha y Hora: No se pudo abrir el puerto de comunicaciones (código 6)\r\n"), std::string::npos)
+        << Log();
+    EXPECT_TRUE(w.isVisible());
+}
+
+// The buttons sit inside the frame "Fecha y Hora", under the date and the time.
+TEST_F(Ventana, TheButtonsSitInsideTheFrame)
+{
+    FTime w(tr);
+    pruebas::BotonesDentroDelMarco(w, {w.ConfTime(), w.CancTime()});
+    for (QPushButton* b : {w.ConfTime(), w.CancTime()})
+        EXPECT_GT(b->geometry().top(), w.TM()->geometry().bottom()) << b->objectName().toStdString();
 }
 
 TEST_F(Ventana, ButtonsDuringTheCommandOnlyStopIt)
@@ -93,7 +141,9 @@ TEST_F(Ventana, ButtonsDuringTheCommandOnlyStopIt)
     };
     w.ConfTime()->click();
     EXPECT_EQ(clics, 1);
-    EXPECT_EQ(ui.messages().size(), 1u) << "the cancelled command reports its failure";
+    ASSERT_EQ(ui.messages().size(), 1u) << "the cancelled command reports its failure";
+    EXPECT_EQ(ui.messages()[0].text, "Error: No se pudo grabar la fecha\nCancelado por el operador");
+    EXPECT_NE(Log().find(">Fecha y Hora: Cancelado por el operador\r\n"), std::string::npos) << Log();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(sim->framesReceived().size(), 1u);
 }
