@@ -1,0 +1,17 @@
+// Every file-system call of each command fails in turn (see arnes.h); one test per command and mode.
+#include "tests/fallas/escenarios.h"
+
+namespace fallas {
+
+TEST(Fallas, ProcesoUna) { Probar(Proceso(), Modo::Una); }
+TEST(Fallas, ProcesoDesde) { Probar(Proceso(), Modo::Desde); }
+TEST(Fallas, DepuracionUna) { Probar(Depuracion(), Modo::Una); }
+TEST(Fallas, DepuracionDesde) { Probar(Depuracion(), Modo::Desde); }
+TEST(Fallas, OpcionesUna) { Probar(Opciones(), Modo::Una); }
+TEST(Fallas, OpcionesDesde) { Probar(Opciones(), Modo::Desde); }
+TEST(Fallas, ImportacionUna) { Probar(Importacion(), Modo::Una); }
+TEST(Fallas, ImportacionDesde) { Probar(Importacion(), Modo::Desde); }
+TEST(Fallas, ExportacionUna) { Probar(Exportacion(), Modo::Una); }
+TEST(Fallas, ExportacionDesde) { Probar(Exportacion(), Modo::Desde); }
+
+} // namespace fallas
