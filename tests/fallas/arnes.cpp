@@ -139,23 +139,29 @@ std::string Contenido(const fs::path& archivo)
     return out;
 }
 
-// The log's lines with their time stamps taken off; a problem when a line is not whole.
-std::vector<std::string> LineasDeLog(const std::string& bytes, std::string& problema)
+// The log's lines with their time stamps taken off; a problem when a line is not whole. With `restos`
+// (a disk that went away in the middle of a line: nothing could end or take back that line) a cut
+// last line, and a fragment that a later run ended, are let pass; a line glued to another never is.
+std::vector<std::string> LineasDeLog(const std::string& bytes, std::string& problema, bool restos)
 {
     static const std::regex linea(R"(\d{8}-\d{6}>[^\r\n]*)");
+    static const std::regex pegada(R"(.+\d{8}-\d{6}>.*)");
     std::vector<std::string> lineas;
     std::size_t at = 0;
     while (at < bytes.size()) {
         const std::size_t fin = bytes.find("\r\n", at);
         if (fin == std::string::npos) {
-            problema = "el registro diario termina en una línea cortada: «" + bytes.substr(at) + "»";
+            if (!restos)
+                problema = "el registro diario termina en una línea cortada: «" + bytes.substr(at) + "»";
             break;
         }
         const std::string l = bytes.substr(at, fin - at);
-        if (!std::regex_match(l, linea))
-            problema = "el registro diario tiene una línea mal formada: «" + l + "»";
-        else
+        if (std::regex_match(l, pegada))
+            problema = "el registro diario tiene una línea pegada a otra: «" + l + "»";
+        else if (std::regex_match(l, linea))
             lineas.push_back(l.substr(16));
+        else if (!restos)
+            problema = "el registro diario tiene una línea mal formada: «" + l + "»";
         at = fin + 2;
     }
     return lineas;
@@ -176,22 +182,22 @@ std::string Recorte(const std::string& s, std::size_t n = 160)
 }
 
 // Problems of the log files in a state.
-void RevisarLogs(const Estado& e, std::vector<std::string>& problemas)
+void RevisarLogs(const Estado& e, std::vector<std::string>& problemas, bool restos)
 {
     for (const auto& [k, v] : e)
         if (EsLog(k)) {
             std::string p;
-            LineasDeLog(v, p);
+            LineasDeLog(v, p, restos);
             if (!p.empty())
                 problemas.push_back(k + ": " + p);
         }
 }
 
 // After a failed run: every file as before or as after an untouched run.
-std::vector<std::string> Mezclas(const Estado& antes, const Estado& nuevo, const Estado& despues)
+std::vector<std::string> Mezclas(const Estado& antes, const Estado& nuevo, const Estado& despues, bool restos)
 {
     std::vector<std::string> problemas;
-    RevisarLogs(despues, problemas);
+    RevisarLogs(despues, problemas, restos);
     std::set<std::string> claves;
     for (const Estado* e : {&antes, &nuevo, &despues})
         for (const auto& [k, v] : *e)
@@ -213,10 +219,10 @@ std::vector<std::string> Mezclas(const Estado& antes, const Estado& nuevo, const
 // After a successful run: the folder as an untouched run leaves it. The log never makes a run fail, so
 // a run whose log writes failed may lack lines there; with `todoElLog` it must hold every line of the
 // untouched run.
-std::vector<std::string> Diferencias(const Estado& nuevo, const Estado& final, bool todoElLog)
+std::vector<std::string> Diferencias(const Estado& nuevo, const Estado& final, bool todoElLog, bool restos)
 {
     std::vector<std::string> problemas;
-    RevisarLogs(final, problemas);
+    RevisarLogs(final, problemas, restos);
     std::set<std::string> claves;
     for (const Estado* e : {&nuevo, &final})
         for (const auto& [k, v] : *e)
@@ -227,8 +233,8 @@ std::vector<std::string> Diferencias(const Estado& nuevo, const Estado& final, b
             if (!todoElLog)
                 continue;
             std::string p;
-            const auto esperadas = LineasDeLog(n.value_or(""), p);
-            const auto halladas = LineasDeLog(f.value_or(""), p);
+            const auto esperadas = LineasDeLog(n.value_or(""), p, restos);
+            const auto halladas = LineasDeLog(f.value_or(""), p, restos);
             for (const std::string& l : esperadas)
                 if (std::find(halladas.begin(), halladas.end(), l) == halladas.end()) {
                     problemas.push_back(k + ": falta la línea «" + l + "»");
@@ -284,10 +290,14 @@ int ContarLineas(const fs::path& p)
     return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
 }
 
+// A copy of a folder, with the files' dates (the import names its backup by its file's date).
 void Copiar(const fs::path& de, const fs::path& a)
 {
     fs::create_directories(a);
     fs::copy(de, a, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    for (fs::recursive_directory_iterator it(de), fin; it != fin; ++it)
+        if (it->is_regular_file())
+            fs::last_write_time(a / fs::relative(it->path(), de), it->last_write_time());
 }
 
 const char* NombreModo(Modo m) { return m == Modo::Desde ? "desde" : "una"; }
@@ -307,10 +317,11 @@ std::vector<std::string> ProbarN(const Corrida& c, int n, Resumen& r, bool conse
     Copiar(c.base / "original", carpeta);
     const Salida s = Ejecutar(c.e.orden(carpeta), carpeta, registro, Falla{n, c.modo}, c.e.conBloqueo);
     std::vector<std::string> problemas;
+    const bool restos = c.modo == Modo::Desde;
     const Estado despues = LeerEstado(carpeta);
     const std::string mensaje = Recorte(s.err, 300);
     if (s.normal && s.codigo == 0) {
-        for (const std::string& p : Diferencias(c.nuevo, despues, false))
+        for (const std::string& p : Diferencias(c.nuevo, despues, false, restos))
             problemas.push_back("informó éxito, pero " + p);
         if (problemas.empty())
             ++r.completas;
@@ -319,13 +330,13 @@ std::vector<std::string> ProbarN(const Corrida& c, int n, Resumen& r, bool conse
             problemas.push_back("falló sin mensaje");
         else if (TextoCrudo(s.err))
             problemas.push_back("mensaje sin traducir: «" + mensaje + "»");
-        for (const std::string& p : Mezclas(c.antes, c.nuevo, despues))
+        for (const std::string& p : Mezclas(c.antes, c.nuevo, despues, restos))
             problemas.push_back("tras la falla, " + p);
         const Salida otra = Ejecutar(c.e.orden(carpeta), carpeta, {}, std::nullopt);
         if (!otra.normal || otra.codigo != 0)
             problemas.push_back("la corrida siguiente falló (" + std::to_string(otra.codigo) + "): «" + Recorte(otra.err, 300) + "»");
         else
-            for (const std::string& p : Diferencias(c.nuevo, LeerEstado(carpeta), true))
+            for (const std::string& p : Diferencias(c.nuevo, LeerEstado(carpeta), true, restos))
                 problemas.push_back("tras la corrida siguiente, " + p);
         if (problemas.empty())
             ++r.fallidas;

@@ -44,4 +44,12 @@ Escenario Opciones()
     return {"opciones", PrepararCarpeta, [](const fs::path& c) { return QStringList{Bin("fallas_opciones"), Ruta(c)}; }};
 }
 
+Escenario Bloqueo()
+{
+    Escenario e = Opciones();
+    e.nombre = "bloqueo";
+    e.conBloqueo = true;
+    return e;
+}
+
 } // namespace fallas

@@ -14,6 +14,7 @@ Escenario Exportacion();    // q47export of the first week to the payroll file
 Escenario Proceso();        // q47proc of the second week
 Escenario Depuracion();     // the purge of everything before 6 March
 Escenario Opciones();       // accepting the options dialog: configuration and clock list
+Escenario Bloqueo();        // the same with the calls on the program lock "Q47WIN.LCK" counted too
 
 // Runs a scenario in a mode and fails the test on any faulty N, listing them all.
 inline void Probar(const Escenario& e, Modo modo)
