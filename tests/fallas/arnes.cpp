@@ -378,8 +378,15 @@ Estado LeerEstado(const fs::path& carpeta)
         // The lock of a run that could not remove it names a process that is gone: the next run takes
         // it over (that it succeeds is checked), so it is no part of the state.
         const std::string nombre = it->path().filename().string();
-        if (EsDiario(nombre) || nombre == "Q47WIN.LCK")
+        if (nombre == "Q47WIN.LCK")
             continue;
+        // A journal still holding pages: the database's content takes it in (below), and its being
+        // there is part of the state, since after a finished run the main file alone must hold all.
+        if (EsDiario(nombre)) {
+            if (nombre.size() > 4 && nombre.compare(nombre.size() - 4, 4, "-shm") != 0 && it->file_size() > 0)
+                e[fs::relative(it->path(), carpeta).string()] = "pendiente";
+            continue;
+        }
         const std::string relativo = fs::relative(it->path(), carpeta).string();
         const std::string bytes = Leer(it->path());
         e[relativo] = EsBase(bytes) ? Contenido(it->path()) : bytes;
