@@ -38,6 +38,9 @@ Salida Ejecutar(const QStringList& orden, const fs::path& raiz, const fs::path& 
     if (!registro.empty()) {
         if (!conBloqueo)
             env.insert("FALLA_IO_EXCLUIR", "Q47WIN.LCK");
+        // A build with the address sanitizer wants its runtime first; the library is loaded before it.
+        const QString asan = env.value("ASAN_OPTIONS");
+        env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + ":") + "verify_asan_link_order=0");
         env.insert("LD_PRELOAD", FALLA_IO_LIB);
         env.insert("FALLA_IO_RAIZ", QString::fromStdString(raiz.string()));
         env.insert("FALLA_IO_REGISTRO", QString::fromStdString(registro.string()));
