@@ -264,7 +264,8 @@ void CCfgFile::ConvertOldCfg()
     const QString converted = file_ + QStringLiteral(".new");
     std::filesystem::remove(converted.toStdString(), error);
     try {
-        writeKeys(converted);
+        if (const auto valorMalo = writeKeys(converted.toStdString(), file_))
+            throw q47::core::AppError(valorMalo->toStdString());
     } catch (const q47::core::AppError&) {
         std::filesystem::remove(converted.toStdString(), error);
         throw;
@@ -288,19 +289,52 @@ bool CCfgFile::SaveCfg()
     }
 }
 
+// The keys go into a copy of the file beside it ("<name>.new"), which then takes the file's name in
+// one step: a save that fails half way leaves the file as it was, never some keys old and some new.
 void CCfgFile::Guardar()
 {
-    if (!QFileInfo::exists(file_)) {
-        QFile create(file_);
-        if (!create.open(QIODevice::WriteOnly))
-            throw q47::core::AppError(QStringLiteral("Error: no se pudo crear el archivo de configuración \"%1\": %2")
-                                          .arg(file_, create.errorString())
+    namespace fs = std::filesystem;
+    const fs::path destino = q47::profile::followLinks(file_.toStdString());
+    const fs::path copia = destino.string() + ".new";
+    const auto fallo = [&](const QString& que, const std::error_code& error) {
+        return q47::core::AppError(QStringLiteral("Error: no se pudo %1 el archivo de configuración \"%2\": %3.")
+                                       .arg(que, file_, QString::fromStdString(q47::text::systemErrorText(error)))
+                                       .toStdString());
+    };
+    std::error_code error;
+    std::string actual;
+    const bool existe = fs::exists(destino, error);
+    if (existe) {
+        if (q47::profile::isReadOnlyFile(destino))
+            throw q47::core::AppError(QStringLiteral("Error: no se pudo grabar el archivo de configuración \"%1\": es de sólo lectura.")
+                                          .arg(file_)
                                           .toStdString());
+        const auto bytes = q47::profile::readFile(destino, error);
+        if (!bytes)
+            throw fallo(QStringLiteral("leer"), error);
+        actual = *bytes;
     }
-    writeKeys(file_);
+    if (!q47::profile::replaceFile(copia, actual, error))
+        throw fallo(existe ? QStringLiteral("copiar") : QStringLiteral("crear"), error);
+    if (existe)
+        fs::permissions(copia, fs::status(destino, error).permissions(), error);
+    std::optional<QString> valorMalo;
+    try {
+        valorMalo = writeKeys(copia.string(), file_);
+    } catch (const q47::core::AppError&) {
+        fs::remove(copia, error);
+        throw;
+    }
+    if (!q47::profile::moveFile(copia, destino, error)) {
+        const std::error_code motivo = error;
+        fs::remove(copia, error);
+        throw fallo(QStringLiteral("reemplazar"), motivo);
+    }
+    if (valorMalo)
+        throw q47::core::AppError(valorMalo->toStdString());
 }
 
-void CCfgFile::writeKeys(const QString& file)
+std::optional<QString> CCfgFile::writeKeys(const std::string& path, const QString& nombre)
 {
     struct Key {
         const char* section;
@@ -336,14 +370,18 @@ void CCfgFile::writeKeys(const QString& file)
         {kCommon, "ELDUP", n(EliminarDuplicados)},
         {kCommon, "DIFDUP", n(DiferenciaDuplicado)},
     };
-    // Every key is written even when one fails, so that one bad value loses no other setting; the
-    // first failing key is the one reported.
-    const std::string path = file.toStdString();
+    // A value that cannot stand on one line fails at its own key and every other key is still
+    // written, so that one bad value loses no other setting; the first such key is the one reported.
+    // Any other failure is the file's: the save stops there.
     std::optional<QString> primera;
     for (const Key& k : keys) {
-        if (ini_.INIWrite(k.section, k.key, k.value.toStdString(), path) && !primera)   // true = failed
-            primera = QStringLiteral("Error: no se pudo guardar %1.").arg(describeKey(k.section, k.key, file));
+        if (!ini_.INIWrite(k.section, k.key, k.value.toStdString(), path))   // false = written
+            continue;
+        const QString error = QStringLiteral("Error: no se pudo guardar %1.").arg(describeKey(k.section, k.key, nombre));
+        if (!k.value.contains(QLatin1Char('\r')) && !k.value.contains(QLatin1Char('\n')) && !k.value.contains(QChar(0)))
+            throw q47::core::AppError(error.toStdString());
+        if (!primera)
+            primera = error;
     }
-    if (primera)
-        throw q47::core::AppError(primera->toStdString());
+    return primera;
 }

@@ -12,15 +12,18 @@
 //            message names the file and the key) or when the old binary form cannot be read, set aside
 //            or replaced by its converted profile. Properties read before the failing key keep their
 //            new values.
-//   SaveCfg  returns false when a key cannot be written (every other key is still written) or the
-//            file cannot be created; lastError() then says which file and key, in Spanish. Its callers
-//            read the result, so the save keeps that form at its edge.
+//   SaveCfg  writes the keys into a copy beside the file ("<name>.new") that then replaces the file in
+//            one step, so a failed save leaves the file as it was. Returns false when the file cannot
+//            be read, copied, written or replaced (the file untouched), or when a value cannot be
+//            stored on one line (every other key is still saved); lastError() then says which file
+//            and key, in Spanish. Its callers read the result, so the save keeps that form at its edge.
 
 #include <QDate>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace TalvoCommon {
 class IniFile;
@@ -77,7 +80,9 @@ public:
 private:
     void ConvertOldCfg();
     void Guardar();                          // SaveCfg's work; throws q47::core::AppError
-    void writeKeys(const QString& file);     // every key, then throws for the first that failed
+    // Every key into the profile file `path`; the error of the first key whose value cannot be stored
+    // (messages name the file `nombre`). Throws q47::core::AppError when the file cannot be written.
+    std::optional<QString> writeKeys(const std::string& path, const QString& nombre);
 
     TalvoCommon::IniFile& ini_;
     std::function<QDate()> today_;

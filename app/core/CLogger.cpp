@@ -1,6 +1,7 @@
 #include "app/core/CLogger.h"
 
 #include "platform/text/cp1252.h"
+#include "platform/text/syserror.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 CLogger::CLogger(QString folder, Clock clock)
@@ -37,15 +38,27 @@ bool CLogger::initLog()
     }
     const QString name = QLocale::c().toString(clock_().date(), QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     const QString path = QDir(folder_).filePath(name);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        warn(QStringLiteral("no se pudo abrir \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        warn(QStringLiteral("no se pudo abrir \"%1\": %2").arg(path, QString::fromStdString(q47::text::systemErrorText(errno))));
         return false;
     }
     fd_ = fd;
     path_ = path;
+    EndCutLine();
     log(QStringLiteral("*** inicio de sesión ***"));
     return fd_ >= 0;
+}
+
+// A line that an earlier run could not finish (the disk filled up in the middle of it, the machine
+// stopped) is ended first, so that the first line of this run is not glued to it.
+void CLogger::EndCutLine()
+{
+    struct stat st {};
+    char last = '\n';
+    if (::fstat(fd_, &st) != 0 || st.st_size == 0 || ::pread(fd_, &last, 1, st.st_size - 1) != 1 || last == '\n')
+        return;
+    Write("\r\n");
 }
 
 void CLogger::log(const QString& logEntry)
@@ -55,19 +68,29 @@ void CLogger::log(const QString& logEntry)
         return;
     }
     const QString stamp = QLocale::c().toString(clock_(), QStringLiteral("yyyyMMdd-HHmmss"));
-    const std::string line =
-        q47::text::utf8ToCp1252((stamp + QLatin1Char('>') + logEntry).toStdString()) + "\r\n";
+    Write(q47::text::utf8ToCp1252((stamp + QLatin1Char('>') + logEntry).toStdString()) + "\r\n");
+}
+
+// One write of the whole line. A line the disk took only in part is taken back (the file cut to where
+// it started), so the log holds whole lines; then the log closes.
+void CLogger::Write(const std::string& line)
+{
+    const off_t inicio = ::lseek(fd_, 0, SEEK_END);
     ssize_t n;
     do
         n = ::write(fd_, line.data(), line.size());
     while (n < 0 && errno == EINTR);
-    if (n != static_cast<ssize_t>(line.size())) {
-        const QString reason = n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("escritura incompleta");
-        warn(QStringLiteral("no se pudo escribir en \"%1\": %2").arg(path_, reason));
-        ::close(fd_);
-        fd_ = -1;
-        path_.clear();
-    }
+    if (n == static_cast<ssize_t>(line.size()))
+        return;
+    const int error = errno;
+    if (n > 0 && inicio >= 0)
+        (void)!::ftruncate(fd_, inicio);   // when even this fails, the next run ends the cut line
+    const QString reason = n < 0 ? QString::fromStdString(q47::text::systemErrorText(error))
+                                 : QStringLiteral("escritura incompleta");
+    warn(QStringLiteral("no se pudo escribir en \"%1\": %2").arg(path_, reason));
+    ::close(fd_);
+    fd_ = -1;
+    path_.clear();
 }
 
 void CLogger::warn(const QString& what)

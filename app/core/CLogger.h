@@ -9,12 +9,15 @@
 //
 // The log never makes the program fail: when the file cannot be opened or written, one warning
 // goes to standard error and every later write does nothing. Each line is written whole, with one
-// system call, before log() returns.
+// system call, before log() returns; a line the disk took only in part is cut off again, and a line
+// an earlier run left unfinished is ended before the first line of a run, so the file holds whole
+// lines only.
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class CLogger {
 public:
@@ -38,6 +41,8 @@ public:
     const QString& fileName() const { return path_; }
 
 private:
+    void EndCutLine();
+    void Write(const std::string& line);
     void warn(const QString& what);
 
     QString folder_;

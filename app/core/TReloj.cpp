@@ -1,7 +1,6 @@
 #include "app/core/TReloj.h"
 
 #include "app/core/AppError.h"
-#include "app/core/AppFiles.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/syserror.h"
@@ -105,5 +104,15 @@ void GuardarRelojes(const std::string& path, const TRelojes& relojes)
     bytes.reserve(kMaxRelojes * kRelojBytes);
     for (int n = 1; n <= kMaxRelojes; ++n)
         bytes += CodificarReloj(relojes[static_cast<std::size_t>(n)]);
-    WriteFileAtomically(path, bytes);
+    const auto fallo = [&](const std::string& motivo) {
+        throw q47::core::AppError("No se pudo grabar el archivo '" + path + "': " + motivo + ".");
+    };
+    const std::filesystem::path destino = q47::profile::followLinks(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(destino, error))
+        fallo("es una carpeta, no un archivo");
+    if (q47::profile::isReadOnlyFile(destino))
+        fallo("es de sólo lectura");
+    if (!q47::profile::replaceFile(path, bytes, error))
+        fallo(q47::text::systemErrorText(error));
 }

@@ -40,7 +40,8 @@ TReloj DecodificarReloj(const char* bytes20);
 // file gives no clock. A file that exists but cannot be read throws q47::core::AppError.
 void LeerRelojes(const std::string& path, TRelojes& relojes);
 
-// Writes slots 1..100 as records 1..100 (deleted and empty ones included), atomically. A list file
-// marked read-only is refused, as the configuration's save refuses one: q47::core::AppError, the file
-// left as it is.
+// Writes slots 1..100 as records 1..100 (deleted and empty ones included), atomically (a temporary file
+// beside it, flushed, then renamed over it: a failure leaves the former list whole). A list file
+// marked read-only, or a folder of that name, is refused, as the configuration's save refuses one:
+// q47::core::AppError, the file left as it is.
 void GuardarRelojes(const std::string& path, const TRelojes& relojes);

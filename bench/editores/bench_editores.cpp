@@ -134,10 +134,10 @@ double PurgaPrograma(const fs::path& carpeta, CCfgFile& cfg, int dia)
     auto db = q47::dao::Database::open((carpeta / q47db::kMainDb).string());
     q47::hours::clsDepura depura(db, cfg, carpeta.string() + "/");
     q47::hours::FormDepura form{true, false, "", QDate(dia / 10000, dia / 100 % 100, dia % 100)};
-    bool hecho = false;
-    const double t = Segundos([&] { hecho = depura.Depurar(form, [](const QString&) {}); });
-    if (!hecho)
-        throw std::runtime_error("la depuración no se hizo");
+    auto r = q47::hours::ResultadoDepuracion::NoHecha;
+    const double t = Segundos([&] { r = depura.Depurar(form, [](const QString&) {}); });
+    if (r != q47::hours::ResultadoDepuracion::Hecha)
+        throw std::runtime_error("la depuración no se hizo entera");
     return t;
 }
 

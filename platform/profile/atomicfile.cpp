@@ -27,6 +27,23 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
+// Temporary files that earlier replacements of `file` left behind (a crash, or a disk that failed
+// their removal too): "<name>.tmp~" and the six characters mkostemp chose. One that cannot be removed
+// now is tried again by the next replacement, so its failure stops nothing.
+void removeLeftovers(const std::filesystem::path& file)
+{
+    const std::string prefix = file.filename().string() + ".tmp~";
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+}
+
 } // namespace
 
 std::optional<std::string> readFile(const std::filesystem::path& file, std::error_code& error)
@@ -105,21 +122,30 @@ bool replaceFile(const std::filesystem::path& link, std::string_view bytes, std:
         error = lastError();
         ok = false;
     }
-    if (ok && ::rename(tmp.c_str(), file.c_str()) != 0) {
-        error = lastError();
+    if (ok && !moveFile(tmp, file, error))
         ok = false;
-    }
     if (!ok) {
         ::unlink(tmp.c_str());
         return false;
     }
+    return true;
+}
+
+bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error)
+{
+    error.clear();
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        error = lastError();
+        return false;
+    }
     // Make the rename itself durable.
-    const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    const std::string folder = to.has_parent_path() ? to.parent_path().string() : std::string(".");
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+    removeLeftovers(to);
     return true;
 }
 

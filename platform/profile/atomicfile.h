@@ -21,6 +21,12 @@ std::optional<std::string> readFile(const std::filesystem::path& file, std::erro
 // is left behind, and `error` says why.
 bool replaceFile(const std::filesystem::path& file, std::string_view bytes, std::error_code& error);
 
+// Gives `from` the name `to` in one step, replacing `to`, and makes the change durable (the folder is
+// flushed to disk). `from` must already be on the disk (written and flushed). On failure both stay as
+// they were and `error` says why. A success (here and in replaceFile) also removes what earlier
+// replacements of `to` left behind ("<name>.tmp~XXXXXX" beside it, after a crash or a failed removal).
+bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
+
 // The file a path leads to once symbolic links are followed (the path itself when it is no link;
 // a dangling link gives the missing file it names).
 std::filesystem::path followLinks(const std::filesystem::path& file);

@@ -4,8 +4,13 @@
 #include "app/core/CCfgFile.h"
 #include "app/core/Helpers.h"
 
+#include "platform/profile/atomicfile.h"
+#include "platform/text/syserror.h"
+
 #include <cmath>
 #include <exception>
+#include <filesystem>
+#include <optional>
 
 namespace q47::core {
 
@@ -22,6 +27,36 @@ QString dosCifras(long v)
 double valor(const QString& texto) { return Val(texto.toStdString()); }
 
 long redondeado(const QString& texto) { return std::lrint(valor(texto)); }
+
+// The bytes of the configuration file before the dialog saved it, to put back when committing fails.
+class ArchivoGuardado {
+public:
+    explicit ArchivoGuardado(std::string ruta) : ruta_(std::move(ruta))
+    {
+        std::error_code error;
+        bytes_ = profile::readFile(ruta_, error);
+        existia_ = bytes_ || error != std::errc::no_such_file_or_directory;
+    }
+    // Puts the file back as it was when it changed since; "" when done, else why not.
+    std::string Restaurar() const
+    {
+        std::error_code error;
+        const auto ahora = profile::readFile(ruta_, error);
+        if (ahora == bytes_ && (ahora || !existia_))
+            return {};
+        if (!existia_)
+            return std::filesystem::remove(profile::followLinks(ruta_), error) || !error ? std::string()
+                                                                                       : text::systemErrorText(error);
+        if (!bytes_)
+            return "no se pudo leer \"" + ruta_ + "\" antes de grabarlo";
+        return profile::replaceFile(ruta_, *bytes_, error) ? std::string() : text::systemErrorText(error);
+    }
+
+private:
+    std::string ruta_;
+    std::optional<std::string> bytes_;
+    bool existia_ = true;
+};
 
 // The properties the dialog changes, to put them back when committing fails.
 struct CopiaCfg {
@@ -151,21 +186,21 @@ void GrabarOpciones(const FormOpciones& f, CCfgFile& cfg, const TRelojes& editad
                     const std::string& archivoRelojes)
 {
     const CopiaCfg antes(cfg);
-    auto deshacer = [&] {
+    const ArchivoGuardado archivo(cfg.fileName().toStdString());
+    // Both files or neither: the configuration goes back to what it was, in memory and on disk.
+    auto deshacer = [&](std::string mensaje) {
         antes.Restaurar(cfg);
-        (void)cfg.SaveCfg();
+        if (const std::string problema = archivo.Restaurar(); !problema.empty())
+            mensaje += "\nTampoco se pudo volver a la configuración anterior: " + problema;
+        throw AppError(mensaje);
     };
     GuardarOpciones(f, cfg);
-    if (!cfg.SaveCfg()) {
-        const QString motivo = cfg.lastError();
-        deshacer();
-        throw AppError((QStringLiteral("Error: No se pudo grabar la configuración.\n") + motivo).toStdString());
-    }
+    if (!cfg.SaveCfg())
+        deshacer((QStringLiteral("Error: No se pudo grabar la configuración.\n") + cfg.lastError()).toStdString());
     try {
         GuardarRelojes(archivoRelojes, editados);
     } catch (const std::exception& e) {
-        deshacer();
-        throw AppError("Error: No se pudo grabar la lista de relojes.\n" + DescripcionError(e));
+        deshacer("Error: No se pudo grabar la lista de relojes.\n" + DescripcionError(e));
     }
     relojes = editados;
 }

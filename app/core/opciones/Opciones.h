@@ -55,8 +55,9 @@ std::vector<FilaReloj> FilasRelojes(const TRelojes& relojes);
 
 // Accepting after the checks: stores the form, saves the configuration file and rewrites the clock
 // list file with `editados`; then `relojes` (the clock list in use) becomes `editados`. When saving
-// either file fails, the configuration in memory goes back to what it was (and is saved so again,
-// as far as that goes), `relojes` stays as it was, and AppError carries the message to show.
+// either file fails, the configuration goes back to what it was, in memory and in its file (byte for
+// byte, as far as the disk lets it: the message then says so too), `relojes` stays as it was, and
+// AppError carries the message to show.
 void GrabarOpciones(const FormOpciones& form, CCfgFile& cfg, const TRelojes& editados, TRelojes& relojes,
                     const std::string& archivoRelojes);
 

@@ -99,7 +99,8 @@ void FrmDepura::CmdProcesar_Click()
     FormDepura form{chkRegistros_->isChecked(), chkTarjetas_->isChecked(), txtLegajo_->text(), dt_->date()};
     bool hecho = false;
     core::MostrarErrores([&] {
-        hecho = depura_.Depurar(form, [this, &form](const QString& texto) {
+        // Once the rows are deleted the window closes; a failure after that was already shown.
+        hecho = ResultadoDepuracion::NoHecha != depura_.Depurar(form, [this, &form](const QString& texto) {
             // The box and the check boxes show what the purge works with before it starts.
             txtLegajo_->setText(form.TxtLegajo);
             chkRegistros_->setChecked(form.CHKREGISTROS);

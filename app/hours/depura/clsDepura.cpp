@@ -103,11 +103,27 @@ void clsDepura::RehacerTrabajo()
     }
 }
 
-bool clsDepura::Depurar(FormDepura& form, const std::function<void(const QString&)>& mensaje)
+// What follows the deletes: the compaction and the work database. Each failure is shown; false when
+// any failed.
+bool clsDepura::Completar()
+{
+    bool completa = true;
+    try {
+        CompactarBase(db_, q47db::kPurgeTemp);
+    } catch (const std::exception& e) {
+        completa = false;
+        ui::Ui::current().message("Los datos se depuraron, pero no se pudo compactar la base de datos.\n" +
+                                      core::DescripcionError(e),
+                                  {}, ui::Icon::Critical);
+    }
+    return core::MostrarErrores([&] { RehacerTrabajo(); }) && completa;
+}
+
+ResultadoDepuracion clsDepura::Depurar(FormDepura& form, const std::function<void(const QString&)>& mensaje)
 {
     form.TxtLegajo = form.TxtLegajo.trimmed().toUpper();
     if (!Confirmar(form))
-        return false;
+        return ResultadoDepuracion::NoHecha;
 
     mensaje(QStringLiteral("Procesando"));
     try {
@@ -115,21 +131,14 @@ bool clsDepura::Depurar(FormDepura& form, const std::function<void(const QString
     } catch (const std::exception& e) {
         mensaje(QString());
         ui::Ui::current().message(core::DescripcionError(e), {}, ui::Icon::Critical);
-        return false;
+        return ResultadoDepuracion::NoHecha;
     }
 
     // The rows are gone from here on: what fails now is reported as such and the purge goes on.
-    try {
-        CompactarBase(db_, q47db::kPurgeTemp);
-    } catch (const std::exception& e) {
-        ui::Ui::current().message("Los datos se depuraron, pero no se pudo compactar la base de datos.\n" +
-                                      core::DescripcionError(e),
-                                  {}, ui::Icon::Critical);
-    }
-    core::MostrarErrores([&] { RehacerTrabajo(); });
+    const bool completa = Completar();
     mensaje(QStringLiteral("Proceso Finalizado"));
     cfg_.Desde = form.DT;
-    return true;
+    return completa ? ResultadoDepuracion::Hecha : ResultadoDepuracion::Incompleta;
 }
 
 } // namespace q47::hours

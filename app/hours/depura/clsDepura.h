@@ -24,6 +24,13 @@ struct FormDepura {
     QDate DT;                    // the first day that stays
 };
 
+// How a purge ended.
+enum class ResultadoDepuracion {
+    NoHecha,      // stopped before deleting, or a delete failed: nothing deleted, the period unchanged
+    Hecha,        // deleted, compacted and the work database made anew
+    Incompleta    // deleted, but the compaction or the work database failed (and was shown)
+};
+
 class clsDepura {
 public:
     // `carpeta`: the program folder, where "TARINF.MDB" and its template "Q47BDB.Q47" are.
@@ -32,9 +39,10 @@ public:
 
     // The whole purge. The legajo is trimmed and upper-cased in the form, each chosen kind is
     // confirmed (an answer No clears its check box), then the deletes run in one transaction.
-    // `mensaje` shows the progress text. True when the purge was done (the window then closes); false
-    // when it stopped before deleting or a delete failed (nothing deleted, the period unchanged).
-    bool Depurar(FormDepura& form, const std::function<void(const QString&)>& mensaje);
+    // `mensaje` shows the progress text. Once the rows are deleted the window closes (Hecha or
+    // Incompleta) and the period starts on the chosen day; a failure after the deletes is shown and
+    // makes the purge Incompleta, never Hecha.
+    ResultadoDepuracion Depurar(FormDepura& form, const std::function<void(const QString&)>& mensaje);
 
     // The F3 list: the legajos of EMP in stored order.
     QStringList Legajos() const;
@@ -43,6 +51,7 @@ private:
     bool Confirmar(FormDepura& form) const;
     void Borrar(const FormDepura& form);
     void RehacerTrabajo();
+    bool Completar();
 
     dao::Database& db_;
     CCfgFile& cfg_;

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <fstream>
 #include <sstream>
@@ -517,6 +519,41 @@ TEST_F(CfgTest, ReadOnlyOldFileIsNotConverted)
     }
     EXPECT_EQ(slurp(file()), bytes);
     EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms(0444));
+}
+
+// The disk fills up in the middle of a save: the file stays as it was, never some keys new and some
+// old, and no copy is left beside it.
+TEST_F(CfgTest, ASaveTheDiskCannotFinishLeavesTheFileAsItWas)
+{
+    const std::string before = "[COMMON]\r\nVERSION=3\r\nCOMPANY=Vieja\r\nUL=20\r\n";
+    put(file(), before);
+    CCfgFile cfg = make();
+    cfg.LoadCfg();
+    cfg.Empresa = "Nueva";
+    cfg.UL = 45;
+    cfg.EXHNO = "900";
+    // Files may grow only a little past the old file: a few keys fit, the rest do not (EFBIG).
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = before.size() + 60;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = cfg.SaveCfg();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(cfg.lastError().startsWith("Error: no se pudo guardar la clave")) << cfg.lastError().toStdString();
+    EXPECT_TRUE(cfg.lastError().contains(QString::fromStdString(file().string()))) << cfg.lastError().toStdString();
+    EXPECT_EQ(slurp(file()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir()), {}), 1);
+    // With room again the same save goes through whole.
+    ASSERT_TRUE(cfg.SaveCfg()) << cfg.lastError().toStdString();
+    CCfgFile back = make();
+    back.LoadCfg();
+    EXPECT_EQ(back.Empresa, "Nueva");
+    EXPECT_EQ(back.UL, 45);
+    EXPECT_EQ(back.EXHNO, "900");
 }
 
 TEST_F(CfgTest, SaveCfgReportsAFailedWrite)

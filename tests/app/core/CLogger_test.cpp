@@ -3,9 +3,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -109,6 +112,7 @@ TEST_F(LoggerTest, UnopenableLogNeverStopsTheProgram)
     struct Case {
         const char* what;
         std::function<QString(const fs::path&)> prepare;   // gives the folder to log into
+        const char* reason = "";                            // in the warning, in Spanish
     };
     const Case cases[] = {
         {"a plain file named log",
@@ -126,7 +130,8 @@ TEST_F(LoggerTest, UnopenableLogNeverStopsTheProgram)
              fs::create_directory(d / "full");
              fs::create_symlink("/dev/full", d / "full" / "20240115.log");
              return QString::fromStdString((d / "full").string());
-         }},
+         },
+         "no queda espacio en el disco"},
     };
     for (const Case& c : cases) {
         QTemporaryDir own;
@@ -142,7 +147,49 @@ TEST_F(LoggerTest, UnopenableLogNeverStopsTheProgram)
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
         EXPECT_NE(err.find("registro diario"), std::string::npos) << c.what << ": " << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.what << ": " << err;
     }
+}
+
+// A run that ended in the middle of a line (the disk filled up, the machine stopped) left it without
+// its line end: the next run ends it before its own first line.
+TEST_F(LoggerTest, ALineCutByAnEarlierRunIsEndedFirst)
+{
+    fs::create_directory(dir() / "log");
+    std::ofstream(dir() / "log" / "20240115.log", std::ios::binary) << "20240115-070000>" + kOpen + "\r\n20240115-0700";
+    {
+        CLogger log(folder(), clock.fn());
+        ASSERT_TRUE(log.initLog());
+    }
+    EXPECT_EQ(slurp(dir() / "log" / "20240115.log"),
+              "20240115-070000>" + kOpen + "\r\n20240115-0700\r\n"
+              "20240115-080509>" + kOpen + "\r\n"
+              "20240115-080509>" + kClose + "\r\n");
+}
+
+// The disk takes only part of a line: the part is taken back, the log closes, and the file holds
+// whole lines only. (The warning is not captured here: the size limit would cut its capture file too.)
+TEST_F(LoggerTest, ALineTheDiskTookInPartIsTakenBack)
+{
+    {
+        CLogger log(folder(), clock.fn());
+        ASSERT_TRUE(log.initLog());
+        const std::string before = slurp(dir() / "log" / "20240115.log");
+        // Writes beyond 10 more bytes fail (EFBIG) after taking those 10.
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = before.size() + 10;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        log.log("una línea que el disco toma sólo en parte");
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(slurp(dir() / "log" / "20240115.log"), before);
+        EXPECT_EQ(log.fileName(), "");
+        log.log("nada más");
+    }
+    EXPECT_EQ(slurp(dir() / "log" / "20240115.log"), "20240115-080509>" + kOpen + "\r\n");
 }
 
 TEST_F(LoggerTest, LoggingWithoutInitWarnsOnceAndDoesNothing)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -287,3 +288,21 @@ TEST_F(Profile, SavingThroughALinkWritesItsTarget)
     EXPECT_TRUE(fs::is_symlink(dir() / "NUEVO.CFG"));
     EXPECT_EQ(get(dir() / "real" / "NUEVO.CFG"), "[A]\r\nK=1\r\n");
 }
+
+// Temporary files that earlier replacements left (a crash, a disk that failed their removal too) go
+// with the next replacement; files that only look alike stay.
+TEST_F(Profile, AReplacementRemovesLeftoversOfEarlierOnes)
+{
+    const fs::path f = dir() / "a.ini";
+    put(f, "[S]\r\nK=1\r\n");
+    for (const char* resto : {"a.ini.tmp~Ab12Cd", "a.ini.tmp~zzzzzz"})
+        put(dir() / resto, "[S]\r\nK=");
+    for (const char* ajeno : {"a.ini.tmp~corto", "b.ini.tmp~Ab12Cd", "a.ini.bak"})
+        put(dir() / ajeno, "ajeno");
+    ASSERT_TRUE(q47::profile::writeString(f, "S", "K", "2"));
+    std::set<std::string> nombres;
+    for (const auto& e : fs::directory_iterator(dir()))
+        nombres.insert(e.path().filename().string());
+    EXPECT_EQ(nombres, (std::set<std::string>{"a.ini", "a.ini.tmp~corto", "b.ini.tmp~Ab12Cd", "a.ini.bak"}));
+}
+

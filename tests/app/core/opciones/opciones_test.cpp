@@ -257,4 +257,21 @@ TEST_F(OpcionesTest, ClockListThatCannotBeWrittenPutsTheSettingsBackInMemoryAndF
     EXPECT_EQ(cfg.find("Nueva"), std::string::npos);
 }
 
+// The configuration file goes back byte for byte, not rewritten with every key: a file written by hand
+// keeps its comment and its few keys.
+TEST_F(OpcionesTest, ClockListThatCannotBeWrittenLeavesTheConfigurationFileAsItWas)
+{
+    const std::string aMano = "[COMMON]\r\n; puesto a mano\r\nVERSION=3\r\nCOMPANY=Anterior\r\n";
+    pruebas::Escribir(estado.Archivo("Q47WIN.CFG"), aMano);
+    gCfg->LoadCfg();
+    std::filesystem::create_directory(estado.ArchivoRelojes());
+    FormOpciones f = Valido();
+    f.Empresa = "Nueva";
+    const auto error = Grabar(f, gRelojes);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->count("Tampoco"), 0) << error->toStdString();
+    EXPECT_EQ(pruebas::Leer(estado.Archivo("Q47WIN.CFG")), aMano);
+    EXPECT_EQ(gCfg->Empresa, "Anterior");
+}
+
 } // namespace

@@ -43,9 +43,11 @@ protected:
         for (int i = 0; i < n; ++i)
             operador.queueAnswer(ui::Answer::Yes);
     }
+    // Whether the purge deleted (the window then closes); resultado keeps how it ended.
     bool Depurar(FormDepura& form)
     {
-        return depura.Depurar(form, [this](const QString& t) { mensajes << t; });
+        resultado = depura.Depurar(form, [this](const QString& t) { mensajes << t; });
+        return resultado != ResultadoDepuracion::NoHecha;
     }
     long long Filas(const char* tabla, const char* campoLeg, const std::string& leg)
     {
@@ -60,6 +62,7 @@ protected:
 
     clsDepura depura{db, cfg, carpeta.string() + "/"};
     QStringList mensajes;
+    ResultadoDepuracion resultado = ResultadoDepuracion::NoHecha;
 };
 
 struct CasoMatriz {
@@ -254,6 +257,7 @@ TEST_F(ClsDepuraTest, SinFilasQueBorrarIgualCompacta)
     FormDepura form{true, true, "", QDate(2000, 1, 1)};
     Si(2);
     ASSERT_TRUE(Depurar(form));
+    EXPECT_EQ(resultado, ResultadoDepuracion::Hecha);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 9);
     EXPECT_EQ(FilasInf(), 0);
     EXPECT_FALSE(fs::exists(Ruta(q47db::kPurgeTemp)));
@@ -284,13 +288,15 @@ TEST_F(ClsDepuraTest, LosRestosDeUnaCompactacionCortadaSeQuitanAntes)
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 6);
 }
 
-// A compaction that fails after the deletes were kept is reported as that; the purge is done.
+// A compaction that fails after the deletes were kept is reported as that, and the purge as
+// incomplete, never as done.
 TEST_F(ClsDepuraTest, CompactacionFallidaDespuesDeBorrar)
 {
     fs::create_directories(carpeta / q47db::kPurgeTemp / "ocupado");
     FormDepura form = Form(true, false);
     Si(1);
     ASSERT_TRUE(Depurar(form));
+    EXPECT_EQ(resultado, ResultadoDepuracion::Incompleta);
     ASSERT_EQ(operador.messages().size(), 2u);
     EXPECT_EQ(operador.messages()[1].text.rfind("Los datos se depuraron, pero no se pudo compactar", 0), 0u)
         << operador.messages()[1].text;
@@ -298,6 +304,19 @@ TEST_F(ClsDepuraTest, CompactacionFallidaDespuesDeBorrar)
     EXPECT_TRUE(db.isOpen());
     EXPECT_EQ(cfg.Desde, QDate(2024, 3, 1));
     EXPECT_EQ(mensajes.back(), "Proceso Finalizado");
+}
+
+// The work database that cannot be made anew: shown, and the purge incomplete.
+TEST_F(ClsDepuraTest, BaseDeTrabajoFallidaDespuesDeBorrar)
+{
+    fs::remove(Ruta(q47db::kWorkDb));
+    fs::create_directories(carpeta / q47db::kWorkDb / "ocupado");
+    FormDepura form = Form(true, false);
+    ASSERT_TRUE(Depurar(form));
+    EXPECT_EQ(resultado, ResultadoDepuracion::Incompleta);
+    ASSERT_EQ(operador.messages().size(), 2u);
+    EXPECT_NE(operador.messages()[1].text.find(q47db::kWorkDb), std::string::npos) << operador.messages()[1].text;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 6);
 }
 
 TEST_F(ClsDepuraTest, ListaDeLegajos)
