@@ -312,6 +312,7 @@ TEST_F(ClsDepuraTest, BaseDeTrabajoFallidaDespuesDeBorrar)
     fs::remove(Ruta(q47db::kWorkDb));
     fs::create_directories(carpeta / q47db::kWorkDb / "ocupado");
     FormDepura form = Form(true, false);
+    Si(1);
     ASSERT_TRUE(Depurar(form));
     EXPECT_EQ(resultado, ResultadoDepuracion::Incompleta);
     ASSERT_EQ(operador.messages().size(), 2u);
