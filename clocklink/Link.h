@@ -44,6 +44,9 @@ public:
     virtual int descriptor() const = 0;
     // Whether the link reports arrivals with a receive notification (the serial port does).
     virtual bool notifiesArrivals() const { return false; }
+    // The shortest time one byte takes to arrive, in microseconds: a serial line cannot bring bytes
+    // faster than its speed. 0 where bytes may come in bursts (TCP) or there is no line.
+    virtual int byteMicros() const { return 0; }
 
     // --- Opening and closing.
     // Where the settings send a link of this kind; a change of it opens the link afresh.

@@ -1,6 +1,7 @@
 #include "clocklink/SerialLink.h"
 
 #include "clocklink/ErrorInfo.h"
+#include "platform/comm/line_settings.h"
 #include "platform/text/trim.h"
 
 namespace rexalx {
@@ -18,6 +19,17 @@ bool SerialLink::send(std::string_view bytes)
 int SerialLink::descriptor() const
 {
     return m_port->isOpen() ? m_port->descriptor() : -1;
+}
+
+int SerialLink::byteMicros() const
+{
+    if (!m_port->isOpen())
+        return 0;
+    const auto line = q47::comm::parseLineSettings(m_port->settings());
+    if (!line)
+        return 0;
+    const int bits = 1 + line->dataBits + (line->parity == 'n' ? 0 : 1) + line->stopBits;
+    return bits * 1000000 / line->speed;
 }
 
 std::string SerialLink::where(const LinkSettings& s) const

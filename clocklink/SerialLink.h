@@ -20,6 +20,8 @@ public:
     void clear() override { m_port->discardInput(); }
     int descriptor() const override;
     bool notifiesArrivals() const override { return true; }
+    // Start bit, data bits, parity and stop bits at the speed the port is open with.
+    int byteMicros() const override;
 
     std::string where(const LinkSettings& settings) const override;
     // Keeps a port open on the same number and speed; else opens it afresh. ErrorInfo 6 when it

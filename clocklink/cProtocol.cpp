@@ -2,11 +2,17 @@
 
 #include "clocklink/Commands.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace rexalx {
 
 namespace {
+
+// How long before an answer frame can be complete the engine is awake on the link again after
+// sleeping through the line time of its first bytes, at least its last byte's time: its last byte
+// is then taken, and answered, the moment it arrives, even by a thread woken a little late.
+constexpr std::int64_t kAwakeBeforeFrameEndUs = 1000;
 
 // Keeps the link's receive notifications away from the bytes of a running command.
 class HoldLink {
@@ -70,9 +76,9 @@ void cProtocol::Wait(double seconds)
 {
     const std::int64_t start = q47::comm::nowMs();
     const std::int64_t span = static_cast<std::int64_t>(seconds * 1000.0);
-    while (q47::comm::nowMs() - start < span) {
+    for (std::int64_t elapsed = 0; elapsed < span; elapsed = q47::comm::nowMs() - start) {
         Pump();
-        q47::comm::sleepMs(1);
+        q47::comm::sleepMs(static_cast<int>(std::min<std::int64_t>(q47::comm::kPumpIntervalMs, span - elapsed)));
     }
 }
 
@@ -80,12 +86,61 @@ void cProtocol::SendByte(char b)
 {
     if (m_physical)
         m_physical->PL_SendBuffer(std::string_view(&b, 1));
+    m_lastSentUs = q47::comm::nowUs();
 }
 
-void cProtocol::PullInput()
+bool cProtocol::FeedPending(int until, bool nakBadFrames)
 {
-    if (m_physical && m_physical->PL_IsData() > 0)
-        m_pending += m_physical->PL_GetBuff();
+    size_t used = 0;
+    bool reached = false;
+    while (used < m_pending.size()) {
+        m_Packet.ProcessByte(static_cast<unsigned char>(m_pending[used++]));
+        if (m_Packet.state() == until) {
+            reached = true;
+            break;
+        }
+        if (nakBadFrames && m_Packet.state() == kPacketBad) {
+            m_Packet.CancelPacket();
+            SendByte(NAK);
+        }
+    }
+    m_pending.erase(0, used);
+    return reached;
+}
+
+bool cProtocol::WatchLink(int until, bool nakBadFrames)
+{
+    // The turn ends when the host's pump is due, or just past the time-out so that the check
+    // after the pump sees it.
+    const std::int64_t timeOutAt = m_Start + static_cast<std::int64_t>(m_workTimeOut * 1000.0) + 1;
+    const std::int64_t due = std::min(q47::comm::nowMs() + q47::comm::kPumpIntervalMs, timeOutAt);
+    while (!FeedPending(until, nakBadFrames)) {
+        if (!m_physical) {
+            q47::comm::sleepMs(static_cast<int>(std::max<std::int64_t>(0, due - q47::comm::nowMs())));
+            return false;
+        }
+        if (until == kPacketGood && !RestWhileTheFrameComes(due))
+            return false;
+        if (!m_physical->ReceiveUntil(m_pending, due))
+            return false;
+    }
+    return true;
+}
+
+bool cProtocol::RestWhileTheFrameComes(std::int64_t due)
+{
+    if (m_frameLenHint <= 0 || m_byteUs <= 0 || m_Packet.phase() == 4)
+        return true;
+    // The recorder answers what the engine sent last: no byte of the frame was on the line before
+    // that, so the frame cannot be complete before its line time has passed since. Reads do not
+    // move this moment, as a driver may hand over late bytes that arrived on time.
+    const std::int64_t frameEnd = m_lastSentUs + static_cast<std::int64_t>(m_frameLenHint) * m_byteUs;
+    const std::int64_t restEnd = frameEnd - std::max<std::int64_t>(m_byteUs, kAwakeBeforeFrameEndUs);
+    if (restEnd <= q47::comm::nowUs())
+        return true;
+    const std::int64_t dueUs = due * 1000;
+    q47::comm::sleepUntilUs(std::min(restEnd, dueUs));
+    return restEnd < dueUs;
 }
 
 bool cProtocol::CheckTimeOut()
@@ -115,28 +170,14 @@ bool cProtocol::SendCommand()
             m_physical->PL_ClearRXBuf();
             m_physical->PL_SendBuffer(frame);
         }
+        m_lastSentUs = q47::comm::nowUs();
         m_Start = q47::comm::nowMs();
         // Each turn: the host's pump and the time-out and cancel checks first, then the link.
-        for (;;) {
-            if (CheckTimeOut())
-                break;
-            PullInput();
-            // Feed byte by byte and stop at the ACK: an answer frame that came in the same read
-            // stays for the reception that follows.
-            size_t used = 0;
-            bool acked = false;
-            while (used < m_pending.size()) {
-                m_Packet.ProcessByte(static_cast<unsigned char>(m_pending[used++]));
-                if (m_Packet.state() == kPacketAck) {
-                    acked = true;
-                    break;
-                }
-            }
-            m_pending.erase(0, used);
-            if (acked)
+        // Feeding stops at the ACK: an answer frame that came in the same read stays for the
+        // reception that follows.
+        while (!CheckTimeOut()) {
+            if (WatchLink(kPacketAck, false))
                 return true;
-            if (m_physical)
-                m_physical->WaitForInput(1);
         }
         if (m_cancel)
             return false;
@@ -153,7 +194,10 @@ bool cProtocol::SendCommand()
 bool cProtocol::ReceivePacket()
 {
     m_Start = q47::comm::nowMs();
-    for (;;) {
+    // A frame read with what came before it (the ACK of the command) is answered before the
+    // first turn, unless the command was cancelled meanwhile.
+    bool good = !m_cancel && FeedPending(kPacketGood, true);
+    while (!good) {
         if (CheckTimeOut()) {
             if (!m_cancel) {
                 SendByte(ACK);
@@ -162,28 +206,14 @@ bool cProtocol::ReceivePacket()
             }
             return false; // a cancelled command answers nothing more
         }
-        PullInput();
-        size_t used = 0;
-        bool good = false;
-        while (used < m_pending.size()) {
-            m_Packet.ProcessByte(static_cast<unsigned char>(m_pending[used++]));
-            if (m_Packet.state() == kPacketGood) {
-                good = true;
-                break;
-            }
-            if (m_Packet.state() == kPacketBad) {
-                m_Packet.CancelPacket();
-                SendByte(NAK);
-            }
-        }
-        m_pending.erase(0, used);
-        if (good) {
-            SendByte(ACK);
-            return true;
-        }
-        if (m_physical)
-            m_physical->WaitForInput(1);
+        good = WatchLink(kPacketGood, true);
     }
+    // The ACK goes out the moment the frame is complete, not at the next turn: the recorder sends
+    // nothing more until it has it.
+    SendByte(ACK);
+    const int length = m_Packet.PacketLen() + 1;
+    m_frameLenHint = m_frameLenHint > 0 ? std::min(m_frameLenHint, length) : length;
+    return true;
 }
 
 bool cProtocol::Execute(int pCmd, std::string_view pData, int pLen, bool pRestart)
@@ -199,6 +229,8 @@ bool cProtocol::Execute(int pCmd, std::string_view pData, int pLen, bool pRestar
     m_Packet.CancelPacket();
     m_cancel = false;
     m_pending.clear();
+    m_frameLenHint = 0;
+    m_byteUs = m_physical ? m_physical->ByteMicros() : 0;
     m_State = kStateBusy;
     HoldLink hold(m_physical);
 

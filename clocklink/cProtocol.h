@@ -3,8 +3,9 @@
 // answer frames acknowledged, attempts, time-outs and cancel; the command table per recorder model;
 // record queues the host takes one by one; records the recorder sends on its own (online receive).
 //
-// Every wait turns: host pump, link notifications, a look at the link, then a sleep of about a
-// millisecond that ends early when bytes arrive.
+// Every wait turns: host pump, link notifications, then a watch on the link until the next turn is
+// due (kPumpIntervalMs), taking bytes as they arrive and answering a frame as soon as it is
+// complete.
 #include "clocklink/RecordDecoder.h"
 #include "clocklink/cPacket.h"
 #include "clocklink/fCom.h"
@@ -100,7 +101,20 @@ private:
     std::string AnswerBody();
     Today TodayNow() const;
 
-    void PullInput();
+    // Feeds the bytes read and not yet used to the receiver, one at a time, up to the first that
+    // brings it to state `until` (the rest stays for what follows); a bad frame on the way is
+    // answered with NAK when `nakBadFrames`. True when `until` was reached.
+    bool FeedPending(int until, bool nakBadFrames);
+    // One turn's look at the link: what is buffered, then every read as it arrives, until the
+    // receiver reaches `until` (true) or the turn is over (false): the host's pump is due, or the
+    // time-out has passed.
+    bool WatchLink(int until, bool nakBadFrames);
+    // An answer frame as long as the shortest one of this command, coming over a serial line,
+    // cannot be complete before its line time has passed since the engine last sent: sleeps
+    // through that time but its last byte's or millisecond (until `due` at most, the end of the
+    // turn, giving false) instead of waking for every byte; the rest is waited for on the link.
+    // Nothing to sleep through before the first frame, nor over TCP.
+    bool RestWhileTheFrameComes(std::int64_t due);
     void SendByte(char b);
     void OnDataReceived(const std::string& data);
 
@@ -133,6 +147,12 @@ private:
 
     // Bytes read from the link and not yet fed to the receiver (what followed an ACK).
     std::string m_pending;
+    // Length, check byte included, of the shortest good answer frame of the running command; 0
+    // before the first.
+    int m_frameLenHint = 0;
+    // When the engine last sent to the link (nowUs), and the time a byte takes on it (0: unknown).
+    std::int64_t m_lastSentUs = 0;
+    int m_byteUs = 0;
 };
 
 } // namespace rexalx

@@ -4,6 +4,7 @@
 #include "platform/comm/mono_clock.h"
 #include "platform/comm/posix_serial_port.h"
 
+#include <cerrno>
 #include <poll.h>
 #include <sys/ioctl.h>
 
@@ -91,6 +92,36 @@ void fCom::WaitForInput(int ms) const
     int waiting = 0;
     if (n > 0 && (!(p.revents & POLLIN) || ::ioctl(fd, FIONREAD, &waiting) != 0 || waiting <= 0))
         q47::comm::sleepMs(ms);
+}
+
+bool fCom::ReceiveUntil(std::string& into, std::int64_t due)
+{
+    for (;;) {
+        const std::int64_t left = due - q47::comm::nowMs();
+        if (left <= 0)
+            return false;
+        const int fd = ReceiveDescriptor();
+        const int ms = static_cast<int>(left);
+        if (fd < 0) {
+            q47::comm::sleepMs(ms);
+            return false;
+        }
+        pollfd p{fd, POLLIN, 0};
+        const int n = ::poll(&p, 1, ms);
+        if (n == 0)
+            return false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n > 0) {
+            std::string got = m_active->read();
+            if (!got.empty()) {
+                into += got;
+                return true;
+            }
+        }
+        q47::comm::sleepMs(ms);
+        return false;
+    }
 }
 
 } // namespace rexalx

@@ -10,6 +10,7 @@
 #include "platform/comm/serial_port.h"
 #include "platform/comm/tcp_client.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,10 +50,17 @@ public:
     void HoldEvents(bool held) { m_held = held; }
     bool EventsHeld() const { return m_held; }
 
+    // The shortest time a byte takes on the link in use (Link::byteMicros), 0 when unknown.
+    int ByteMicros() const { return m_active->byteMicros(); }
     // Descriptor of the link in use, -1 when none is open.
     int ReceiveDescriptor() const { return m_active->descriptor(); }
     // Sleeps until input may be waiting on the link, at most `ms` milliseconds.
     void WaitForInput(int ms) const;
+    // Waits on the link until bytes arrive or the monotonic clock (nowMs) reaches `due`, then
+    // appends what waits, one read of at most kReadLimit bytes, to `into`. False when `due` came
+    // with nothing read. A link that reads as ready with nothing to read (a peer that hung up) and
+    // no link at all sleep until `due` instead of spinning.
+    bool ReceiveUntil(std::string& into, std::int64_t due);
 
     // The back end in use, and the one of a link type (no link for a type of neither kind).
     Link& Active() { return *m_active; }

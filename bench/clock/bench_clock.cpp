@@ -3,14 +3,17 @@
 // Downloads from the recorder simulator over a pseudo-terminal, the simulator sending one byte per
 // 1.04 ms as a 9600-baud line would. Prints:
 //   - records per second, and that rate as a share of what the line allows for the bytes the
-//     recorder sent (goal: at least 0.9);
+//     recorder sent (goal: at least 0.97);
 //   - the CPU time of the thread that runs the control as a share of the wall time of the download
-//     (goal: under 5%); the simulator runs in a thread of its own and is not counted.
-// A second, shorter run of 300 records gives the same figures for the download the tests describe.
+//     (goal: under 1%); the simulator runs in a thread of its own and is not counted;
+//   - how often that thread went to sleep and woke again, per byte from the recorder: a figure of
+//     the code alone, where the CPU share also depends on what else the machine runs.
+// A first, shorter run of 300 records gives the same figures for the download the tests describe.
 #include "clocklink/VelkorTR.h"
 #include "platform/comm/port_map.h"
 #include "tools/recorder-sim/recorder_sim.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,17 +23,27 @@
 
 namespace {
 
-double threadCpuSeconds()
+constexpr double kRatioGoal = 0.97;
+constexpr double kCpuGoalPercent = 1.0;
+
+struct ThreadUsage {
+    double cpu = 0;     // seconds, user and system
+    long sleeps = 0;    // voluntary context switches
+};
+
+ThreadUsage threadUsage()
 {
     rusage u{};
     getrusage(RUSAGE_THREAD, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
-        + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return {static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
+                + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6,
+            u.ru_nvcsw};
 }
 
 struct Figures {
     int records = 0;
     double wall = 0, cpu = 0;
+    long sleeps = 0;
     size_t recorderBytes = 0, hostBytes = 0;
     long pumpTurns = 0;
     int error = 0;
@@ -62,9 +75,11 @@ Figures download(int count, int baud, const std::string& mapFile)
     sim.clearLogs();
     f.pumpTurns = 0;
     const auto start = std::chrono::steady_clock::now();
-    const double cpu0 = threadCpuSeconds();
+    const ThreadUsage before = threadUsage();
     tr.setExecute(10);
-    f.cpu = threadCpuSeconds() - cpu0;
+    const ThreadUsage after = threadUsage();
+    f.cpu = after.cpu - before.cpu;
+    f.sleeps = after.sleeps - before.sleeps;
     f.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     f.error = tr.ErrorInfo();
     f.records = tr.InitRecords();
@@ -81,13 +96,15 @@ void report(const char* title, const Figures& f, int baud)
     std::printf("%s\n", title);
     std::printf("  records %d (ErrorInfo %d) in %.2f s: %.1f records/s\n", f.records, f.error, f.wall, f.records / f.wall);
     std::printf("  bytes from the recorder %zu, from the control %zu\n", f.recorderBytes, f.hostBytes);
-    std::printf("  line limit for the recorder's bytes: %.1f records/s; ratio %.3f (goal >= 0.9)\n",
-                f.records / lineTime, lineTime / f.wall);
+    std::printf("  line limit for the recorder's bytes: %.1f records/s; ratio %.3f (goal >= %.2f)\n",
+                f.records / lineTime, lineTime / f.wall, kRatioGoal);
     // The pseudo-terminal does not pace the control's ACKs; on a real line each takes its byte time.
     std::printf("  with the control's bytes taking their line time too: ratio %.3f\n",
                 lineTimeAll / (f.wall + f.hostBytes / bytesPerSecond));
-    std::printf("  CPU of the control's thread %.3f s = %.2f%% of wall time (goal < 5%%); %ld pump turns\n",
-                f.cpu, 100.0 * f.cpu / f.wall, f.pumpTurns);
+    std::printf("  CPU of the control's thread %.3f s = %.2f%% of wall time (goal < %.0f%%); %ld pump turns\n",
+                f.cpu, 100.0 * f.cpu / f.wall, kCpuGoalPercent, f.pumpTurns);
+    std::printf("  the control's thread slept and woke %ld times: %.2f per byte from the recorder\n", f.sleeps,
+                f.recorderBytes ? static_cast<double>(f.sleeps) / static_cast<double>(f.recorderBytes) : 0.0);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "platform/comm/port_map.h"
 #include "platform/comm/read_limit.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -163,20 +162,19 @@ std::string PosixSerialPort::readAll()
     std::string out;
     if (m_fd < 0)
         return out;
-    char buf[4096];
-    while (out.size() < kReadLimit) {
-        ssize_t n = ::read(m_fd, buf, std::min(sizeof buf, kReadLimit - out.size()));
-        if (n > 0) {
-            out.append(buf, static_cast<size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        // 0 or EAGAIN: nothing more now (a raw line reads 0 when empty).
-        if (n < 0 && deviceGone(errno))
-            m_lost = true;
-        break;
-    }
+    // One read takes everything the line discipline holds now (a terminal hands out at most its
+    // own buffer, a few kilobytes, per read); a line that keeps sending is read again next time.
+    if (m_buffer.empty())
+        m_buffer.resize(kReadLimit);
+    ssize_t n;
+    do
+        n = ::read(m_fd, m_buffer.data(), m_buffer.size());
+    while (n < 0 && errno == EINTR);
+    if (n > 0)
+        out.assign(m_buffer.data(), static_cast<size_t>(n));
+    else if (n < 0 && deviceGone(errno))
+        m_lost = true;
+    // 0 or EAGAIN: nothing now (a raw line reads 0 when empty).
     return out;
 }
 

@@ -3,6 +3,8 @@
 // control, opened non-blocking and exclusive (a port in use fails to open).
 #include "platform/comm/serial_port.h"
 
+#include <vector>
+
 namespace q47::comm {
 
 class PosixSerialPort final : public SerialPort {
@@ -45,6 +47,7 @@ private:
     std::string m_settings;
     std::string m_error;
     std::string m_mapFile;  // "": the port map in use by default
+    std::vector<char> m_buffer;  // where a read lands, kReadLimit bytes once the port is first read
 };
 
 } // namespace q47::comm

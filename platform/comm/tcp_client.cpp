@@ -164,16 +164,28 @@ int TcpClient::pending()
 std::string TcpClient::readAll()
 {
     std::string out;
-    receive(kReadLimit, &out);
+    if (m_fd < 0 || m_state != TcpState::Connected)
+        return out;
+    // One receive takes everything the socket holds now, up to the limit.
+    if (m_buffer.empty())
+        m_buffer.resize(kReadLimit);
+    ssize_t n;
+    do
+        n = ::recv(m_fd, m_buffer.data(), m_buffer.size(), 0);
+    while (n < 0 && errno == EINTR);
+    if (n > 0)
+        out.assign(m_buffer.data(), static_cast<size_t>(n));
+    else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+        m_state = TcpState::Error; // the peer closed the connection, or it failed
     return out;
 }
 
 void TcpClient::discardPending()
 {
-    receive(static_cast<size_t>(std::max(0, pending())), nullptr);
+    drop(static_cast<size_t>(std::max(0, pending())));
 }
 
-void TcpClient::receive(size_t limit, std::string* into)
+void TcpClient::drop(size_t limit)
 {
     if (m_fd < 0 || m_state != TcpState::Connected)
         return;
@@ -181,8 +193,6 @@ void TcpClient::receive(size_t limit, std::string* into)
     while (limit > 0) {
         ssize_t n = ::recv(m_fd, buf, std::min(sizeof buf, limit), 0);
         if (n > 0) {
-            if (into)
-                into->append(buf, static_cast<size_t>(n));
             limit -= static_cast<size_t>(n);
             continue;
         }

@@ -55,14 +55,15 @@ public:
 private:
     struct Lookup;
     bool connectTo(const std::vector<Endpoint>& endpoints);
-    // Reads up to `limit` bytes that wait now, keeping them in `into` (or dropping them).
-    void receive(size_t limit, std::string* into);
+    // Reads and drops up to `limit` bytes that wait now.
+    void drop(size_t limit);
 
     std::shared_ptr<Lookup> m_lookup;  // a name look-up still running
     int m_fd = -1;
     TcpState m_state = TcpState::Closed;
     std::string m_host;
     int m_port = 0;
+    std::vector<char> m_buffer;  // where a read lands, kReadLimit bytes once first read
 };
 
 } // namespace q47::comm

@@ -1,6 +1,6 @@
 // The clock control against peers that misbehave and hardware that changes under it: calls nested
-// in the host's handlers during the connect waits, a TCP peer that never stops talking, a serial
-// device that goes away and comes back, a slow host-name look-up.
+// in the host's handlers during the connect waits, a TCP peer and a serial recorder that never stop
+// talking, a serial device that goes away and comes back, a slow host-name look-up.
 #include "clocklink/VelkorTR.h"
 #include "platform/comm/tcp_client.h"
 #include "tests/clocklink/sim_rig.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace rexalx;
@@ -159,6 +161,43 @@ TEST(LinkFaults, TcpPeerThatNeverStopsSendingEndsByTheTimeOut)
     EXPECT_TRUE(peer.streaming()); // the command did not wait for the peer to stop
     EXPECT_LT(residentKb() - before, 64 * 1024);
     EXPECT_TRUE(host.tr.Connected());
+}
+
+// A recorder on a serial line that sends without pause, as fast as the pseudo-terminal takes it:
+// bytes that never make a frame, or a frame whose body never ends. The command ends by its
+// time-out, the line still streaming, and memory does not grow with what it sends.
+TEST(LinkFaults, SerialPeerThatNeverStopsSendingEndsByTheTimeOut)
+{
+    struct Row { std::string opening; char filler; };
+    for (const Row& r : {Row{"", 'x'}, Row{"\x02", '7'}}) {
+        SCOPED_TRACE(r.filler);
+        q47::testing::PtyPair pty;
+        std::atomic<bool> stop{false};
+        std::atomic<long> sent{0};
+        std::thread peer([&] {
+            std::string chunk = r.opening + std::string(4096, r.filler);
+            while (!stop) {
+                pollfd p{pty.master(), POLLOUT, 0};
+                if (::poll(&p, 1, 50) <= 0)
+                    continue;
+                const ssize_t n = ::write(pty.master(), chunk.data(), chunk.size());
+                if (n > 0) {
+                    sent += n;
+                    chunk.assign(4096, r.filler); // the opening goes once
+                }
+            }
+        });
+        Host host;
+        host.map.map(1, pty.slavePath());
+        host.select(1, 0);
+        const long before = residentKb();
+        EXPECT_EQ(host.run(1), 1);
+        const long sentDuring = sent;
+        stop = true;
+        peer.join();
+        EXPECT_GT(sentDuring, 64 * 1024); // it was still sending while the command ran
+        EXPECT_LT(residentKb() - before, 64 * 1024);
+    }
 }
 
 // A serial adapter unplugged and plugged in again: the control notices the loss, a command while

@@ -200,13 +200,14 @@ void RecorderSim::writeBytes(std::string bytes)
 {
     Knobs k = knobs();
     if (k.baud > 0) {
+        // Each byte leaves at its own moment on the line's clock, counted from the start of the
+        // write (or from the end of the previous one, which the line is still sending). A thread
+        // woken late sends the bytes it owes at once, as a line clocked by its own hardware would
+        // have sent them by then: the simulator's own delays do not stretch the line.
         auto perByte = std::chrono::nanoseconds(10'000'000'000LL / k.baud);
+        nextByteAt_ = std::max(nextByteAt_, SimClockType::now());
         for (char c : bytes) {
-            auto now = SimClockType::now();
-            if (nextByteAt_ > now)
-                std::this_thread::sleep_until(nextByteAt_);
-            else
-                nextByteAt_ = now;
+            std::this_thread::sleep_until(nextByteAt_);
             writeRaw(std::string(1, c));
             nextByteAt_ += perByte;
             if (stopping())
