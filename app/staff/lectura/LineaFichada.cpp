@@ -1,6 +1,5 @@
 #include "app/staff/lectura/LineaFichada.h"
 
-#include "platform/text/cp1252.h"
 #include "platform/text/trim.h"
 
 namespace q47::staff {
@@ -12,20 +11,7 @@ bool EnBlanco(std::string_view linea)
     return q47::text::trimmed(linea, q47::text::kSpacesAndTabs).empty();
 }
 
-bool Imprimible(unsigned char c)
-{
-    return c >= 0x20 && c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D;
-}
-
 } // namespace
-
-bool CodigoValido(std::string_view codigo)
-{
-    std::string bytes;
-    if (!q47::text::utf8ToCp1252Exact(codigo, bytes) || bytes.size() != 2)
-        return false;
-    return Imprimible(static_cast<unsigned char>(bytes[0])) && Imprimible(static_cast<unsigned char>(bytes[1]));
-}
 
 std::vector<std::string> LineasDeArchivo(const std::string& bytes, std::vector<int>* numeros)
 {

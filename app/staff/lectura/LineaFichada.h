@@ -9,13 +9,12 @@
 // dropped) or at a lone carriage return; a byte 1A (Ctrl-Z) ends the file. Lines of blanks only are
 // no punches: they are not counted and the reader passes over them.
 //
-// The clock and reader codes of a punch are exactly two printable Windows-1252 characters (no control
-// byte, no tab, no byte Windows-1252 leaves undefined); anything else makes the line invalid.
+// The clock and reader codes of a punch are exactly two printable Windows-1252 characters (CodigoValido
+// of Fichada.h); anything else makes the line invalid.
 
 #include "app/staff/lectura/Fichada.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace q47::staff {
@@ -23,9 +22,6 @@ namespace q47::staff {
 // Splits a file's bytes into lines by the rules above; blank lines are left out. `numeros`, when given,
 // receives each line's number in the file (from 1, blank lines counted).
 std::vector<std::string> LineasDeArchivo(const std::string& bytes, std::vector<int>* numeros = nullptr);
-
-// A clock or reader code of a punch line (UTF-8): two printable Windows-1252 characters.
-bool CodigoValido(std::string_view codigo);
 
 // The record text of one punch text line and its fields; false when the line has fewer than five fields.
 // `valida` tells whether the record text is the valid form.
