@@ -1,20 +1,15 @@
 // libFuzzer target over the byte recogniser and the record decoders: arbitrary bytes arrive as a
 // recorder line would deliver them; every complete frame is decoded by both decoders.
+#include "fuzz/apoyo.h"
+
 #include "clocklink/RecordDecoder.h"
 #include "clocklink/cPacket.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
 
 void checkRecord(const rexalx::DecodedRecord& r, size_t fixed)
 {

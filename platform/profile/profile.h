@@ -40,7 +40,8 @@ std::string readString(const std::filesystem::path& file, std::string_view secti
 // True on success. False, with the file untouched, when the folder is missing or not writable,
 // when an existing file cannot be read or is read-only (no write permission), or when a name or
 // the value cannot be stored on one line (line breaks or NUL in any of them, '=' in the key, ']' in
-// the section, an empty name).
+// the section, an empty name), or when the key would read as a comment or a header (it starts with
+// ';' or '[').
 bool writeString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                  std::string_view value);
 

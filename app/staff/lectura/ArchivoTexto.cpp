@@ -89,7 +89,13 @@ std::string ArchivoTexto::QuitarLineaIncompleta()
 
 void ArchivoTexto::Escribir(const std::string& linea)
 {
-    pendiente_ += q47::text::utf8ToCp1252(linea);
+    std::string bytes = q47::text::utf8ToCp1252(linea);
+    // A recorder may send any byte in the fields it does not check: a line end, or the end-of-file
+    // byte that stops the punch-file reader, would cut the line in two or end the file there.
+    for (char& c : bytes)
+        if (c == '\r' || c == '\n' || c == '\x1A')
+            c = '?';
+    pendiente_ += bytes;
     pendiente_ += "\r\n";
     if (pendiente_.size() >= kTramo)
         Volcar();

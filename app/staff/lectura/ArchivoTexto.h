@@ -22,7 +22,8 @@ public:
     // Opens `path` (bytes as the file system has them). Returns the unfinished last line it removed
     // (Windows-1252 bytes; empty when the file ended with a whole line).
     std::string Abrir(const std::string& path);
-    // `linea` is UTF-8; it reaches the file by Cerrar at the latest.
+    // `linea` is UTF-8; it reaches the file by Cerrar at the latest. It stays one line: a CR, LF or
+    // Ctrl-Z (1A) in it is written as '?', as is a character without a Windows-1252 byte.
     void Escribir(const std::string& linea);
     // Writes out what is pending, flushes it to the disk and closes; throws when any write failed.
     void Cerrar();

@@ -1,20 +1,9 @@
 #pragma once
 // ClsReader: the punch-file reader. It offers the download the same four steps as the clock control
 // (StartDownLoad, ReceiveData, PacketData, EndDownload) and turns each punch text line of the file into
-// a record text.
-//
-// Punch text line: card, date, time, clock and reader separated by single blanks
-// ("12345 12/05/2004 08:30 01 20"). One blank at the start of the line is no separator; a blank after
-// the reader ends the line. The card is decimal, or hexadecimal when the reader reads touch keys.
-//
-// The file is single-byte text. A line ends at a line feed (a carriage return just before it is
-// dropped) or at a lone carriage return; a byte 1A (Ctrl-Z) ends the file. Lines of blanks only are
-// no punches: they are not counted and the reader passes over them.
-//
-// The clock and reader codes of a punch are exactly two printable Windows-1252 characters (no control
-// byte, no tab, no byte Windows-1252 leaves undefined); anything else makes the line invalid.
+// a record text (the lines and record texts are those of LineaFichada.h).
 
-#include "app/staff/lectura/Fichada.h"
+#include "app/staff/lectura/LineaFichada.h"
 
 #include <cstdint>
 #include <functional>
@@ -59,17 +48,5 @@ private:
     std::string registro_;
     CamposLinea campos_;
 };
-
-// Splits a file's bytes into lines by the rules above; blank lines are left out. `numeros`, when given,
-// receives each line's number in the file (from 1, blank lines counted).
-std::vector<std::string> LineasDeArchivo(const std::string& bytes, std::vector<int>* numeros = nullptr);
-
-// A clock or reader code of a punch line (UTF-8): two printable Windows-1252 characters.
-bool CodigoValido(std::string_view codigo);
-
-// The record text of one punch text line and its fields; false when the line has fewer than five fields.
-// `valida` tells whether the record text is the valid form.
-bool RegistroDeLinea(const std::string& linea, bool hexadecimal, std::string& registro, CamposLinea& campos,
-                     bool& valida);
 
 } // namespace q47::staff

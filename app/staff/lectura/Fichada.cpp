@@ -50,6 +50,13 @@ std::string_view Tramo(std::string_view s, std::size_t desde, std::size_t largo 
     return s.substr(desde - 1, largo);
 }
 
+// A byte of a clock or reader code: a Windows-1252 character that is no blank and no control character.
+// A blank would read as a field separator in a punch text line.
+bool Imprimible(unsigned char c)
+{
+    return c > 0x20 && c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D;
+}
+
 // A card field of an error line: its five-digit form when it is a card value, else as it stands.
 std::string CampoTarjeta(std::string_view texto)
 {
@@ -180,6 +187,14 @@ std::optional<std::int32_t> MinutosDeHora(std::string_view texto)
     return *h * 60 + *m;
 }
 
+bool CodigoValido(std::string_view codigo)
+{
+    std::string bytes;
+    if (!q47::text::utf8ToCp1252Exact(codigo, bytes) || bytes.size() != 2)
+        return false;
+    return Imprimible(static_cast<unsigned char>(bytes[0])) && Imprimible(static_cast<unsigned char>(bytes[1]));
+}
+
 std::string RelojModelo7(std::string_view numero)
 {
     numero = q47::text::trimmed(numero);
@@ -222,8 +237,10 @@ Fichada LeerRegistro(std::string_view textoUtf8, OrigenRegistro origen, std::str
     const auto h = Numero(hh, 2), m = Numero(mm, 2);
     const std::int32_t minutos = h && m && hh.size() == 2 && mm.size() == 2 && *h <= 23 && *m <= 59 ? *h * 60 + *m : -1;
     const auto valorTarjeta = TarjetaDecimal(tarjeta);
+    // A recorder sends its reader code unchecked: a punch keeps only one that its backup line can hold.
+    const bool lectorValido = origen != OrigenRegistro::Reloj || CodigoValido(lector);
     f.valida = !texto.empty() && texto.front() != '1' && dia && fecha.size() == 8 && DiaExiste(*dia) && minutos >= 0 &&
-               valorTarjeta;
+               valorTarjeta && lectorValido;
     if (f.valida) {
         f.tarjeta = *valorTarjeta;
         f.dia = *dia;

@@ -44,6 +44,10 @@ struct CamposLinea {
     std::string tarjeta, fecha, hora, reloj, lector;
 };
 
+// A clock or reader code (UTF-8): two printable Windows-1252 characters, that is neither a blank, nor a
+// control byte or tab, nor a byte Windows-1252 leaves undefined. A punch text line holds no other code.
+bool CodigoValido(std::string_view codigo);
+
 // Where a record text came from, which says how to read it.
 enum class OrigenRegistro { Archivo, Reloj, RelojModelo7 };
 
@@ -63,8 +67,9 @@ struct Fichada {
 // characters of a number of two characters or more (a clock code has two characters).
 std::string RelojModelo7(std::string_view numero);
 
-// Reads a record text (UTF-8; positions count characters). `relojModelo7` is the clock code of a model 7 recorder; `campos` the fields of
-// the punch text line an invalid record text of a file was built from (its error line shows them).
+// Reads a record text (UTF-8; positions count characters). `relojModelo7` is the clock code of a model 7
+// recorder; `campos` the fields of the punch text line an invalid record text of a file was built from
+// (its error line shows them). A record of a recorder whose reader code is no CodigoValido is invalid.
 Fichada LeerRegistro(std::string_view texto, OrigenRegistro origen, std::string_view relojModelo7 = {},
                      const CamposLinea* campos = nullptr);
 

@@ -22,6 +22,8 @@ TEST(RecordText, ValidRecordsOfEachSource)
         {"02004051208300120" "2147483647", OrigenRegistro::Reloj, 2147483647, 20040512, 510, "01", "20"},
         // the decoder writes recorder cards without leading zeros
         {"02026061408150121123", OrigenRegistro::Reloj, 123, 20260614, 495, "01", "21"},
+        // a reader code is two characters, an accented letter being one
+        {"0202606140815\x30\x31\xC3\xA9\x31" "123", OrigenRegistro::Reloj, 123, 20260614, 495, "01", "\xC3\xA9\x31"},
         {"0202606140815000042", OrigenRegistro::RelojModelo7, 42, 20260614, 495, "03", "20"},
         {"020260614081512345678", OrigenRegistro::RelojModelo7, 12345678, 20260614, 495, "03", "20"},
     };
@@ -51,6 +53,10 @@ TEST(RecordText, InvalidRecordsAndTheirErrorLines)
         {"1202606140815012112A45", OrigenRegistro::Reloj, "12A45 20260614 08:15 01 21"},
         {"0202606140815012112345678901", OrigenRegistro::Reloj, "12345678901 20260614 08:15 01 21"},
         {"1202606142415012100042", OrigenRegistro::Reloj, "00042 20260614 24:15 01 21"},
+        // reader codes that no punch text line holds: a control byte, a blank
+        {"020260614081501\x18" "2123", OrigenRegistro::Reloj, "00123 20260614 08:15 01 \x18" "2"},
+        {"020260614081501" "2\x7F" "123", OrigenRegistro::Reloj, "00123 20260614 08:15 01 2\x7F"},
+        {"0202606140815012 123", OrigenRegistro::Reloj, "00123 20260614 08:15 01 2 "},
         {"11990010100010" "1" "2000000", OrigenRegistro::Reloj, "00000 19900101 00:01 01 20"},
         {"0202606140815", OrigenRegistro::RelojModelo7, " 20260614 08:15 05 20"},
         {"11990010100010", OrigenRegistro::RelojModelo7, "00000 19900101 00:01 05 20"},

@@ -160,6 +160,46 @@ TEST_F(Lectura, InvalidRecordsOfTheRecorderGoToTheErrorFileAndTheDownloadGoesOn)
     EXPECT_NE(Log().find(">Registros con errores"), std::string::npos);
 }
 
+// A recorder's fields reach the record text as it sent them: a line break or an end-of-file byte in a
+// card must not break the error file's lines (each is written as '?').
+TEST_F(Lectura, LineEndsSentByTheRecorderStayInsideTheirErrorLine)
+{
+    const TReloj reloj = Reloj(0);
+    std::vector<recsim::Punch> fichadas = recsim::samplePunches(4);
+    fichadas[1].card = "12\r\n3";
+    fichadas[2].card = "4\x1a\r";
+    sim->setPunches(fichadas);
+    FLeer w(tr, reloj);
+    w.ConfLeer()->click();
+
+    EXPECT_EQ(Reg(), (std::vector<std::string>{"1|480|20260102|01|20|1|A1|2", "4|483|20260102|01|20|1|XX|2"}));
+    EXPECT_EQ(Contenido(Er()), "12??3 20260102 08:01 01 20\r\n4?? 20260102 08:02 01 20\r\n"
+                               "00004 20260102 08:03 01 20\r\n");
+    EXPECT_EQ(Contenido(Bf()), "00001 02/01/2026 08:00 01 20\r\n00004 02/01/2026 08:03 01 20\r\n");
+}
+
+// A recorder sends its reader code unchecked. A punch is kept only when its backup line can hold the
+// code, that is two characters that are neither blanks nor control bytes; any other is an invalid record.
+TEST_F(Lectura, ReaderCodesABackupLineCannotHoldMakeTheRecordInvalid)
+{
+    const TReloj reloj = Reloj(0);
+    std::vector<recsim::Punch> fichadas = recsim::samplePunches(5);
+    fichadas[1].reader = "\x18" "2";
+    fichadas[2].reader = "2 ";
+    fichadas[3].reader = "\xE9" "1";
+    sim->setPunches(fichadas);
+    FLeer w(tr, reloj);
+    w.ConfLeer()->click();
+
+    EXPECT_EQ(Reg(), (std::vector<std::string>{"1|480|20260102|01|20|1|A1|2", "4|483|20260102|01|é1|1|XX|2",
+                                               "5|484|20260102|01|20|1|XX|2"}));
+    EXPECT_EQ(Contenido(Bf()), "00001 02/01/2026 08:00 01 20\r\n00004 02/01/2026 08:03 01 \xE9" "1\r\n"
+                               "00005 02/01/2026 08:04 01 20\r\n");
+    EXPECT_EQ(Contenido(Er()), "00002 20260102 08:01 01 \x18" "2\r\n00003 20260102 08:02 01 2 \r\n"
+                               "00004 20260102 08:03 01 \xE9" "1\r\n00005 20260102 08:04 01 20\r\n");
+    EXPECT_EQ(w.LblC(2)->text(), "00002");
+}
+
 TEST_F(Lectura, Model7RecordersAreReadByTheirOwnLayout)
 {
     const TReloj reloj = Reloj(7);
