@@ -139,10 +139,14 @@ bool FormP::ComandoDisponible(int index)
     return index == kBorrarReloj || index == kSalir || kVentanas[static_cast<std::size_t>(index)] != nullptr;
 }
 
-FormP::FormP(QWidget* parent) : QMainWindow(parent)
+FormP::FormP(QWidget* parent) : FormP(parent, SinCargar{})
+{
+    Cargar();
+}
+
+FormP::FormP(QWidget* parent, SinCargar) : QMainWindow(parent)
 {
     ArmarVentana();
-    Cargar();
 }
 
 FormP::~FormP() = default;
@@ -279,18 +283,18 @@ void FormP::Cargar()
         lblEmpresa_->setText(gCfg->Empresa);
     setWindowTitle(TituloPrograma(Q47_VERSION));
     const int recordado = gCfg ? gCfg->RelojActivo : 0;
-    // From here on a failing step is passed over: a clock bar that cannot be filled still leaves a
-    // usable window.
-    paso([&] { CargarProgramas(); });
-    paso([&] {
+    // From here on a failing step is shown and loading goes on with the next: a clock bar that cannot
+    // be filled still leaves a usable window.
+    core::MostrarErrores([&] { CargarProgramas(); });
+    core::MostrarErrores([&] {
         bbar_->setCurrentItem(ItemInicial(recordado, bbar_->NumItems()));
         MostrarRelojActual(false);
     });
-    paso([&] {
+    core::MostrarErrores([&] {
         for (int i = 0; i < kNumComandos; ++i)
             btn_[static_cast<std::size_t>(i)]->setToolTip(QString::fromUtf8(kComandos[static_cast<std::size_t>(i)].tooltip));
     });
-    paso([&] {
+    core::MostrarErrores([&] {
         bbar_->setCurrentTab(1);
         bbar_->setCurrentCaption(QStringLiteral("Reloj"));
     });

@@ -84,27 +84,26 @@ void Main::Pausa()
 FinArranque Main::Ejecutar()
 {
     codigo_ = 1;
-    try {
-        if (!PasosIniciales())
-            return FinArranque::Terminar;
-    } catch (const std::exception& e) {
-        Ui::current().message("Error de ejecución: " + core::DescripcionError(e), {}, Icon::Critical);
+    bool listo = false;
+    if (!core::MostrarErrores([&] { listo = PasosIniciales(); }, {.prefijo = "Error de ejecución: "}) || !listo)
         return FinArranque::Terminar;
-    }
-    try {
-        BaseDeDatos();
-        if (!Login())
-            return FinArranque::Terminar;
-        Progreso("Ingresando...");
-        Log("ingreso correcto " + UsuarioParaLog(gUser));
-        core::Frc::get().Tr().setCancelActivity(true);
-        pantallas_.MostrarPrincipal();
-    } catch (const std::exception& e) {
-        Ui::current().message(core::DescripcionError(e), q47::ui::kProgramTitle, Icon::Critical);
+    listo = false;
+    if (!core::MostrarErrores([&] { listo = Ingresar(); }, {.titulo = q47::ui::kProgramTitle}) || !listo)
         return FinArranque::Terminar;
-    }
     codigo_ = 0;
     return FinArranque::Principal;
+}
+
+bool Main::Ingresar()
+{
+    BaseDeDatos();
+    if (!Login())
+        return false;
+    Progreso("Ingresando...");
+    Log("ingreso correcto " + UsuarioParaLog(gUser));
+    core::Frc::get().Tr().setCancelActivity(true);
+    pantallas_.MostrarPrincipal();
+    return true;
 }
 
 bool Main::PasosIniciales()

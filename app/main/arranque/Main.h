@@ -70,6 +70,7 @@ private:
     void Progreso(const char* texto);
     void Pausa();
     bool PasosIniciales();      // 1..8
+    bool Ingresar();            // 9..19
     void BaseDeDatos();         // 9..15
     bool Login();               // 16
     void Reparar();

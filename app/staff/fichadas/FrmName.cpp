@@ -311,12 +311,7 @@ void FrmName::CmdReasignar_Click()
     bool hecho = false;
     {
         ui::BusyPointer ocupado;
-        try {
-            actualizados = registros_.Reasignar(fltMes_->date());
-            hecho = true;
-        } catch (const std::exception& e) {
-            ui::Ui::current().message(core::DescripcionError(e));
-        }
+        hecho = core::MostrarErrores([&] { actualizados = registros_.Reasignar(fltMes_->date()); }, {.icono = ui::Icon::None});
     }
     if (!hecho)
         return;
