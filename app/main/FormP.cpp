@@ -2,7 +2,6 @@
 
 #include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
-#include "app/core/CLogger.h"
 #include "app/core/Frc.h"
 #include "app/core/Globals.h"
 #include "app/core/Tarjeta.h"
@@ -120,15 +119,6 @@ constexpr const char* kFormularios[] = {"FrmUsu",     "FrmEmp", "FrmName", "co_A
 bool esDeReloj(int index) { return index == kLeerReloj || index == kFechaHora || index == kBorrarReloj; }
 
 const char* kTextoVentana = "Q47Win - Control de asistencia del personal";
-
-// Runs one step of a sequence that must go on whatever happens in it.
-template <class F> void paso(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 } // namespace
 
@@ -440,22 +430,18 @@ void FormP::Terminar()
         return;
     terminado_ = true;
     reloj_->stop();
-    paso([] { gDb.close(); });
-    paso([] {
-        if (gCfg && !gCfg->SaveCfg() && gLog)
-            gLog->log(QStringLiteral("Error al grabar la configuración: ") + gCfg->lastError());
-    });
-    paso([&] { DescargarFormularios(); });
-    paso([] { core::Frc::Descargar(); });
-    paso([] {
-        delete gCfg;
-        gCfg = nullptr;
-    });
-    paso([] {
-        delete gLog;
-        gLog = nullptr;
-    });
-    paso([] {
+    // The program's state closes the database and saves the configuration, then this window closes the
+    // dialogs and the resources, then the state releases the configuration and the log. Every step
+    // runs; a failure goes to the day's log.
+    const auto ventanas = [this] {
+        core::AnotarErrores("Error al cerrar las ventanas", [this] { DescargarFormularios(); });
+        core::AnotarErrores("Error al descargar los recursos", [] { core::Frc::Descargar(); });
+    };
+    if (core::EstadoPrograma* estado = core::EstadoPrograma::Actual())
+        estado->Cerrar(core::EstadoPrograma::Guardar::Configuracion, ventanas);
+    else
+        ventanas();
+    core::AnotarErrores("Error al terminar", [] {
         QCoreApplication::processEvents();
         QCoreApplication::quit();
     });

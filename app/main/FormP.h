@@ -43,7 +43,8 @@ enum Comando {
 class FormP : public QMainWindow {
     Q_OBJECT
 public:
-    // Works on the program's shared state: gCfg, gRelojes, gDb, gLog and the hidden resources.
+    // Works on the program's shared state: gCfg, gRelojes, gDb, gLog and the hidden resources; closing
+    // it closes that state through its owner (core::EstadoPrograma).
     explicit FormP(QWidget* parent = nullptr);
     ~FormP() override;
 

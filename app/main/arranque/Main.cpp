@@ -56,19 +56,6 @@ std::string UsuarioParaLog(const std::string& usuario)
     return std::string(static_cast<std::size_t>(QString::fromStdString(usuario).size()), '*');
 }
 
-void DescartarEstadoArranque()
-{
-    gRs.close();
-    gDb.close();
-    gDb = {};
-    delete gCfg;
-    gCfg = nullptr;
-    delete gLog;
-    gLog = nullptr;
-    gUser.clear();
-    gPassword.clear();
-}
-
 Main::Main(PantallasArranque& pantallas, OpcionesArranque opciones) : pantallas_(pantallas), opciones_(std::move(opciones)) {}
 
 Main::~Main() = default;
@@ -119,17 +106,14 @@ bool Main::PasosIniciales()
     Progreso("Cargando...");
     Pausa();
 
-    AppPath = AppPathFromCurrentDir();
+    estado_ = std::make_unique<core::EstadoPrograma>();
+    estado_->Carpeta(AppPathFromCurrentDir());
 
     Progreso("Leyendo configuración...");
     Pausa();
 
-    gCfg = new CCfgFile(core::Frc::get().Ini());
-    gCfg->Init(QString::fromStdString(AppFile("Q47WIN.CFG")));
-    gCfg->LoadCfg();
-
-    gLog = new CLogger();
-    gLog->initLog();
+    estado_->LeerConfiguracion(core::Frc::get().Ini(), AppFile("Q47WIN.CFG"));
+    estado_->AbrirLog();
 
     Progreso("Cargando relojes...");
     auto& tr = core::Frc::get().Tr();
@@ -162,14 +146,14 @@ void Main::BaseDeDatos()
     if (opciones_.lineaComandos == "/r" || opciones_.lineaComandos == "/R")
         Reparar();
 
-    gDb = dao::Database::open(AppFile(q47db::kMainDb));
+    estado_->AbrirBase(AppFile(q47db::kMainDb));
 
     const int nivel = core::esquema::NivelEsquema(gDb);
     if (nivel != 0)
         ActualizarEsquema(nivel);
 
     Progreso("Verificando usuario...");
-    gDb = dao::Database::open(AppFile(q47db::kMainDb));
+    estado_->AbrirBase(AppFile(q47db::kMainDb));
 }
 
 void Main::Reparar()
