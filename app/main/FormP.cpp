@@ -106,7 +106,7 @@ const std::array<Fabrica, kNumComandos> kVentanas = {
     /* kSalir         (no window) */ nullptr,
     /* kAcercaDe  */ [](FormP&) -> Ventana { return std::make_unique<co_ABOAbout>(); },
     /* kFeriados */ [](FormP&) -> Ventana { return std::make_unique<staff::FRMFER>(gDb); },
-    /* kExportar */ [](FormP&) -> Ventana { return std::make_unique<hours::FExport>(gDb, cfg()); },
+    /* kExportar */ [](FormP&) -> Ventana { return std::make_unique<hours::FExport>(gDb, cfg(), AppPath); },
     /* kModificar */ [](FormP&) -> Ventana { return std::make_unique<hours::FrmMMD>(gDb, cfg().Hasta); },
     /* kProcesar  */ [](FormP&) -> Ventana { return std::make_unique<hours::FProceso>(gDb, cfg()); },
 };

@@ -2,7 +2,6 @@
 
 #include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
-#include "app/core/Globals.h"
 #include "app/staff/EntradasEmpleado.h"
 #include "app/staff/FiltroLegajoMes.h"
 #include "platform/ui/regional.h"
@@ -57,8 +56,6 @@ QPushButton* Boton(const char* nombre, const QString& texto, QWidget* padre)
 }
 
 } // namespace
-
-FrmName::FrmName(QWidget* parent) : FrmName(gDb, *gCfg, parent) {}
 
 FrmName::FrmName(dao::Database& db, const CCfgFile& cfg, QWidget* parent)
     : QDialog(parent), registros_(db, cfg)
