@@ -16,13 +16,41 @@ std::string DescripcionError(const std::exception& e)
     return texto;
 }
 
-bool MostrarErrores(const std::function<void()>& accion)
+void MostrarError(const std::exception& e, const Aviso& aviso)
+{
+    if (aviso.antes)
+        aviso.antes();
+    ui::Ui::current().message(aviso.prefijo + DescripcionError(e), aviso.titulo, aviso.icono, ui::Buttons::Ok);
+}
+
+bool MostrarErrores(const std::function<void()>& accion, const Aviso& aviso)
 {
     try {
         accion();
         return true;
     } catch (const std::exception& e) {
-        ui::Ui::current().message(DescripcionError(e), {}, ui::Icon::Critical);
+        MostrarError(e, aviso);
+    }
+    return false;
+}
+
+void AnotarError(const std::string& texto)
+{
+    if (gLog) {
+        gLog->log(QString::fromStdString(texto));
+    } else {
+        std::fprintf(stderr, "%s\n", texto.c_str());
+        std::fflush(stderr);
+    }
+}
+
+bool AnotarErrores(const std::string& contexto, const std::function<void()>& accion)
+{
+    try {
+        accion();
+        return true;
+    } catch (const std::exception& e) {
+        AnotarError(contexto + ": " + DescripcionError(e));
     }
     return false;
 }
@@ -31,17 +59,14 @@ void ErrorNoControlado(const std::exception& e)
 {
     static bool mostrando = false;
     const std::string texto = DescripcionError(e);
-    if (gLog)
-        gLog->log(QString::fromStdString("Error no controlado: " + texto));
-    else
-        std::fprintf(stderr, "Error no controlado: %s\n", texto.c_str());
+    AnotarError("Error no controlado: " + texto);
     if (mostrando)
         return;
     struct Mostrando {
         Mostrando() { mostrando = true; }
         ~Mostrando() { mostrando = false; }
     } abierto;
-    ui::Ui::current().message(texto, {}, ui::Icon::Critical);
+    MostrarError(e);
 }
 
 int SalidaDeComando(const std::function<int()>& accion)

@@ -1,14 +1,23 @@
 #pragma once
-// Process-wide state: one instance of each for the whole run, shared by every window and class.
+// Process-wide state: one instance of each for the whole run, shared by every window and class, and
+// the one object that owns it (EstadoPrograma).
 
 #include "app/core/TReloj.h"
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 
+#include <QString>
+
+#include <functional>
+#include <memory>
 #include <string>
 
 class CCfgFile;
 class CLogger;
+
+namespace TalvoCommon {
+class IniFile;
+}
 
 // Program folder (the current directory at start-up), ending in "/".
 extern std::string AppPath;
@@ -21,9 +30,65 @@ extern q47::dao::Recordset gRs;
 extern TReloj gReloj;
 // The clock list, slots 0..100 (slot 0 stays empty).
 extern TRelojes gRelojes;
-// The configuration object and the daily log (created by start-up, released at shut-down).
+// The configuration object and the daily log (owned by EstadoPrograma, nullptr without one).
 extern CCfgFile* gCfg;
 extern CLogger* gLog;
 // Login user name (30 characters) and password (20 characters), upper case, blank-padded.
 extern std::string gUser;
 extern std::string gPassword;
+
+namespace q47::core {
+
+// The owner of the state above. Whoever runs the program's code creates one (start-up, each
+// command-line driver, each test fixture) and fills the names through it; its end closes the database,
+// releases the configuration and the log and leaves every name empty. One exists at a time.
+//
+//     EstadoPrograma estado;
+//     estado.Carpeta(carpeta);
+//     estado.LeerConfiguracion(ini, AppPath + "Q47WIN.CFG");
+//     estado.AbrirLog();
+//     estado.AbrirBase(AppPath + "VORDAT.MDB");
+//     ...                                    // gDb, gCfg, gLog, AppPath in use
+//   } // closed and emptied here, also when an exception passes
+class EstadoPrograma {
+public:
+    // Takes the names over, empty. Throws AppError while another owner exists.
+    EstadoPrograma();
+    // Cerrar(), when it has not run: nothing is saved.
+    ~EstadoPrograma();
+    EstadoPrograma(const EstadoPrograma&) = delete;
+    EstadoPrograma& operator=(const EstadoPrograma&) = delete;
+
+    // The owner that exists, or nullptr.
+    static EstadoPrograma* Actual();
+
+    // AppPath = `carpeta`, with "/" added when it does not end in one.
+    void Carpeta(const std::string& carpeta);
+    // gCfg: a new configuration object on `ini`, which must outlive this owner; not read yet.
+    CCfgFile& Configuracion(TalvoCommon::IniFile& ini);
+    // gCfg made as Configuracion does and read from the file `archivo` (Init, LoadCfg); throws as
+    // LoadCfg does, the object staying in gCfg.
+    CCfgFile& LeerConfiguracion(TalvoCommon::IniFile& ini, const std::string& archivo);
+    // gLog: the daily log in the folder `carpeta` (relative to the current directory), opened.
+    CLogger& AbrirLog(const QString& carpeta = QStringLiteral("log"));
+    // gDb: the database file `archivo` opened (DaoError as Database::open); a handle held before is let go.
+    dao::Database& AbrirBase(const std::string& archivo);
+
+    enum class Guardar { No, Configuracion };
+    // The end of the state; what is already closed is passed over, so the destructor after a Cerrar
+    // only empties the names again. Every step runs even when an earlier one failed; a failure is
+    // written to the day's log (standard error without one):
+    //   1  the main database closed and released (a batch still open ended first, so a failed commit
+    //      is told)
+    //   2  with Guardar::Configuracion, the configuration saved ("Error al grabar la configuración: ")
+    //   3  `antesDeLiberar` (the main window closes its dialogs and the resources there)
+    //   4  the configuration released, then the log (its closing line)
+    //   5  every name emptied
+    void Cerrar(Guardar guardar = Guardar::No, const std::function<void()>& antesDeLiberar = {});
+
+private:
+    std::unique_ptr<CCfgFile> cfg_;
+    std::unique_ptr<CLogger> log_;
+};
+
+} // namespace q47::core

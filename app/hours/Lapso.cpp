@@ -1,8 +1,6 @@
 #include "app/hours/Lapso.h"
 
 #include "app/core/AppError.h"
-#include "app/core/CCfgFile.h"
-#include "app/core/Globals.h"
 
 namespace q47::hours {
 
@@ -21,11 +19,6 @@ std::int32_t Lapso(std::int32_t pEntra, std::int32_t pSale, bool aplicarRedondeo
     if (salida < entrada)
         salida += 1440;
     return salida > entrada ? salida - entrada : 0;
-}
-
-std::int32_t Lapso(std::int32_t pEntra, std::int32_t pSale, bool aplicarRedondeo)
-{
-    return Lapso(pEntra, pSale, aplicarRedondeo, gCfg->Redondeo);
 }
 
 std::int32_t AjustarUL(std::int32_t lapso, std::int16_t tolerancia, std::int16_t unidad)

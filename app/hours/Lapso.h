@@ -12,9 +12,6 @@ namespace q47::hours {
 // `redondeo` must be at least 1 (core::AppError otherwise).
 std::int32_t Lapso(std::int32_t pEntra, std::int32_t pSale, bool aplicarRedondeo, std::int32_t redondeo);
 
-// Same, with the rounding unit read from the configuration (gCfg->Redondeo) on every call.
-std::int32_t Lapso(std::int32_t pEntra, std::int32_t pSale, bool aplicarRedondeo);
-
 // The span plus the tolerance, cut down to a whole number of units (division toward zero).
 // `unidad` must be at least 1 (core::AppError otherwise).
 std::int32_t AjustarUL(std::int32_t lapso, std::int16_t tolerancia, std::int16_t unidad);

@@ -2,7 +2,6 @@
 
 #include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
-#include "app/core/Globals.h"
 #include "app/hours/CompactarBase.h"
 #include "app/staff/clsFER.h"
 #include "platform/dao/dao_error.h"
@@ -256,11 +255,6 @@ ConfigProceso LeerConfigProceso(const CCfgFile& cfg)
     c.LongTarjeta = cfg.LongTarjeta;
     c.LongTouch = cfg.LongTouch;
     return c;
-}
-
-std::int16_t Procesar(const QDate& pDesde, const QDate& pHasta, ProcesoSink& sink, std::string& error)
-{
-    return Procesar(gDb, LeerConfigProceso(*gCfg), pDesde, pHasta, sink, error);
 }
 
 } // namespace q47::hours

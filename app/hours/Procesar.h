@@ -31,9 +31,6 @@ std::int16_t Procesar(dao::Database& db, const ConfigProceso& cfg, const QDate& 
 // The configuration values a run reads, taken from the configuration object.
 ConfigProceso LeerConfigProceso(const CCfgFile& cfg);
 
-// The program's run: the main database gDb and the configuration gCfg.
-std::int16_t Procesar(const QDate& pDesde, const QDate& pHasta, ProcesoSink& sink, std::string& error);
-
 // Result codes besides 0.
 enum : std::int16_t {
     kProcesoRechazado = 1,   // period or configuration refused before anything was touched

@@ -2,7 +2,6 @@
 
 #include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
-#include "app/core/CLogger.h"
 #include "app/core/Frc.h"
 #include "app/core/Globals.h"
 #include "app/core/Tarjeta.h"
@@ -107,7 +106,7 @@ const std::array<Fabrica, kNumComandos> kVentanas = {
     /* kSalir         (no window) */ nullptr,
     /* kAcercaDe  */ [](FormP&) -> Ventana { return std::make_unique<co_ABOAbout>(); },
     /* kFeriados */ [](FormP&) -> Ventana { return std::make_unique<staff::FRMFER>(gDb); },
-    /* kExportar */ [](FormP&) -> Ventana { return std::make_unique<hours::FExport>(gDb, cfg()); },
+    /* kExportar */ [](FormP&) -> Ventana { return std::make_unique<hours::FExport>(gDb, cfg(), AppPath); },
     /* kModificar */ [](FormP&) -> Ventana { return std::make_unique<hours::FrmMMD>(gDb, cfg().Hasta); },
     /* kProcesar  */ [](FormP&) -> Ventana { return std::make_unique<hours::FProceso>(gDb, cfg()); },
 };
@@ -121,15 +120,6 @@ bool esDeReloj(int index) { return index == kLeerReloj || index == kFechaHora ||
 
 const char* kTextoVentana = "Q47Win - Control de asistencia del personal";
 
-// Runs one step of a sequence that must go on whatever happens in it.
-template <class F> void paso(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 bool FormP::ComandoDisponible(int index)
@@ -139,10 +129,14 @@ bool FormP::ComandoDisponible(int index)
     return index == kBorrarReloj || index == kSalir || kVentanas[static_cast<std::size_t>(index)] != nullptr;
 }
 
-FormP::FormP(QWidget* parent) : QMainWindow(parent)
+FormP::FormP(QWidget* parent) : FormP(parent, SinCargar{})
+{
+    Cargar();
+}
+
+FormP::FormP(QWidget* parent, SinCargar) : QMainWindow(parent)
 {
     ArmarVentana();
-    Cargar();
 }
 
 FormP::~FormP() = default;
@@ -279,18 +273,18 @@ void FormP::Cargar()
         lblEmpresa_->setText(gCfg->Empresa);
     setWindowTitle(TituloPrograma(Q47_VERSION));
     const int recordado = gCfg ? gCfg->RelojActivo : 0;
-    // From here on a failing step is passed over: a clock bar that cannot be filled still leaves a
-    // usable window.
-    paso([&] { CargarProgramas(); });
-    paso([&] {
+    // From here on a failing step is shown and loading goes on with the next: a clock bar that cannot
+    // be filled still leaves a usable window.
+    core::MostrarErrores([&] { CargarProgramas(); });
+    core::MostrarErrores([&] {
         bbar_->setCurrentItem(ItemInicial(recordado, bbar_->NumItems()));
         MostrarRelojActual(false);
     });
-    paso([&] {
+    core::MostrarErrores([&] {
         for (int i = 0; i < kNumComandos; ++i)
             btn_[static_cast<std::size_t>(i)]->setToolTip(QString::fromUtf8(kComandos[static_cast<std::size_t>(i)].tooltip));
     });
-    paso([&] {
+    core::MostrarErrores([&] {
         bbar_->setCurrentTab(1);
         bbar_->setCurrentCaption(QStringLiteral("Reloj"));
     });
@@ -436,22 +430,18 @@ void FormP::Terminar()
         return;
     terminado_ = true;
     reloj_->stop();
-    paso([] { gDb.close(); });
-    paso([] {
-        if (gCfg && !gCfg->SaveCfg() && gLog)
-            gLog->log(QStringLiteral("Error al grabar la configuración: ") + gCfg->lastError());
-    });
-    paso([&] { DescargarFormularios(); });
-    paso([] { core::Frc::Descargar(); });
-    paso([] {
-        delete gCfg;
-        gCfg = nullptr;
-    });
-    paso([] {
-        delete gLog;
-        gLog = nullptr;
-    });
-    paso([] {
+    // The program's state closes the database and saves the configuration, then this window closes the
+    // dialogs and the resources, then the state releases the configuration and the log. Every step
+    // runs; a failure goes to the day's log.
+    const auto ventanas = [this] {
+        core::AnotarErrores("Error al cerrar las ventanas", [this] { DescargarFormularios(); });
+        core::AnotarErrores("Error al descargar los recursos", [] { core::Frc::Descargar(); });
+    };
+    if (core::EstadoPrograma* estado = core::EstadoPrograma::Actual())
+        estado->Cerrar(core::EstadoPrograma::Guardar::Configuracion, ventanas);
+    else
+        ventanas();
+    core::AnotarErrores("Error al terminar", [] {
         QCoreApplication::processEvents();
         QCoreApplication::quit();
     });

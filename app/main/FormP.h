@@ -43,14 +43,15 @@ enum Comando {
 class FormP : public QMainWindow {
     Q_OBJECT
 public:
-    // Works on the program's shared state: gCfg, gRelojes, gDb, gLog and the hidden resources.
+    // Works on the program's shared state: gCfg, gRelojes, gDb, gLog and the hidden resources; closing
+    // it closes that state through its owner (core::EstadoPrograma).
     explicit FormP(QWidget* parent = nullptr);
     ~FormP() override;
 
     // The clock of the current item of the clock bar, the one every recorder command addresses.
     const TReloj* RelojActual() const;
     // Rebuilds the clock bar from gRelojes and selects the clock of the current item.
-    void CargarProgramas();
+    virtual void CargarProgramas();
     // The operator clicked item `iItem` of tab `iTab` of the clock bar.
     void BBar_Click(int iTab, int iItem);
     // The operator pressed command button `index`.
@@ -75,12 +76,18 @@ public:
     bool Terminado() const { return terminado_; }
 
 protected:
+    // Builds the window without loading it: a derived window's constructor calls Cargar itself, so
+    // that the loading runs the derived window's steps.
+    struct SinCargar {};
+    FormP(QWidget* parent, SinCargar);
+    // Loads the window: company, caption, clock bar, tooltips.
+    void Cargar();
+
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void ArmarVentana();
-    void Cargar();
     void MostrarRelojActual(bool avisar);
     void ActualizarComandos();
     void BorrarReloj();

@@ -73,7 +73,7 @@ void Preparar(const fs::path& carpeta, long fichadas)
     sqlite3_close(db);
 }
 
-// One whole start-up in the folder, then what it left released.
+// One whole start-up in the folder; what it opened is closed when it ends.
 double Arranque(const fs::path& carpeta)
 {
     QDir::setCurrent(QString::fromStdString(carpeta.string()));
@@ -87,8 +87,7 @@ double Arranque(const fs::path& carpeta)
             std::exit(1);
         }
         s = std::chrono::duration<double>(Reloj::now() - t0).count();
-    }
-    q47::app::DescartarEstadoArranque();
+    }   // start-up's end closes the program's state
     return s;
 }
 

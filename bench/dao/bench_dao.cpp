@@ -54,6 +54,7 @@ double layerAppend(const std::string& path)
             rs["REGMNL"] = 2;
             rs.update();
         }
+        db.endBatch();
     }
     db.close();
     return seconds(t0);

@@ -4,6 +4,8 @@
 #include "platform/dao/cursor.h"
 #include "platform/dao/sql_text.h"
 
+#include <cstdio>
+
 namespace q47::dao {
 
 Database::Database() = default;
@@ -125,10 +127,15 @@ void Transaction::commit()
 
 Batch::~Batch()
 {
+    // Reached with the batch still open only when an exception passes (or endBatch was forgotten): the
+    // rows written so far are committed. A failure here cannot be thrown over the one in flight, so it
+    // is written to standard error.
     try {
-        if (db_.isOpen())
+        if (db_.inBatch())
             db_.endBatch();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Error al terminar la escritura por lotes en \"%s\": %s\n", db_.path().c_str(), e.what());
+        std::fflush(stderr);
     }
 }
 

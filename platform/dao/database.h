@@ -88,7 +88,10 @@ private:
     bool done_ = false;
 };
 
-// Scoped batch: ends (and commits) when it goes out of scope, also when an exception passes.
+// Scoped batch, the safety net of batched writing. The work ends it with db.endBatch(), which commits
+// and throws when the commit fails; a batch still open when the guard goes (an exception passing) is
+// ended there, committing what was written, and a failure of that commit is written to standard error
+// (it cannot be thrown over the exception in flight).
 class Batch {
 public:
     explicit Batch(Database& db, int rowsPerCommit = kDefaultBatchRows) : db_(db) { db_.beginBatch(rowsPerCommit); }

@@ -25,18 +25,16 @@ int main(int argc, char** argv)
         return 2;
     }
     std::error_code ec;
-    AppPath = std::filesystem::absolute(argv[1], ec).string();
-    if (AppPath.empty() || AppPath.back() != '/')
-        AppPath += '/';
+    const std::string carpeta = std::filesystem::absolute(argv[1], ec).string();
     return q47::core::SalidaDeComando([&] {
-        q47::core::ProgramLock lock(AppPath);
+        q47::core::ProgramLock lock(carpeta);
         if (!lock.Tomar())
             throw q47::core::AppError(lock.Mensaje());
         TalvoCommon::IniFile ini;
-        CCfgFile cfg(ini);
-        cfg.Init(QString::fromStdString(AppFile("Q47WIN.CFG")));
-        cfg.LoadCfg();
-        gDb = q47::dao::Database::open(AppFile(q47db::kMainDb));
+        q47::core::EstadoPrograma estado;
+        estado.Carpeta(carpeta);
+        CCfgFile& cfg = estado.LeerConfiguracion(ini, AppFile("Q47WIN.CFG"));
+        estado.AbrirBase(AppFile(q47db::kMainDb));
 
         q47::ui::ScriptedUi ui;
         q47::ui::ScopedUi usar(ui);
@@ -45,8 +43,7 @@ int main(int argc, char** argv)
         q47::hours::FormDepura form{true, true, QString(), dia};
         q47::hours::clsDepura depura(gDb, cfg, AppPath);
         const q47::hours::ResultadoDepuracion r = depura.Depurar(form, [](const QString&) {});
-        if (gDb.isOpen())
-            gDb.close();
+        estado.Cerrar();
         for (const q47::ui::Message& m : ui.messages())
             if (m.icon == q47::ui::Icon::Critical)
                 std::fprintf(stderr, "%s\n", m.text.c_str());

@@ -23,17 +23,15 @@ int main(int argc, char** argv)
         return 2;
     }
     std::error_code ec;
-    AppPath = std::filesystem::absolute(argv[1], ec).string();
-    if (AppPath.empty() || AppPath.back() != '/')
-        AppPath += '/';
+    const std::string carpeta = std::filesystem::absolute(argv[1], ec).string();
     return q47::core::SalidaDeComando([&] {
-        q47::core::ProgramLock lock(AppPath);
+        q47::core::ProgramLock lock(carpeta);
         if (!lock.Tomar())
             throw q47::core::AppError(lock.Mensaje());
         TalvoCommon::IniFile ini;
-        CCfgFile cfg(ini);
-        cfg.Init(QString::fromStdString(AppFile("Q47WIN.CFG")));
-        cfg.LoadCfg();
+        q47::core::EstadoPrograma estado;
+        estado.Carpeta(carpeta);
+        CCfgFile& cfg = estado.LeerConfiguracion(ini, AppFile("Q47WIN.CFG"));
         TRelojes relojes;
         LeerRelojes(AppFile(kRelojesFile), relojes);
 

@@ -11,6 +11,7 @@
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/DbSchema.h"
+#include "app/core/Globals.h"
 #include "app/core/ProgramLock.h"
 #include "app/hours/exportacion/Exportacion.h"
 #include "sharedobj/IniFile.h"
@@ -76,16 +77,17 @@ int main(int argc, char** argv)
             throw q47::core::AppError(lock.Mensaje());
 
         TalvoCommon::IniFile ini;
-        CCfgFile cfg(ini);
-        cfg.Init(QString::fromStdString(FileInFolder(folder, "Q47WIN.CFG")));
-        cfg.LoadCfg();
-        q47::dao::Database db = q47::dao::Database::open(FileInFolder(folder, q47db::kMainDb));
+        // The program's state, closed and emptied however this ends (before the folder is let go).
+        q47::core::EstadoPrograma estado;
+        estado.Carpeta(folder);
+        const CCfgFile& cfg = estado.LeerConfiguracion(ini, FileInFolder(folder, "Q47WIN.CFG"));
+        q47::dao::Database& db = estado.AbrirBase(FileInFolder(folder, q47db::kMainDb));
 
         // The export's status: its text goes to standard error.
         const q47::hours::PedidoExportacion pedido{desde, hasta, archivo, detallado, folder};
         std::string error;
         const std::int16_t r = q47::hours::Exportar(db, q47::hours::LeerCodigosExportacion(cfg), pedido, error);
-        db.close();
+        estado.Cerrar();
         if (r != 0) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;

@@ -37,11 +37,7 @@ int main(int argc, char** argv)
         const fs::path archivo = fs::absolute(argv[2], ec);
         if (!fs::is_directory(carpeta, ec))
             throw q47::core::AppError("Error: no existe la carpeta " + q47::staff::RutaParaMostrar(carpeta.string()));
-        AppPath = carpeta.string();
-        if (AppPath.back() != '/')
-            AppPath += '/';
-
-        q47::core::ProgramLock bloqueo(AppPath);
+        q47::core::ProgramLock bloqueo(carpeta.string());
         if (!bloqueo.Tomar())
             throw q47::core::AppError(bloqueo.Mensaje());
         // A name that exists but is no file (a folder, a FIFO, a link loop) is the import's to refuse,
@@ -50,14 +46,12 @@ int main(int argc, char** argv)
             throw q47::core::AppError("Error: no existe el archivo " + q47::staff::RutaParaMostrar(archivo.string()));
 
         TalvoCommon::IniFile ini;
-        CCfgFile cfg(ini);
-        cfg.Init(QString::fromStdString(AppPath + "Q47WIN.CFG"));
-        cfg.LoadCfg();
-        gDb = q47::dao::Database::open(AppPath + q47db::kMainDb);
-        gCfg = &cfg;
-        CLogger log(QString::fromStdString(AppPath + "log"));
-        log.initLog();
-        gLog = &log;
+        // The program's state, closed and emptied however this ends (before the folder is let go).
+        q47::core::EstadoPrograma estado;
+        estado.Carpeta(carpeta.string());
+        CCfgFile& cfg = estado.LeerConfiguracion(ini, AppPath + "Q47WIN.CFG");
+        estado.AbrirBase(AppPath + q47db::kMainDb);
+        CLogger& log = estado.AbrirLog(QString::fromStdString(AppPath + "log"));
 
         // The window's messages are gathered and printed at the end.
         q47::ui::ScriptedUi ui;
@@ -72,10 +66,6 @@ int main(int argc, char** argv)
         lectura.Cargar();
         lectura.form.ChkArchivo = true;
         const q47::staff::ResultadoLectura r = lectura.ConfLeer_Click(archivo.string());
-
-        gDb.close();
-        gCfg = nullptr;
-        gLog = nullptr;
 
         const auto& c = lectura.form.LblC;
         std::printf("Total %05d  Leídas %05d  Erroneas %05d  Grabadas %05d\n", c[0], c[1], c[2], c[3]);

@@ -64,30 +64,25 @@ int main(int argc, char** argv)
     std::filesystem::path carpeta(argv[1]);
     std::error_code ec;
     carpeta = std::filesystem::absolute(carpeta, ec);
-    AppPath = carpeta.string();
-    if (AppPath.empty() || AppPath.back() != '/')
-        AppPath += '/';
 
     return q47::core::SalidaDeComando([&] {
         // Never beside a running program (or another driver) on the same folder.
-        q47::core::ProgramLock lock(AppPath);
+        q47::core::ProgramLock lock(carpeta.string());
         if (!lock.Tomar())
             throw q47::core::AppError(lock.Mensaje());
 
         TalvoCommon::IniFile ini;
-        CCfgFile cfg(ini);
-        cfg.Init(QString::fromStdString(AppFile("Q47WIN.CFG")));
-        cfg.LoadCfg();
-        gDb = q47::dao::Database::open(AppFile(q47db::kMainDb));
-        gCfg = &cfg;
+        // The program's state, closed and emptied however this ends (before the folder is let go).
+        q47::core::EstadoPrograma estado;
+        estado.Carpeta(carpeta.string());
+        const CCfgFile& cfg = estado.LeerConfiguracion(ini, AppFile("Q47WIN.CFG"));
+        q47::dao::Database& db = estado.AbrirBase(AppFile(q47db::kMainDb));
 
         // The engine's status: its text goes to standard error, its code becomes the exit status.
         SinkConsola sink;
         std::string error;
-        const std::int16_t r = q47::hours::Procesar(desde, hasta, sink, error);
-        gCfg = nullptr;
-        if (gDb.isOpen())
-            gDb.close();
+        const std::int16_t r = q47::hours::Procesar(db, q47::hours::LeerConfigProceso(cfg), desde, hasta, sink, error);
+        estado.Cerrar();
         if (r != 0) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return r == q47::hours::kCompactacionFallida ? 3 : 1;

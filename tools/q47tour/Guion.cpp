@@ -1,5 +1,7 @@
 #include "tools/q47tour/Guion.h"
 
+#include "app/core/AppError.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -87,7 +89,7 @@ void Guion::Tic()
         if (accion)
             accion();
     } catch (const std::exception& e) {
-        Detener(QString::fromStdString(e.what()));
+        Detener(QString::fromStdString(q47::core::DescripcionError(e)));
     }
 }
 

@@ -188,9 +188,7 @@ bool Recorrido::Arrancar()
         principal = arranque.Ejecutar() == app::FinArranque::Principal;
         if (principal)
             QApplication::exec();
-        else
-            app::DescartarEstadoArranque();
-    }
+    }   // start-up's end closes what is left of the program's state
     QDir::setCurrent(antes);
     ++arranques_;
     if (!principal && !guion_.Detenido())

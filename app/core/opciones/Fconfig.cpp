@@ -224,7 +224,7 @@ Fconfig::~Fconfig() = default;
 
 void Fconfig::Cargar()
 {
-    try {
+    const auto cargar = [this] {
         lst_->setHeaderLabels({QStringLiteral("Programa"), QStringLiteral("Reloj"), QStringLiteral("Modelo"),
                                QStringLiteral("Puerto"), QStringLiteral("Velocidad")});
         CargarRelojes();
@@ -232,9 +232,8 @@ void Fconfig::Cargar()
             throw AppError("No hay configuración cargada.");
         MostrarOpciones(core::LeerOpciones(*gCfg));
         confirmar_->setEnabled(true);
-    } catch (const std::exception& e) {
-        ui::Ui::current().message(DescripcionError(e));
-    }
+    };
+    MostrarErrores(cargar, {.icono = ui::Icon::None});
 }
 
 bool Fconfig::eventFilter(QObject* o, QEvent* e)
@@ -366,22 +365,15 @@ void Fconfig::Confirmar_Click()
         ui.message(error->toStdString(), {}, ui::Icon::Critical);
         return;
     }
-    std::optional<std::string> fallo;
-    {
+    // A failed save is shown once the hourglass is gone (it goes as the error leaves the action).
+    const bool grabado = MostrarErrores([&] {
         ui::BusyPointer ocupado;
-        try {
-            GrabarOpciones(f, *gCfg, relojes_, gRelojes, AppFile(kRelojesFile));
-        } catch (const std::exception& e) {
-            fallo = DescripcionError(e);
-        }
-        if (!fallo && cargarProgramas_)
+        GrabarOpciones(f, *gCfg, relojes_, gRelojes, AppFile(kRelojesFile));
+        if (cargarProgramas_)
             MostrarErrores(cargarProgramas_);
-    }
-    if (fallo) {
-        ui.message(*fallo, {}, ui::Icon::Critical);
-        return;
-    }
-    accept();
+    });
+    if (grabado)
+        accept();
 }
 
 void Fconfig::Cancelar_Click() { reject(); }

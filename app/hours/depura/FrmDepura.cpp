@@ -2,7 +2,6 @@
 
 #include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
-#include "app/core/Globals.h"
 #include "app/core/ListaF3.h"
 #include "platform/ui/regional.h"
 
@@ -18,8 +17,6 @@
 #include <QVBoxLayout>
 
 namespace q47::hours {
-
-FrmDepura::FrmDepura(QWidget* parent) : FrmDepura(gDb, *gCfg, AppPath, parent) {}
 
 FrmDepura::FrmDepura(dao::Database& db, CCfgFile& cfg, const std::string& carpeta, QWidget* parent)
     : QDialog(parent), depura_(db, cfg, carpeta)

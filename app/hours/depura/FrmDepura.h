@@ -23,8 +23,7 @@ namespace q47::hours {
 class FrmDepura : public QDialog {
     Q_OBJECT
 public:
-    // On the program's main database, configuration and folder (gDb, gCfg, AppPath).
-    explicit FrmDepura(QWidget* parent = nullptr);
+    // On the program's main database, configuration and folder.
     FrmDepura(dao::Database& db, CCfgFile& cfg, const std::string& carpeta, QWidget* parent = nullptr);
     ~FrmDepura() override;
 

@@ -107,16 +107,9 @@ void clsDepura::RehacerTrabajo()
 // any failed.
 bool clsDepura::Completar()
 {
-    bool completa = true;
-    try {
-        CompactarBase(db_, q47db::kPurgeTemp);
-    } catch (const std::exception& e) {
-        completa = false;
-        ui::Ui::current().message("Los datos se depuraron, pero no se pudo compactar la base de datos.\n" +
-                                      core::DescripcionError(e),
-                                  {}, ui::Icon::Critical);
-    }
-    return core::MostrarErrores([&] { RehacerTrabajo(); }) && completa;
+    const bool compactada = core::MostrarErrores([&] { CompactarBase(db_, q47db::kPurgeTemp); },
+                                                 {.prefijo = "Los datos se depuraron, pero no se pudo compactar la base de datos.\n"});
+    return core::MostrarErrores([&] { RehacerTrabajo(); }) && compactada;
 }
 
 ResultadoDepuracion clsDepura::Depurar(FormDepura& form, const std::function<void(const QString&)>& mensaje)
@@ -126,13 +119,8 @@ ResultadoDepuracion clsDepura::Depurar(FormDepura& form, const std::function<voi
         return ResultadoDepuracion::NoHecha;
 
     mensaje(QStringLiteral("Procesando"));
-    try {
-        Borrar(form);
-    } catch (const std::exception& e) {
-        mensaje(QString());
-        ui::Ui::current().message(core::DescripcionError(e), {}, ui::Icon::Critical);
+    if (!core::MostrarErrores([&] { Borrar(form); }, {.antes = [&] { mensaje(QString()); }}))
         return ResultadoDepuracion::NoHecha;
-    }
 
     // The rows are gone from here on: what fails now is reported as such and the purge goes on.
     const bool completa = Completar();

@@ -15,7 +15,8 @@
 
 namespace q47::hours {
 
-FExport::FExport(dao::Database& db, CCfgFile& cfg, QWidget* parent) : QDialog(parent), logica_(db, cfg)
+FExport::FExport(dao::Database& db, CCfgFile& cfg, const std::string& carpeta, QWidget* parent)
+    : QDialog(parent), logica_(db, cfg, carpeta)
 {
     setObjectName("FExport");
     setWindowTitle(QStringLiteral("*Lectura de registraciones"));

@@ -18,8 +18,9 @@ namespace q47::hours {
 class FExport : public QDialog {
     Q_OBJECT
 public:
-    // `db` (the main database) and `cfg` (the configuration object) must outlive the window.
-    FExport(dao::Database& db, CCfgFile& cfg, QWidget* parent = nullptr);
+    // `db` (the main database) and `cfg` (the configuration object) must outlive the window; `carpeta`
+    // is the program folder, ending in "/".
+    FExport(dao::Database& db, CCfgFile& cfg, const std::string& carpeta, QWidget* parent = nullptr);
     ~FExport() override;
 
     QDateEdit* DT(int i) const { return dt_[i]; }

@@ -3,7 +3,6 @@
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
-#include "app/core/Globals.h"
 #include "app/hours/exportacion/DestinoExportacion.h"
 #include "app/hours/exportacion/Exportacion.h"
 #include "platform/ui/ui.h"
@@ -54,7 +53,7 @@ bool clsExport::Aceptar(FormExport& form)
     const QString nombre = form.Archivo.trimmed();
     // The name as the file system has it: a name chosen in the dialog keeps its bytes.
     const std::string ruta = RutaDeTexto(nombre);
-    if (!nombre.isEmpty() && !core::MostrarErrores([&] { ComprobarDestino(AppPath, ruta); }))
+    if (!nombre.isEmpty() && !core::MostrarErrores([&] { ComprobarDestino(carpeta_, ruta); }))
         return false;
     std::error_code ec;
     if (!nombre.isEmpty() && std::filesystem::exists(ruta, ec) &&
@@ -66,7 +65,7 @@ bool clsExport::Aceptar(FormExport& form)
         return false;
 
     ocupado_ = 1;
-    const PedidoExportacion pedido{form.DT0, form.DT1, ruta, form.ChkDetallado, AppPath};
+    const PedidoExportacion pedido{form.DT0, form.DT1, ruta, form.ChkDetallado, carpeta_};
     std::string error;
     std::int16_t r;
     {

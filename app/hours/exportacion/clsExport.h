@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QString>
 
+#include <string>
+
 class CCfgFile;
 
 namespace q47::hours {
@@ -23,8 +25,9 @@ struct FormExport {
 
 class clsExport {
 public:
-    // `db` and `cfg` must outlive this object.
-    clsExport(dao::Database& db, CCfgFile& cfg) : db_(db), cfg_(cfg) {}
+    // `db` and `cfg` must outlive this object; `carpeta` is the program folder, ending in "/" (its own
+    // files are never overwritten by an export).
+    clsExport(dao::Database& db, CCfgFile& cfg, std::string carpeta) : db_(db), cfg_(cfg), carpeta_(std::move(carpeta)) {}
 
     // Opening the window: the remembered period and last file, the detailed box unchecked, the
     // concept codes of the configuration as they are now.
@@ -41,6 +44,7 @@ public:
 private:
     dao::Database& db_;
     CCfgFile& cfg_;
+    std::string carpeta_;
     CodigosExportacion codigos_;
     int ocupado_ = 0;
 };

@@ -157,19 +157,17 @@ void FrmTarjeta::UbicarTablasReporte(frmReport& visor, const QString& archivo)
 
 bool FrmTarjeta::ArmarINF(const QString& D, const QString& H)
 {
-    try {
-        informes::ArmarINF(gDb, AppFile("TARINF.MDB"), D.toInt(), H.toInt(), [this](const QString& nombre) {
-            ui::Ui::current().beep();
-            msg_->setText(QStringLiteral("Procesando ") + nombre);
-            msg_->repaint();
-        });
-    } catch (const std::exception& e) {
-        msg_->clear();
-        ui::Ui::current().message(core::DescripcionError(e), {}, ui::Icon::Critical, ui::Buttons::Ok);
-        return false;
-    }
+    const bool armado = core::MostrarErrores(
+        [&] {
+            informes::ArmarINF(gDb, AppFile("TARINF.MDB"), D.toInt(), H.toInt(), [this](const QString& nombre) {
+                ui::Ui::current().beep();
+                msg_->setText(QStringLiteral("Procesando ") + nombre);
+                msg_->repaint();
+            });
+        },
+        {.antes = [this] { msg_->clear(); }});
     msg_->clear();
-    return true;
+    return armado;
 }
 
 void FrmTarjeta::CmdVer_Click()

@@ -32,9 +32,7 @@ bool PrimeraPagina(frmReport& visor, const std::function<void()>& antesDelMensaj
         visor.Report()->layout().layoutUntil(0);
         return true;
     } catch (const report::ReportError& e) {
-        if (antesDelMensaje)
-            antesDelMensaje();
-        ui::Ui::current().message(core::DescripcionError(e), {}, ui::Icon::None, ui::Buttons::Ok);
+        core::MostrarError(e, {.icono = ui::Icon::None, .antes = antesDelMensaje});
         return false;
     }
 }

@@ -2,7 +2,6 @@
 
 #include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
-#include "app/core/Globals.h"
 #include "app/staff/EntradasEmpleado.h"
 #include "app/staff/FiltroLegajoMes.h"
 #include "platform/ui/regional.h"
@@ -51,8 +50,6 @@ QPushButton* Boton(const char* nombre, const QString& texto, const QString& ayud
 }
 
 } // namespace
-
-FrmMMD::FrmMMD(QWidget* parent) : FrmMMD(gDb, gCfg->Hasta, parent) {}
 
 FrmMMD::FrmMMD(dao::Database& db, const QDate& mes, QWidget* parent) : QDialog(parent), mmd_(db)
 {

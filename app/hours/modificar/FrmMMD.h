@@ -18,9 +18,8 @@ namespace q47::hours {
 class FrmMMD : public QDialog {
     Q_OBJECT
 public:
-    // On the program's main database and the working period of gCfg.
-    explicit FrmMMD(QWidget* parent = nullptr);
-    // `mes`: the month the picker starts on (the end of the working period).
+    // On the database `db` (the program's main database); `mes`: the month the picker starts on (the
+    // end of the working period).
     FrmMMD(dao::Database& db, const QDate& mes, QWidget* parent = nullptr);
     ~FrmMMD() override;
 

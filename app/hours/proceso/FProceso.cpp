@@ -1,7 +1,6 @@
 #include "app/hours/proceso/FProceso.h"
 
 #include "app/core/CCfgFile.h"
-#include "app/core/Globals.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/ui.h"
 
@@ -40,8 +39,6 @@ public:
 private:
     FProceso& w_;
 };
-
-FProceso::FProceso(QWidget* parent) : FProceso(gDb, *gCfg, parent) {}
 
 FProceso::FProceso(dao::Database& db, CCfgFile& cfg, QWidget* parent) : QDialog(parent), proceso_(db, cfg)
 {

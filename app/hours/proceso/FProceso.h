@@ -20,8 +20,7 @@ class FProceso : public QDialog {
 public:
     enum class Estado { Eligiendo, Procesando, Terminado };
 
-    // On the program's main database and configuration (gDb, gCfg).
-    explicit FProceso(QWidget* parent = nullptr);
+    // On the program's main database and configuration.
     FProceso(dao::Database& db, CCfgFile& cfg, QWidget* parent = nullptr);
     ~FProceso() override;
 

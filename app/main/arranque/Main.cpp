@@ -56,19 +56,6 @@ std::string UsuarioParaLog(const std::string& usuario)
     return std::string(static_cast<std::size_t>(QString::fromStdString(usuario).size()), '*');
 }
 
-void DescartarEstadoArranque()
-{
-    gRs.close();
-    gDb.close();
-    gDb = {};
-    delete gCfg;
-    gCfg = nullptr;
-    delete gLog;
-    gLog = nullptr;
-    gUser.clear();
-    gPassword.clear();
-}
-
 Main::Main(PantallasArranque& pantallas, OpcionesArranque opciones) : pantallas_(pantallas), opciones_(std::move(opciones)) {}
 
 Main::~Main() = default;
@@ -84,27 +71,26 @@ void Main::Pausa()
 FinArranque Main::Ejecutar()
 {
     codigo_ = 1;
-    try {
-        if (!PasosIniciales())
-            return FinArranque::Terminar;
-    } catch (const std::exception& e) {
-        Ui::current().message("Error de ejecución: " + core::DescripcionError(e), {}, Icon::Critical);
+    bool listo = false;
+    if (!core::MostrarErrores([&] { listo = PasosIniciales(); }, {.prefijo = "Error de ejecución: "}) || !listo)
         return FinArranque::Terminar;
-    }
-    try {
-        BaseDeDatos();
-        if (!Login())
-            return FinArranque::Terminar;
-        Progreso("Ingresando...");
-        Log("ingreso correcto " + UsuarioParaLog(gUser));
-        core::Frc::get().Tr().setCancelActivity(true);
-        pantallas_.MostrarPrincipal();
-    } catch (const std::exception& e) {
-        Ui::current().message(core::DescripcionError(e), q47::ui::kProgramTitle, Icon::Critical);
+    listo = false;
+    if (!core::MostrarErrores([&] { listo = Ingresar(); }, {.titulo = q47::ui::kProgramTitle}) || !listo)
         return FinArranque::Terminar;
-    }
     codigo_ = 0;
     return FinArranque::Principal;
+}
+
+bool Main::Ingresar()
+{
+    BaseDeDatos();
+    if (!Login())
+        return false;
+    Progreso("Ingresando...");
+    Log("ingreso correcto " + UsuarioParaLog(gUser));
+    core::Frc::get().Tr().setCancelActivity(true);
+    pantallas_.MostrarPrincipal();
+    return true;
 }
 
 bool Main::PasosIniciales()
@@ -120,17 +106,14 @@ bool Main::PasosIniciales()
     Progreso("Cargando...");
     Pausa();
 
-    AppPath = AppPathFromCurrentDir();
+    estado_ = std::make_unique<core::EstadoPrograma>();
+    estado_->Carpeta(AppPathFromCurrentDir());
 
     Progreso("Leyendo configuración...");
     Pausa();
 
-    gCfg = new CCfgFile(core::Frc::get().Ini());
-    gCfg->Init(QString::fromStdString(AppFile("Q47WIN.CFG")));
-    gCfg->LoadCfg();
-
-    gLog = new CLogger();
-    gLog->initLog();
+    estado_->LeerConfiguracion(core::Frc::get().Ini(), AppFile("Q47WIN.CFG"));
+    estado_->AbrirLog();
 
     Progreso("Cargando relojes...");
     auto& tr = core::Frc::get().Tr();
@@ -163,14 +146,14 @@ void Main::BaseDeDatos()
     if (opciones_.lineaComandos == "/r" || opciones_.lineaComandos == "/R")
         Reparar();
 
-    gDb = dao::Database::open(AppFile(q47db::kMainDb));
+    estado_->AbrirBase(AppFile(q47db::kMainDb));
 
     const int nivel = core::esquema::NivelEsquema(gDb);
     if (nivel != 0)
         ActualizarEsquema(nivel);
 
     Progreso("Verificando usuario...");
-    gDb = dao::Database::open(AppFile(q47db::kMainDb));
+    estado_->AbrirBase(AppFile(q47db::kMainDb));
 }
 
 void Main::Reparar()

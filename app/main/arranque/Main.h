@@ -17,10 +17,16 @@
 // description is shown. Either way the program then ends at once: Ejecutar returns Terminar and the
 // caller stops without any shut-down work (no configuration save, no closing line in the log).
 //
+// From step 3 on, Main owns the program's state (core::EstadoPrograma: AppPath, gCfg, gLog, gDb,
+// gRelojes, ...) for as long as it lives. The main window's shut-down closes that state and saves the
+// configuration; a Main that ends without it (start-up that ended, a test, a benchmark) closes and
+// empties the state without saving, so start-up can run again in the same process.
+//
 // Everything the operator sees goes through the two seams: PantallasArranque for the windows and
 // q47::ui::Ui for message boxes and the waits' event pump, so tests run start-up on a folder without
 // a screen.
 
+#include "app/core/Globals.h"
 #include "app/core/ProgramLock.h"
 
 #include <QString>
@@ -70,6 +76,7 @@ private:
     void Progreso(const char* texto);
     void Pausa();
     bool PasosIniciales();      // 1..8
+    bool Ingresar();            // 9..19
     void BaseDeDatos();         // 9..15
     bool Login();               // 16
     void Reparar();
@@ -78,13 +85,9 @@ private:
     PantallasArranque& pantallas_;
     OpcionesArranque opciones_;
     std::unique_ptr<core::ProgramLock> lock_;
+    std::unique_ptr<core::EstadoPrograma> estado_;   // after the lock: closed before the folder is let go
     int codigo_ = 1;
 };
-
-// Releases what start-up created in this process (the database handle, the configuration and log
-// objects, the login texts) without saving anything, so that start-up can run again in the same
-// process (tests, benchmarks). Releasing the log writes its closing line.
-void DescartarEstadoArranque();
 
 // The text the log shows for a user name: the name as the 30-character text it is, unless it is the
 // bootstrap word, which never reaches the log (a row of asterisks of the same width instead).

@@ -2,7 +2,6 @@
 
 #include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
-#include "app/core/Globals.h"
 #include "app/staff/EntradasEmpleado.h"
 #include "app/staff/FiltroLegajoMes.h"
 #include "platform/ui/regional.h"
@@ -57,8 +56,6 @@ QPushButton* Boton(const char* nombre, const QString& texto, QWidget* padre)
 }
 
 } // namespace
-
-FrmName::FrmName(QWidget* parent) : FrmName(gDb, *gCfg, parent) {}
 
 FrmName::FrmName(dao::Database& db, const CCfgFile& cfg, QWidget* parent)
     : QDialog(parent), registros_(db, cfg)
@@ -311,12 +308,7 @@ void FrmName::CmdReasignar_Click()
     bool hecho = false;
     {
         ui::BusyPointer ocupado;
-        try {
-            actualizados = registros_.Reasignar(fltMes_->date());
-            hecho = true;
-        } catch (const std::exception& e) {
-            ui::Ui::current().message(core::DescripcionError(e));
-        }
+        hecho = core::MostrarErrores([&] { actualizados = registros_.Reasignar(fltMes_->date()); }, {.icono = ui::Icon::None});
     }
     if (!hecho)
         return;

@@ -22,8 +22,7 @@ namespace q47::staff {
 class FrmName : public QDialog {
     Q_OBJECT
 public:
-    // On the program's main database and configuration (gDb, gCfg).
-    explicit FrmName(QWidget* parent = nullptr);
+    // On the program's main database and configuration.
     FrmName(dao::Database& db, const CCfgFile& cfg, QWidget* parent = nullptr);
     ~FrmName() override;
 

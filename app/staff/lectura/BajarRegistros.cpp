@@ -262,7 +262,7 @@ std::int16_t Bajada::Correr()
         // Lines not written yet are dropped: whether their punches were stored cannot be told here.
         errores_.Soltar();
         backup_.Soltar();
-        q47::ui::Ui::current().message(q47::core::DescripcionError(e), {}, Icon::Critical);
+        q47::core::MostrarError(e);
         return 1;
     }
     return 0;

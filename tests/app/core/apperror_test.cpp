@@ -77,25 +77,20 @@ class ErrorNoControladoTest : public ::testing::Test {
 protected:
     ErrorNoControladoTest()
     {
-        log_ = std::make_unique<CLogger>(carpeta.path() + QStringLiteral("/log"));
-        log_->initLog();
-        gLog = log_.get();
+        archivoLog_ = estado.AbrirLog(carpeta.path() + QStringLiteral("/log")).fileName();
         anterior_ = ui::Application::setErrorHandler(core::ErrorNoControlado);
     }
-    ~ErrorNoControladoTest() override
-    {
-        ui::Application::setErrorHandler(anterior_);
-        gLog = nullptr;
-    }
+    ~ErrorNoControladoTest() override { ui::Application::setErrorHandler(anterior_); }
     QString Log() const
     {
-        QFile f(log_->fileName());
+        QFile f(archivoLog_);
         f.open(QIODevice::ReadOnly);
         return QString::fromLatin1(f.readAll());
     }
 
     QTemporaryDir carpeta;
-    std::unique_ptr<CLogger> log_;
+    core::EstadoPrograma estado;
+    QString archivoLog_;
     ui::Application::ErrorHandler anterior_;
     ui::ScriptedUi operador;
     ui::ScopedUi instalado{operador};
@@ -175,7 +170,7 @@ TEST_F(ErrorNoControladoTest, MientrasSuCuadroEstaAbiertoOtroErrorSoloSeRegistra
 // Before the day's log opens (and after it closes) the line goes to standard error.
 TEST_F(ErrorNoControladoTest, SinLogElErrorVaALaSalidaDeErrores)
 {
-    gLog = nullptr;
+    estado.Cerrar();
     testing::internal::CaptureStderr();
     core::ErrorNoControlado(core::AppError("sin registro"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error no controlado: sin registro\n");

@@ -21,7 +21,8 @@ namespace {
 TEST(AppFiles, LooksUpProgramFolderFilesIgnoringCaseOnlyWhenNeeded)
 {
     QTemporaryDir dir;
-    AppPath = dir.path().toStdString() + "/";
+    q47::core::EstadoPrograma estado;
+    estado.Carpeta(dir.path().toStdString());
     for (const char* f : {"vordat.mdb", "Q47WIN.CFG", "q47win.cfg", "Log"})
         std::ofstream(AppPath + f) << "x";
     struct Case {

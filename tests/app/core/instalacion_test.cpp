@@ -17,19 +17,14 @@ protected:
     void SetUp() override
     {
         setCarpetaInstalacion(inst_.path().toStdString());
-        anterior_ = AppPath;
-        AppPath = prog_.path().toStdString() + "/";
+        estado_.Carpeta(prog_.path().toStdString());
     }
-    void TearDown() override
-    {
-        setCarpetaInstalacion("");
-        AppPath = anterior_;
-    }
+    void TearDown() override { setCarpetaInstalacion(""); }
     void Escribir(const std::string& ruta, const std::string& texto) { std::ofstream(ruta, std::ios::binary) << texto; }
     void Palabra(const std::string& linea) { Escribir(inst_.path().toStdString() + "/Q47INST.INI", "[INSTALACION]\r\n" + linea + "\r\n"); }
 
     QTemporaryDir inst_, prog_;
-    std::string anterior_;
+    EstadoPrograma estado_;
 };
 
 TEST_F(InstalacionTest, LaPlantillaDeLaCarpetaDelProgramaVaPrimero)

@@ -127,21 +127,20 @@ TEST(LapsoUnidades, UnaUnidadMenorQueUnoSeRechaza)
 } // namespace
 
 #include "app/core/CCfgFile.h"
-#include "app/core/Globals.h"
+#include "app/hours/Procesar.h"
 #include "sharedobj/IniFile.h"
 
 namespace {
 
+// A run takes the rounding unit of the configuration as it is when the run starts.
 TEST(LapsoConfiguracion, LeeElRedondeoEnCadaLlamada)
 {
     TalvoCommon::IniFile ini;
     CCfgFile cfg(ini);
     cfg.Redondeo = 7;
-    gCfg = &cfg;
-    EXPECT_EQ(Lapso(478, 600, true), 117);
+    EXPECT_EQ(Lapso(478, 600, true, q47::hours::LeerConfigProceso(cfg).Redondeo), 117);
     cfg.Redondeo = 15;
-    EXPECT_EQ(Lapso(487, 1020, true), 525);
-    gCfg = nullptr;
+    EXPECT_EQ(Lapso(487, 1020, true, q47::hours::LeerConfigProceso(cfg).Redondeo), 525);
 }
 
 } // namespace

@@ -169,6 +169,30 @@ TEST_F(FormPTest, LoadShowsCompanyCaptionCommandsAndTheClockBar)
     EXPECT_FALSE(ventana->Panel(1)->text().isEmpty());
 }
 
+// A main window whose clock bar cannot be filled.
+class FormPSinBarra : public FormP {
+public:
+    FormPSinBarra() : FormP(nullptr, SinCargar{}) { Cargar(); }
+    void CargarProgramas() override { throw core::AppError("No se pudo leer la lista de relojes."); }
+};
+
+TEST_F(FormPTest, AClockBarThatCannotBeFilledIsShownAndTheWindowStillLoads)
+{
+    gCfg->Empresa = "ACME SA";
+    FormPSinBarra ventana;
+    ventana.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(estado.scripted.messages().size(), 1u);
+    EXPECT_EQ(estado.scripted.messages()[0].text, "No se pudo leer la lista de relojes.");
+    EXPECT_EQ(estado.scripted.messages()[0].icon, ui::Icon::Critical);
+    // The steps after it ran: a usable window with its company, tooltips and the bar's caption.
+    EXPECT_EQ(ventana.LblEmpresa()->text(), "ACME SA");
+    EXPECT_EQ(ventana.btnMnu(kSalir)->toolTip(), "Termina la ejecución del Programa");
+    EXPECT_EQ(ventana.BBar()->CurrentCaption(), "Reloj");
+    EXPECT_TRUE(ventana.btnMnu(kEmpleados)->isEnabled());
+    EXPECT_FALSE(ventana.btnMnu(kLeerReloj)->isEnabled());
+}
+
 TEST_F(FormPTest, AClickHandsTheClockToTheControlAndTheRecorderAnswersOnItsPort)
 {
     Abrir();

@@ -28,6 +28,7 @@ void makeFile(const std::string& path, int n)
         Batch b(db);
         for (int i = 0; i < n; ++i)
             db.execute("INSERT INTO REG VALUES (?,?,?)", {i, "L" + std::to_string(i % 50), std::string(150, 'p')});
+        db.endBatch();
     }
     db.execute("CREATE INDEX REG_LEG ON REG (REGLEG)");
     db.execute("CREATE UNIQUE INDEX FER_FERCOD ON FER (FERCOD)");

@@ -73,6 +73,7 @@ TEST(DatabaseOpen, AfterCloseTheMainFileAloneHoldsEverythingAndRecordsetsFail)
     {
         Batch batch(db);
         addPunch(db, 1, 20240101, 480, "A");
+        db.endBatch();
     }
     db.beginBatch();
     addPunch(db, 2, 20240101, 480, "B");

@@ -1,4 +1,7 @@
 #include "tests/platform/dao/dao_fixture.h"
+#include "tests/main/small_fs.h"
+
+#include <stdexcept>
 
 using namespace q47::dao;
 using namespace q47::dao::testing;
@@ -96,6 +99,32 @@ TEST(Transactions, BatchGuardCommitsWhenAnExceptionPasses)
     }
     EXPECT_FALSE(db.inBatch());
     EXPECT_EQ(countFromOutside(path), 2);
+}
+
+// The guard cannot throw over the exception in flight: a commit of its own that fails (no room left for
+// the rows) is written to standard error, and the caller's exception is the one that arrives.
+TEST(Transactions, BatchGuardReportsAFailedCommitOnStandardError)
+{
+    q47::testing::SmallFileSystem disco(1 << 20);
+    if (!disco.available())
+        GTEST_SKIP() << disco.reason();
+    const std::string path = disco.path() + "/a.mdb";
+    Database db = Database::create(path);
+    db.execute("CREATE TABLE REG (REGLEG VARCHAR(10), RELLENO TEXT)");
+    ::testing::internal::CaptureStderr();
+    try {
+        Batch batch(db);
+        for (int i = 0; i < 200; ++i)
+            db.execute("INSERT INTO REG VALUES (?, ?)", {std::to_string(i), std::string(2000, 'x')});
+        ASSERT_TRUE(disco.fill(0));
+        throw std::runtime_error("falla del llamador");
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "falla del llamador");
+    }
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error.rfind("Error al terminar la escritura por lotes en \"" + path + "\": ", 0), 0u) << error;
+    EXPECT_FALSE(db.inBatch());
+    disco.release();
 }
 
 TEST(Transactions, ExecuteTakesParametersAndCountsRows)

@@ -1,5 +1,6 @@
 #include "app/hours/informes/layouts/Q47R0625.h"
 
+#include "app/core/AppError.h"
 #include "platform/ui/regional.h"
 
 namespace q47::hours::informes {
@@ -11,13 +12,11 @@ using report::Value;
 
 namespace {
 
-// A statement of these handlers that fails is skipped; the handler goes on with the next.
-template <class F> void sinErrores(F&& f)
+// A statement of these handlers that fails is skipped, written to the day's log; the handler goes on
+// with the next.
+void sinErrores(const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (...) {
-    }
+    core::AnotarErrores("Error en el informe \"Registraciones\"", f);
 }
 
 QString TextoLector(const Value& v)

@@ -18,10 +18,12 @@ public:
     QString fechaTexto;
     QDate fecha;
 
-private:
+    // Format events of the date group header and of the detail section. A statement that fails is
+    // skipped, written to the day's log, and the handler goes on.
     void Section1_Format(report::Section& s);
     void Detalle_Format(report::Section& s);
 
+private:
     int enDia_ = 0, total_ = 0;
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 // The program's shared state in a temporary program folder, as start-up leaves it: AppPath, the
 // configuration object (file "Q47WIN.CFG" of the folder), the daily log, the clock list and, on
-// request, the main database made from the template. Released at the end whatever the test did
-// (a shut-down may already have released part of it).
+// request, the main database made from the template, all held by the program's own owner
+// (core::EstadoPrograma). Released at the end whatever the test did (a shut-down may already have
+// closed it), the hidden resources too.
 
 #include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
@@ -54,14 +55,9 @@ public:
     explicit EstadoPrograma(bool conBase = false) : ui_(scripted)
     {
         carpeta = dir_.path().toStdString() + "/";
-        AppPath = carpeta;
-        gRelojes.fill(TReloj{});
-        gReloj = TReloj{};
-        gCfg = new CCfgFile(q47::core::Frc::get().Ini());
-        gCfg->Init(QString::fromStdString(Archivo("Q47WIN.CFG")));
-        gCfg->LoadCfg();
-        gLog = new CLogger(QString::fromStdString(Archivo("log")));
-        gLog->initLog();
+        estado.Carpeta(carpeta);
+        estado.LeerConfiguracion(q47::core::Frc::get().Ini(), Archivo("Q47WIN.CFG"));
+        estado.AbrirLog(QString::fromStdString(Archivo("log")));
         if (conBase) {
             namespace fs = std::filesystem;
             const fs::path plantilla = fs::path(Q47_BIN_DIR) / q47db::kMainTemplate;
@@ -69,18 +65,12 @@ public:
                 fs::copy_file(plantilla, Archivo(q47db::kMainDb));
             else
                 q47db::WriteMainTemplate(Archivo(q47db::kMainDb));
-            gDb = q47::dao::Database::open(Archivo(q47db::kMainDb));
+            estado.AbrirBase(Archivo(q47db::kMainDb));
         }
     }
     ~EstadoPrograma()
     {
-        delete gCfg;
-        gCfg = nullptr;
-        delete gLog;
-        gLog = nullptr;
-        if (gDb.isOpen())
-            gDb.close();
-        gRelojes.fill(TReloj{});
+        estado.Cerrar();
         q47::core::Frc::Descargar();
     }
     EstadoPrograma(const EstadoPrograma&) = delete;
@@ -115,6 +105,7 @@ private:
     q47::ui::ScopedUi ui_;
 
 public:
+    q47::core::EstadoPrograma estado;
     std::string carpeta;
 };
 

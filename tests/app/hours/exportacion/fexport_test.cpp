@@ -1,7 +1,6 @@
 // The export window under offscreen Qt, driven as an operator would, with scripted message boxes and
 // file dialogs.
 #include "app/core/CCfgFile.h"
-#include "app/core/Globals.h"
 #include "app/hours/exportacion/FExport.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/scripted_ui.h"
@@ -45,14 +44,12 @@ protected:
         cfg.Desde = QDate(2024, 3, 1);
         cfg.Hasta = QDate(2024, 3, 31);
         cfg.LastExportFile = QString::fromStdString(base.Ruta("anterior.txt"));
-        AppPath = base.carpeta.string() + "/";   // the program folder, as start-up leaves it
         Abrir();
     }
-    void TearDown() override { AppPath.clear(); }
 
     void Abrir()
     {
-        ventana = std::make_unique<hours::FExport>(base.db, cfg);
+        ventana = std::make_unique<hours::FExport>(base.db, cfg, base.carpeta.string() + "/");
         ventana->show();
         QCoreApplication::processEvents();
     }

@@ -147,29 +147,23 @@ public:
     dao::Database db;
 };
 
-// The folder as the running program's: AppPath, gDb and a configuration object with the company,
-// put back as they were afterwards.
+// The folder as the running program's: AppPath, gDb (its main database) and a configuration object
+// with the company, held by the program's owner of that state and closed afterwards.
 class ComoPrograma {
 public:
-    explicit ComoPrograma(const BaseInformes& base)
+    explicit ComoPrograma(const BaseInformes& base) : cfg(estado.Configuracion(ini))
     {
-        AppPath = base.carpeta.toStdString();
-        gDb = base.db;
+        estado.Carpeta(base.carpeta.toStdString());
+        estado.AbrirBase(base.vordat.toStdString());
         cfg.Empresa = base.Datos().Empresa;
         cfg.CUIT = base.Datos().CUIT;
-        gCfg = &cfg;
-    }
-    ~ComoPrograma()
-    {
-        gCfg = nullptr;
-        gDb = dao::Database();
-        AppPath.clear();
     }
     ComoPrograma(const ComoPrograma&) = delete;
     ComoPrograma& operator=(const ComoPrograma&) = delete;
 
     TalvoCommon::IniFile ini;
-    CCfgFile cfg{ini};
+    core::EstadoPrograma estado;
+    CCfgFile& cfg;
 };
 
 } // namespace q47::hours::informes::prueba

@@ -1,5 +1,6 @@
 // The seven report layouts and the employee list over a processed month, prepared as their callers
 // prepare them: what each handler prints, and the same pages when laid out a second time.
+#include "app/core/CLogger.h"
 #include "app/hours/informes/ArmarINF.h"
 #include "app/hours/informes/Catalogo.h"
 #include "app/hours/informes/PrepararInforme.h"
@@ -323,6 +324,30 @@ TEST_F(Layouts, PunchesByDay)
     const QStringList antes = paginas(l);
     informe->invalidate();
     EXPECT_EQ(paginas(informe->layout()), antes);
+}
+
+// A statement of the punch layout's handlers that fails is skipped, written to the day's log, and the
+// handler goes on: here a section without the objects the handlers name.
+TEST_F(Layouts, PunchHandlersLogWhatFailsAndGoOn)
+{
+    QTemporaryDir carpeta;
+    core::EstadoPrograma estado;
+    const QString archivo = estado.AbrirLog(carpeta.path() + S("/log")).fileName();
+    Q47R0625 registraciones(Datos());
+    Section otra(Section::Kind::GroupHeader, S("Otra"));
+    registraciones.fechaTexto = S("20240131");
+    registraciones.Section1_Format(otra);
+    EXPECT_EQ(registraciones.fecha, QDate(2024, 1, 31)) << "the statement after the failing one ran";
+    registraciones.Detalle_Format(otra);
+    EXPECT_EQ(otra.background(), QColor(0xFFFFFF));
+    EXPECT_TRUE(registraciones.sombreado) << "the shading went on";
+
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lineas = QString::fromLatin1(f.readAll()).split(S("\r\n"), Qt::SkipEmptyParts);
+    // The date field, the date text, the day name and the name: four statements failed, one line each.
+    EXPECT_EQ(lineas.filter(S("Error en el informe \"Registraciones\": ")).size(), 4) << lineas.join(u'\n').toStdString();
+    EXPECT_EQ(lineas.filter(S("FldFecha")).size(), 1);
 }
 
 // Absentees: the period's absences by legajo and date, the first row grey, the same when laid out

@@ -24,6 +24,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -87,14 +88,17 @@ protected:
         q47::core::setCarpetaInstalacion("");
     }
 
-    // What an ended run leaves behind, released the way the next run of the process needs it.
-    static void Descartar() { q47::app::DescartarEstadoArranque(); }
+    // The end of the last run: its start-up object goes, and with it the program's state it owns (the
+    // database closed, the configuration and the log released, nothing saved).
+    void Descartar() { arranque_.reset(); }
 
+    // A run of start-up, whose state stays for the test to look at until Descartar or the next run.
     q47::app::FinArranque Correr(const std::string& linea = "")
     {
-        q47::app::Main arranque(pantallas_, {linea, true});
-        const auto fin = arranque.Ejecutar();
-        codigo_ = arranque.CodigoSalida();
+        Descartar();
+        arranque_ = std::make_unique<q47::app::Main>(pantallas_, q47::app::OpcionesArranque{linea, true});
+        const auto fin = arranque_->Ejecutar();
+        codigo_ = arranque_->CodigoSalida();
         return fin;
     }
 
@@ -164,6 +168,7 @@ protected:
     q47::ui::ScriptedUi ui_;
     q47::ui::ScopedUi scoped_{ui_};
     PantallasGuion pantallas_;
+    std::unique_ptr<q47::app::Main> arranque_;
     int codigo_ = -1;
 };
 

@@ -62,6 +62,5 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (fin == q47::app::FinArranque::Terminar)
         std::_Exit(arranque.CodigoSalida());
-    q47::app::DescartarEstadoArranque();
     return 0;
 }

@@ -66,6 +66,7 @@ TEST(FClave, CancelarEscapeYElCierreDejanAmbosTextosEnBlanco)
         {"Escape", [](FClave& d) { QTest::keyClick(d.findChild<QLineEdit*>("Txt0"), Qt::Key_Escape); }},
         {"cierre de la ventana", [](FClave& d) { d.close(); }},
     };
+    q47::core::EstadoPrograma estado;   // the login texts are the program's state, emptied at its end
     for (const auto& [que, cerrar] : formas) {
         gUser = "ANTES";
         gPassword = "ANTES";

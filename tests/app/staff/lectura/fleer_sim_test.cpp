@@ -46,23 +46,14 @@ protected:
     {
         raiz_ = fs::path(dir_.path().toStdString());
         fs::copy_file(fs::path(Q47_BIN_DIR) / q47db::kMainTemplate, raiz_ / q47db::kMainDb);
-        AppPath = raiz_.string() + "/";
-        gDb = q47::dao::Database::open(AppPath + q47db::kMainDb);
+        estado_.Carpeta(raiz_.string());
+        estado_.AbrirBase(AppPath + q47db::kMainDb);
         gDb.execute("INSERT INTO EMP (EMPTRJ, EMPLEG, EMPNOM) VALUES (1, 'A1', 'UNO')");
         cfg_.Init(QString::fromStdString(AppPath + "Q47WIN.CFG"));
         cfg_.LoadCfg();
         cfg_.TimeOut = 1;
         cfg_.Retries = 2;
-        gCfg = &cfg_;
-        log_.initLog();
-        gLog = &log_;
-    }
-
-    void TearDown() override
-    {
-        gCfg = nullptr;
-        gLog = nullptr;
-        gDb.close();
+        log_ = &estado_.AbrirLog(QString::fromStdString(dir_.path().toStdString() + "/log"));
     }
 
     // The clock bar's selection: recorder 1 of `modelo` on COM1.
@@ -81,15 +72,16 @@ protected:
     std::vector<std::string> Reg() { return pruebas::FilasREG(gDb); }
 
     // The day's log, in UTF-8.
-    std::string Log() { return q47::text::cp1252ToUtf8(Contenido(log_.fileName().toStdString())); }
+    std::string Log() { return q47::text::cp1252ToUtf8(Contenido(log_->fileName().toStdString())); }
     fs::path Bf() const { return raiz_ / NombreBackupReloj(QDate::currentDate()); }
     fs::path Er() const { return raiz_ / NombreArchivoErrores(QDate::currentDate()); }
 
     QTemporaryDir dir_;
     fs::path raiz_;
     TalvoCommon::IniFile ini_;
-    CCfgFile cfg_{ini_};
-    CLogger log_{QString::fromStdString(dir_.path().toStdString() + "/log")};
+    q47::core::EstadoPrograma estado_;
+    CCfgFile& cfg_ = estado_.Configuracion(ini_);
+    CLogger* log_ = nullptr;
 };
 
 TEST_F(Lectura, DownloadsTheRecorderIntoRegAndTheClockBackup)

@@ -37,21 +37,20 @@ protected:
     void SetUp() override
     {
         Conectar(0);
-        log_.initLog();
-        gLog = &log_;
+        log_ = &estado_.AbrirLog(dir_.path() + "/log");
     }
-    void TearDown() override { gLog = nullptr; }
 
     std::string Log() const
     {
-        std::ifstream f(log_.fileName().toStdString(), std::ios::binary);
+        std::ifstream f(log_->fileName().toStdString(), std::ios::binary);
         std::ostringstream s;
         s << f.rdbuf();
         return q47::text::cp1252ToUtf8(s.str());
     }
 
     QTemporaryDir dir_;
-    CLogger log_{dir_.path() + "/log"};
+    q47::core::EstadoPrograma estado_;
+    CLogger* log_ = nullptr;
 };
 
 TEST_F(Ventana, SetsTheRecorderClockAndCloses)
