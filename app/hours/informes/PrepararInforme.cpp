@@ -1,7 +1,7 @@
 #include "app/hours/informes/PrepararInforme.h"
 
 #include "app/core/AppError.h"
-#include "app/hours/frmReport.h"
+#include "app/hours/informes/frmReport.h"
 #include "platform/report/layoutengine.h"
 #include "platform/report/report.h"
 #include "platform/report/reporterror.h"

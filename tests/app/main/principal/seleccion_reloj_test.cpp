@@ -1,5 +1,5 @@
 // What the main window does with the clock list, without widgets.
-#include "app/main/SeleccionReloj.h"
+#include "app/main/principal/SeleccionReloj.h"
 #include "tests/app/core/opciones/estado_programa.h"
 
 #include <gtest/gtest.h>

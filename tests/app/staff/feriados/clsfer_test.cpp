@@ -1,7 +1,7 @@
 // The holiday calendar class on a real database file, with a scripted operator.
-#include "app/staff/clsFER.h"
+#include "app/staff/feriados/clsFER.h"
 #include "platform/ui/scripted_ui.h"
-#include "tests/app/staff/base_feriados.h"
+#include "tests/app/core/base_temporal.h"
 
 #include <gtest/gtest.h>
 
