@@ -88,6 +88,40 @@ TEST(ScriptedUi, BusyPointerNests)
     EXPECT_EQ(ui.busyChanges(), 2);
 }
 
+TEST(Ui, TheApplicationMakesTheQtUiTheDefault)
+{
+    // Every test program runs a q47::ui::Application.
+    EXPECT_NE(dynamic_cast<QtUi*>(&Ui::current()), nullptr);
+    ScriptedUi ui;
+    {
+        ScopedUi scope(ui);
+        EXPECT_EQ(&Ui::current(), &ui);
+    }
+    EXPECT_NE(dynamic_cast<QtUi*>(&Ui::current()), nullptr);
+}
+
+TEST(Ui, WithoutADefaultEachMessageGoesToStandardErrorWithItsDefaultButton)
+{
+    Ui* qt = Ui::setDefault(nullptr);
+    testing::internal::CaptureStderr();
+    const Answer yesNo = Ui::current().message("No se pudo abrir el archivo", {}, Icon::Critical, Buttons::YesNo, Answer::No);
+    const Answer ok = Ui::current().message("Proceso terminado");
+    const std::optional<std::string> file = Ui::current().openFile({.title = "Importar"});
+    {
+        BusyPointer busy;
+        Ui::current().beep();
+        Ui::current().pumpEvents();
+    }
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Ui::setDefault(qt), nullptr);
+
+    EXPECT_EQ(yesNo, Answer::No);
+    EXPECT_EQ(ok, Answer::Ok);
+    EXPECT_EQ(file, std::nullopt);
+    EXPECT_EQ(shown, "No se pudo abrir el archivo\nProceso terminado\n");
+    EXPECT_EQ(&Ui::current(), qt);
+}
+
 TEST(QtUi, MessageBoxShowsTitleIconButtonsAndDefault)
 {
     struct Case {
