@@ -2,7 +2,7 @@
 // the main window's event loop. An error that escapes an event handler is logged and shown there, and
 // the program goes on.
 #include "app/core/AppError.h"
-#include "app/main/FormP.h"
+#include "app/main/principal/FormP.h"
 #include "app/main/arranque/Espanol.h"
 #include "app/main/arranque/GuardiaArranque.h"
 #include "app/main/arranque/Main.h"

@@ -10,9 +10,9 @@
 #include "app/main/arranque/FClave.h"
 #include "app/main/arranque/Main.h"
 #include "bench/proc/generar.h"
+#include "platform/ui/application.h"
 #include "platform/ui/scripted_ui.h"
 
-#include <QApplication>
 #include <QDir>
 
 #include <sqlite3.h>
@@ -102,7 +102,7 @@ double Mediana(std::vector<double> v)
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    q47::ui::Application app(argc, argv);
     const long fichadas = argc > 1 ? std::atol(argv[1]) : 1000000;
     const int repeticiones = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
     q47::core::setCarpetaInstalacion(Q47_BIN_DIR);

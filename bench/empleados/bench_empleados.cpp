@@ -6,8 +6,8 @@
 //   bench_empleados [EMPLEADOS] [REPETICIONES]      (default 5000 and 5; best time of each)
 #include "app/core/DbSchema.h"
 #include "app/staff/empleados/FrmEmp.h"
+#include "platform/ui/application.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -114,7 +114,7 @@ long PisoCrudo(sqlite3* db)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    q47::ui::Application app(argc, argv);
     const int empleados = argc > 1 ? std::atoi(argv[1]) : 5000;
     const int repeticiones = argc > 2 ? std::atoi(argv[2]) : 5;
 

@@ -13,9 +13,9 @@
 #include "platform/dao/dao.h"
 #include "platform/report/layoutengine.h"
 #include "platform/report/reportviewer.h"
+#include "platform/ui/application.h"
 #include "platform/ui/regional.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -64,7 +64,7 @@ void llenar(dao::Database& db, int empleados, int dias)
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    q47::ui::Application app(argc, argv);
     ui::Regional::setCurrent(QLocale(QLocale::Spanish, QLocale::Argentina));
     const int empleados = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int dias = argc > 2 ? std::atoi(argv[2]) : 31;

@@ -5,7 +5,7 @@
 //   bench_proc [REPETICIONES]      (best time of each measurement over the repetitions, default 3)
 #include "app/core/AppError.h"
 #include "app/hours/CompactarBase.h"
-#include "app/hours/Procesar.h"
+#include "app/hours/proceso/Procesar.h"
 #include "bench/proc/generar.h"
 #include "bench/proc/piso.h"
 

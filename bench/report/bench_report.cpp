@@ -7,11 +7,11 @@
 #include "platform/report/layoutengine.h"
 #include "platform/report/reportexport.h"
 #include "platform/report/reportviewer.h"
+#include "platform/ui/application.h"
 #include "tests/platform/report/demodata.h"
 #include "tests/platform/report/demolayout.h"
 #include "tests/platform/report/fixturedb.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -45,7 +45,7 @@ double median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    q47::ui::Application app(argc, argv);
     const int employees = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int days = argc > 2 ? std::atoi(argv[2]) : 31;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 3;

@@ -1,11 +1,10 @@
 #pragma once
-// Writing a report out: its pages as PDF or on a printer, its rows as CSV or as an XLSX
-// spreadsheet. A file is written whole or not at all; failures throw ReportError with the reason.
+// Writing a report out: its pages as PDF, its rows as CSV or as an XLSX spreadsheet (printing is in
+// reportprint.h, beside the viewer). A file is written whole or not at all; failures throw
+// ReportError with the reason.
 
 #include <QString>
 #include <QStringList>
-
-class QPrinter;
 
 namespace q47::report {
 
@@ -29,8 +28,5 @@ ExportTable withoutEmptyColumns(const ExportTable& rows);
 void writeCsv(const ExportTable& rows, const QString& file);
 // One worksheet: headings, then the rows; numbers stay numbers.
 void writeXlsx(const ExportTable& rows, const QString& file, const QString& sheet);
-
-// The printer's page range (all pages when it names none), each page fitted to the paper.
-void printReport(Report& report, QPrinter& printer);
 
 } // namespace q47::report

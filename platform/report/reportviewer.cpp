@@ -5,6 +5,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reporterror.h"
 #include "platform/report/reportexport.h"
+#include "platform/report/reportprint.h"
 #include "platform/report/reportprompts.h"
 #include "platform/ui/ui.h"
 

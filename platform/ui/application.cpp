@@ -1,6 +1,6 @@
 #include "platform/ui/application.h"
 
-#include "platform/ui/ui.h"
+#include "platform/ui/qt_ui.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -18,7 +18,11 @@ Application::ErrorHandler& handlerInUse()
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    static QtUi qt;
+    Ui::setDefault(&qt);
+}
 
 Application::ErrorHandler Application::setErrorHandler(ErrorHandler handler)
 {

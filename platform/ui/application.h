@@ -18,6 +18,7 @@ class Application : public QApplication {
 public:
     using ErrorHandler = std::function<void(const std::exception&)>;
 
+    // Makes the Qt Ui (message boxes, file dialogs, the override cursor) the default Ui.
     Application(int& argc, char** argv);
 
     // Receives every exception that escapes an event handler; an exception of another type arrives

@@ -1,14 +1,33 @@
 #include "platform/ui/ui.h"
 
-#include "platform/ui/qt_ui.h"
+#include <QCoreApplication>
 
 #include <chrono>
+#include <cstdio>
+#include <utility>
 
 namespace q47::ui {
 
 namespace {
 
 Ui* g_current = nullptr;
+Ui* g_default = nullptr;
+
+// The operator of a program without windows is its standard error.
+class WithoutWindows final : public Ui {
+public:
+    void beep() override {}
+    void pumpEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+protected:
+    Answer showMessage(const Message& m) override
+    {
+        std::fprintf(stderr, "%s\n", m.text.c_str());
+        return m.defaultAnswer;
+    }
+    std::optional<std::string> showFileDialog(const FileDialog&) override { return std::nullopt; }
+    void busyChanged(bool) override {}
+};
 
 bool belongs(Answer a, Buttons b)
 {
@@ -71,11 +90,15 @@ Ui& Ui::current()
 {
     if (g_current)
         return *g_current;
-    static QtUi qt;
-    return qt;
+    if (g_default)
+        return *g_default;
+    static WithoutWindows console;
+    return console;
 }
 
 void Ui::setCurrent(Ui* ui) { g_current = ui; }
+
+Ui* Ui::setDefault(Ui* ui) { return std::exchange(g_default, ui); }
 
 ScopedUi::ScopedUi(Ui& ui) : previous_(g_current) { g_current = &ui; }
 ScopedUi::~ScopedUi() { g_current = previous_; }

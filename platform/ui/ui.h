@@ -1,7 +1,7 @@
 #pragma once
 // The seam between the program's logic and the operator: every message box, file dialog, busy pointer,
-// beep and event pump goes through Ui::current(). The program uses QtUi; tests install a ScriptedUi
-// that answers from a queue and records what was shown.
+// beep and event pump goes through Ui::current(). The program uses QtUi (its Application installs it);
+// tests install a ScriptedUi that answers from a queue and records what was shown.
 //
 //   using namespace q47::ui;
 //   if (Ui::current().message("¿Confirma la Operación?", {}, Icon::Exclamation, Buttons::YesNo) == Answer::Yes) ...
@@ -67,10 +67,15 @@ public:
     // Milliseconds on a clock that never goes back (not the time of day).
     virtual std::int64_t monotonicMs() const;
 
-    // The one in use: the one set last, or the Qt one.
+    // The one in use: the one set last, or the default one. Without a default (a program without
+    // windows), each message goes to standard error and is answered with its default button, a file
+    // dialog is cancelled, and the beep and the busy pointer do nothing.
     static Ui& current();
-    // nullptr goes back to the Qt one.
+    // nullptr goes back to the default one.
     static void setCurrent(Ui* ui);
+    // The default one, nullptr for none; q47::ui::Application installs the Qt one. Returns the one it
+    // replaces.
+    static Ui* setDefault(Ui* ui);
 
 protected:
     virtual Answer showMessage(const Message& m) = 0;

@@ -12,7 +12,7 @@
 #include "app/core/DbSchema.h"
 #include "app/core/Globals.h"
 #include "app/core/ProgramLock.h"
-#include "app/hours/Procesar.h"
+#include "app/hours/proceso/Procesar.h"
 #include "sharedobj/IniFile.h"
 
 #include <QDate>

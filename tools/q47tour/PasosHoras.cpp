@@ -3,8 +3,8 @@
 #include "tools/q47tour/Recorrido.h"
 
 #include "app/core/DbSchema.h"
-#include "app/main/ButtnBar.h"
-#include "app/main/FormP.h"
+#include "app/main/principal/ButtnBar.h"
+#include "app/main/principal/FormP.h"
 #include "platform/ui/regional.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // punch file and the reassignment of the unknown card's punches.
 #include "tools/q47tour/Recorrido.h"
 
-#include "app/main/FormP.h"
+#include "app/main/principal/FormP.h"
 #include "tools/recorder-sim/recorder_sim.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "app/core/DbSchema.h"
 #include "app/core/Instalacion.h"
-#include "app/main/FormP.h"
+#include "app/main/principal/FormP.h"
 #include "app/main/arranque/Main.h"
 #include "app/main/arranque/PantallasQt.h"
 #include "platform/profile/atomicfile.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
-#include "app/hours/CalculoDia.h"
+#include "app/hours/proceso/CalculoDia.h"
 #include "app/hours/exportacion/ArchivoExportacion.h"
 #include "app/hours/exportacion/DestinoExportacion.h"
 #include "platform/text/cp1252.h"

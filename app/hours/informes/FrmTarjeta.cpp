@@ -4,7 +4,7 @@
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/Globals.h"
-#include "app/hours/frmReport.h"
+#include "app/hours/informes/frmReport.h"
 #include "app/hours/informes/ArmarINF.h"
 #include "app/hours/informes/Catalogo.h"
 #include "platform/report/report.h"

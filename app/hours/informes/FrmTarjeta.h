@@ -4,7 +4,7 @@
 // the totals) and shows it in a new viewer window; once that window is closed the period is
 // remembered as the working period.
 
-#include "app/hours/informes/PrepararInforme.h"
+#include "app/hours/informes/PrepararVisor.h"
 
 #include <QDialog>
 

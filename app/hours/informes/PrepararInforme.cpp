@@ -1,11 +1,6 @@
 #include "app/hours/informes/PrepararInforme.h"
 
-#include "app/core/AppError.h"
-#include "app/hours/frmReport.h"
-#include "platform/report/layoutengine.h"
 #include "platform/report/report.h"
-#include "platform/report/reporterror.h"
-#include "platform/ui/ui.h"
 
 #include <QDir>
 
@@ -24,22 +19,6 @@ void PonerFormulas(report::Report& r, const QHash<QString, QString>& textos)
         if (it != textos.constEnd())
             r.formula(i).setText(*it);
     }
-}
-
-bool PrimeraPagina(frmReport& visor, const std::function<void()>& antesDelMensaje)
-{
-    try {
-        visor.Report()->layout().layoutUntil(0);
-        return true;
-    } catch (const report::ReportError& e) {
-        core::MostrarError(e, {.icono = ui::Icon::None, .antes = antesDelMensaje});
-        return false;
-    }
-}
-
-void MostrarModal(frmReport& visor)
-{
-    visor.exec();
 }
 
 } // namespace q47::hours::informes

@@ -4,7 +4,7 @@
 #include "app/core/CCfgFile.h"
 #include "app/core/Globals.h"
 #include "app/core/ListaF3.h"
-#include "app/hours/frmReport.h"
+#include "app/hours/informes/frmReport.h"
 #include "app/hours/informes/layouts/Q47R0425.h"
 #include "platform/report/formula.h"
 #include "platform/ui/ui.h"

@@ -2,7 +2,7 @@
 // "Imprimir": the employee list (layout Q47R0425) by sector or by legajo, for every employee or for
 // the one sector or legajo typed (F3 picks it from a list), shown in a new viewer window.
 
-#include "app/hours/informes/PrepararInforme.h"
+#include "app/hours/informes/PrepararVisor.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "app/hours/proceso/clsProceso.h"
 
 #include "app/core/CCfgFile.h"
-#include "app/hours/Procesar.h"
+#include "app/hours/proceso/Procesar.h"
 #include "platform/ui/ui.h"
 
 namespace q47::hours {

@@ -2,7 +2,7 @@
 // The processing window's work: the period check and one run of the processing engine over the
 // chosen period, which is then remembered as the working period.
 
-#include "app/hours/ProcesoSink.h"
+#include "app/hours/proceso/ProcesoSink.h"
 #include "platform/dao/database.h"
 
 #include <QDate>

@@ -12,7 +12,7 @@
 #include "app/core/Password.h"
 #include "app/core/esquema/ActualizarBase.h"
 #include "app/core/esquema/NivelEsquema.h"
-#include "app/staff/clsFER.h"
+#include "app/staff/feriados/clsFER.h"
 #include "clocklink/VelkorTR.h"
 #include "platform/dao/dao.h"
 #include "platform/text/trim.h"

@@ -124,8 +124,9 @@ TEST(Helpers, EsperarSleepsBetweenTurns)
     EXPECT_EQ(ui.pumps(), static_cast<int>(turns.size()));
     // No turn starts once the time is up: every turn but the last began within the 200 ms (and the
     // millisecond the clock rounds away) after the first.
-    if (turns.size() >= 2)
+    if (turns.size() >= 2) {
         EXPECT_LE(ms(turns[turns.size() - 2] - turns.front()), 201.0);
+    }
     // Not a spinning core: the wait sleeps at least a millisecond between two turns...
     double shortest = 1e9;
     for (std::size_t i = 1; i < turns.size(); ++i) {

@@ -99,8 +99,9 @@ TEST(TReloj, ReadingRules)
             defined += RelojDefinido(r);
         EXPECT_EQ(defined, c.defined);
         EXPECT_FALSE(RelojDefinido(rel[0]));
-        if (c.records >= 3)
+        if (c.records >= 3) {
             EXPECT_EQ(rel[3].Programa, 3);
+        }
     }
 }
 

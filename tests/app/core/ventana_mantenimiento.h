@@ -5,7 +5,7 @@
 
 #include "app/core/FrmMantenimiento.h"
 #include "platform/ui/scripted_ui.h"
-#include "tests/app/staff/base_feriados.h"
+#include "tests/app/core/base_temporal.h"
 
 #include <gtest/gtest.h>
 

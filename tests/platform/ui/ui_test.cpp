@@ -23,10 +23,22 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 using namespace q47::ui;
 
 namespace {
+
+// A file dialog with a title, a folder and a filter; the rest as FileDialog has it.
+FileDialog Dialogo(std::string title, std::string folder = {}, std::string filter = {})
+{
+    FileDialog d;
+    d.title = std::move(title);
+    d.folder = std::move(folder);
+    d.filter = std::move(filter);
+    return d;
+}
 
 TEST(ScriptedUi, RecordsWhatWasShownAndAnswersFromItsQueue)
 {
@@ -62,8 +74,8 @@ TEST(ScriptedUi, RecordsWhatWasShownAndAnswersFromItsQueue)
     EXPECT_EQ(Ui::current().message("¿Confirma la Operación?", {}, Icon::Question, Buttons::YesNo), Answer::Yes);
 
     ui.queueFile(std::string("/tmp/a.txt"));
-    EXPECT_EQ(Ui::current().openFile({"Importar", "/tmp", "", "Texto (*.txt)"}), std::optional<std::string>("/tmp/a.txt"));
-    EXPECT_EQ(Ui::current().saveFile({"Exportar"}), std::nullopt); // nothing queued: cancelled
+    EXPECT_EQ(Ui::current().openFile(Dialogo("Importar", "/tmp", "Texto (*.txt)")), std::optional<std::string>("/tmp/a.txt"));
+    EXPECT_EQ(Ui::current().saveFile(Dialogo("Exportar")), std::nullopt); // nothing queued: cancelled
     ASSERT_EQ(ui.fileDialogs().size(), 2u);
     EXPECT_FALSE(ui.fileDialogs()[0].save);
     EXPECT_TRUE(ui.fileDialogs()[1].save);
@@ -86,6 +98,40 @@ TEST(ScriptedUi, BusyPointerNests)
     ui.endBusy();                   // one end too many changes nothing
     EXPECT_EQ(ui.busyDepth(), 0);
     EXPECT_EQ(ui.busyChanges(), 2);
+}
+
+TEST(Ui, TheApplicationMakesTheQtUiTheDefault)
+{
+    // Every test program runs a q47::ui::Application.
+    EXPECT_NE(dynamic_cast<QtUi*>(&Ui::current()), nullptr);
+    ScriptedUi ui;
+    {
+        ScopedUi scope(ui);
+        EXPECT_EQ(&Ui::current(), &ui);
+    }
+    EXPECT_NE(dynamic_cast<QtUi*>(&Ui::current()), nullptr);
+}
+
+TEST(Ui, WithoutADefaultEachMessageGoesToStandardErrorWithItsDefaultButton)
+{
+    Ui* qt = Ui::setDefault(nullptr);
+    testing::internal::CaptureStderr();
+    const Answer yesNo = Ui::current().message("No se pudo abrir el archivo", {}, Icon::Critical, Buttons::YesNo, Answer::No);
+    const Answer ok = Ui::current().message("Proceso terminado");
+    const std::optional<std::string> file = Ui::current().openFile(Dialogo("Importar"));
+    {
+        BusyPointer busy;
+        Ui::current().beep();
+        Ui::current().pumpEvents();
+    }
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Ui::setDefault(qt), nullptr);
+
+    EXPECT_EQ(yesNo, Answer::No);
+    EXPECT_EQ(ok, Answer::Ok);
+    EXPECT_EQ(file, std::nullopt);
+    EXPECT_EQ(shown, "No se pudo abrir el archivo\nProceso terminado\n");
+    EXPECT_EQ(&Ui::current(), qt);
 }
 
 TEST(QtUi, MessageBoxShowsTitleIconButtonsAndDefault)
@@ -188,7 +234,7 @@ TEST(QtUi, OpenFileDialogGivesTheChosenFileOrNothing)
                 }
         });
         poll.start();
-        const auto got = ui.openFile({"Importar", dir.path().toStdString(), "", "Registros (*.vlk)"});
+        const auto got = ui.openFile(Dialogo("Importar", dir.path().toStdString(), "Registros (*.vlk)"));
         if (accept)
             EXPECT_EQ(got.value_or("<nada>"), file.toStdString());
         else
@@ -246,7 +292,7 @@ TEST(QtUi, FileDialogListsInSpanishWithEveryColumnWhole)
         }
     });
     poll.start();
-    EXPECT_EQ(ui.openFile({"Abrir", dir.path().toStdString(), "", "Todos (*)"}), std::nullopt);
+    EXPECT_EQ(ui.openFile(Dialogo("Abrir", dir.path().toStdString(), "Todos (*)")), std::nullopt);
     EXPECT_TRUE(visto);
 }
 

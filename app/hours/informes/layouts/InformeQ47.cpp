@@ -4,7 +4,7 @@
 #include "app/core/CCfgFile.h"
 #include "app/core/Frc.h"
 #include "app/core/Globals.h"
-#include "app/hours/CalculoDia.h"
+#include "app/hours/proceso/CalculoDia.h"
 #include "app/core/Helpers.h"
 #include "platform/ui/regional.h"
 

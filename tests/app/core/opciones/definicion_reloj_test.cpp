@@ -91,11 +91,13 @@ TEST(DefinicionReloj, EditingSelectsTheStoredValuesAndRewritesOnlyThatSlot)
     ASSERT_TRUE(AceptarFormReloj(f, r, pedido));
     EXPECT_EQ(r[7].Velocidad, "300  ");
     EXPECT_EQ(r[7].Numero, "c");
-    for (int p = 0; p <= kMaxRelojes; ++p)
-        if (p != 7)
+    for (int p = 0; p <= kMaxRelojes; ++p) {
+        if (p != 7) {
             EXPECT_EQ(CodificarReloj(r[static_cast<std::size_t>(p)]),
                       CodificarReloj(antes[static_cast<std::size_t>(p)]))
                 << p;
+        }
+    }
 }
 
 TEST(DefinicionReloj, AStoredValueWithoutItsItemLeavesNoSelectionAndAcceptingRefuses)

@@ -3,7 +3,7 @@
 #include "app/core/Password.h"
 #include "app/core/usuarios/Usuarios.h"
 #include "platform/ui/scripted_ui.h"
-#include "tests/app/staff/base_feriados.h"
+#include "tests/app/core/base_temporal.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "app/core/CCfgFile.h"
 #include "app/core/Globals.h"
-#include "app/hours/Procesar.h"
+#include "app/hours/proceso/Procesar.h"
 #include "app/hours/informes/ArmarINF.h"
 #include "app/hours/informes/Catalogo.h"
 #include "app/hours/informes/PrepararInforme.h"

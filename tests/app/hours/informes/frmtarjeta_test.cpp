@@ -3,7 +3,7 @@
 // failures.
 #include "app/core/CCfgFile.h"
 #include "app/core/Globals.h"
-#include "app/hours/frmReport.h"
+#include "app/hours/informes/frmReport.h"
 #include "app/hours/informes/FrmTarjeta.h"
 #include "app/hours/informes/layouts/Q47R0325.h"
 #include "platform/report/layoutengine.h"

@@ -2,7 +2,7 @@
 // shows it, the typed text as a literal, and the F3 pick list.
 #include "app/core/CCfgFile.h"
 #include "app/core/Globals.h"
-#include "app/hours/frmReport.h"
+#include "app/hours/informes/frmReport.h"
 #include "app/hours/informes/layouts/Q47R0425.h"
 #include "app/hours/informes/xPrint.h"
 #include "platform/report/layoutengine.h"

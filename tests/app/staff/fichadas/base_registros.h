@@ -6,7 +6,7 @@
 #include "platform/ui/regional.h"
 #include "platform/ui/scripted_ui.h"
 #include "sharedobj/IniFile.h"
-#include "tests/app/staff/base_feriados.h"
+#include "tests/app/core/base_temporal.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // The processing engine: turns the punches of a period (at most 31 days) into AUREG rows, one per
 // employee and day, then compacts the database.
 
-#include "app/hours/CalculoDia.h"
-#include "app/hours/ProcesoSink.h"
+#include "app/hours/proceso/CalculoDia.h"
+#include "app/hours/proceso/ProcesoSink.h"
 #include "platform/dao/database.h"
 
 #include <QDate>

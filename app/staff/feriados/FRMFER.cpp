@@ -1,4 +1,4 @@
-#include "app/staff/FRMFER.h"
+#include "app/staff/feriados/FRMFER.h"
 
 #include "platform/ui/regional.h"
 

@@ -1,7 +1,7 @@
 // The holiday calendar class on a real database file, with a scripted operator.
-#include "app/staff/clsFER.h"
+#include "app/staff/feriados/clsFER.h"
 #include "platform/ui/scripted_ui.h"
-#include "tests/app/staff/base_feriados.h"
+#include "tests/app/core/base_temporal.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,21 @@ using q47::staff::FormFER;
 
 namespace {
 
+// The form as the operator fills it: a day and a description (the key is set by LoadFields only).
+FormFER Formulario(const QDateTime& cuando, const QString& des)
+{
+    FormFER f;
+    f.TXTFERFEC = cuando;
+    f.TxtFERDES = des;
+    return f;
+}
+
 class ClsFerTest : public ::testing::Test {
 protected:
     void Agregar(const QDateTime& cuando, const QString& des)
     {
         fer.setEditando(Agregando);
-        ASSERT_TRUE(fer.SaveFields(FormFER{cuando, des}));
+        ASSERT_TRUE(fer.SaveFields(Formulario(cuando, des)));
         fer.setEditando(Consultando);
     }
 
@@ -43,7 +52,7 @@ TEST_F(ClsFerTest, ElMismoDiaConOtraHoraNoSeRepite)
 {
     Agregar(QDateTime(QDate(2024, 5, 1), QTime(8, 0)), "UNO");
     fer.setEditando(Agregando);
-    EXPECT_FALSE(fer.SaveFields(FormFER{QDateTime(QDate(2024, 5, 1), QTime(23, 0)), "OTRO"}));
+    EXPECT_FALSE(fer.SaveFields(Formulario(QDateTime(QDate(2024, 5, 1), QTime(23, 0)), "OTRO")));
     ASSERT_EQ(operador.messages().size(), 1u);
     EXPECT_EQ(operador.messages()[0].text, "Ya existe la fecha");
     EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Exclamation);
@@ -54,12 +63,12 @@ TEST_F(ClsFerTest, ModificarConservaLaClaveYCambiaFechaYDescripcion)
 {
     Agregar(QDateTime(QDate(2024, 5, 1), QTime(8, 0)), "UNO");
     fer.setEditando(Modificando);
-    ASSERT_TRUE(fer.SaveFields(FormFER{QDateTime(QDate(2024, 5, 1), QTime(9, 30)), "CAMBIADO"}));
+    ASSERT_TRUE(fer.SaveFields(Formulario(QDateTime(QDate(2024, 5, 1), QTime(9, 30)), "CAMBIADO")));
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD='20240501' AND FERDES='CAMBIADO'"
                           " AND FERFEC='2024-05-01 09:30:00'"), 1);
 
     // A modification of a day that is not in the calendar is refused.
-    EXPECT_FALSE(fer.SaveFields(FormFER{QDateTime(QDate(2024, 5, 2), QTime(9, 30)), "X"}));
+    EXPECT_FALSE(fer.SaveFields(Formulario(QDateTime(QDate(2024, 5, 2), QTime(9, 30)), "X")));
     ASSERT_EQ(operador.messages().size(), 1u);
     EXPECT_EQ(operador.messages()[0].text, "Error al actualizar el feriado");
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 1);

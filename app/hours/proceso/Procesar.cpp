@@ -1,9 +1,9 @@
-#include "app/hours/Procesar.h"
+#include "app/hours/proceso/Procesar.h"
 
 #include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
 #include "app/hours/CompactarBase.h"
-#include "app/staff/clsFER.h"
+#include "app/staff/feriados/clsFER.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/recordset.h"
 

@@ -1,7 +1,7 @@
 // The employee window under offscreen Qt, driven as an operator would, with scripted message boxes.
 #include "app/staff/empleados/FrmEmp.h"
 #include "tests/app/core/ventana_mantenimiento.h"
-#include "tests/app/staff/empleados_base.h"
+#include "tests/app/staff/empleados/empleados_base.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Span measuring and settlement: the table of known cases and properties over every minute pair.
 #include "app/core/AppError.h"
-#include "app/hours/Lapso.h"
+#include "app/hours/proceso/Lapso.h"
 
 #include <gtest/gtest.h>
 

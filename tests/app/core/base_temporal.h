@@ -1,5 +1,6 @@
 #pragma once
-// A main database made from the template in a temporary folder, for the holiday calendar's tests.
+// A main database made from the template in a temporary folder, shared by the tests of every area
+// that work on the main database (users, employees, holidays, punches).
 
 #include "app/core/DbSchema.h"
 #include "platform/dao/dao.h"

@@ -1,4 +1,4 @@
-#include "app/hours/Lapso.h"
+#include "app/hours/proceso/Lapso.h"
 
 #include "app/core/AppError.h"
 

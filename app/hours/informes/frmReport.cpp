@@ -1,6 +1,6 @@
-#include "app/hours/frmReport.h"
+#include "app/hours/informes/frmReport.h"
 
-#include "app/hours/IconosVisor.h"
+#include "app/hours/informes/IconosVisor.h"
 
 #include "platform/report/report.h"
 #include "platform/report/reportprompts.h"

@@ -1,5 +1,5 @@
 // The clock bar control: items, the current item's clamping without an event, and the click event.
-#include "app/main/ButtnBar.h"
+#include "app/main/principal/ButtnBar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The holiday window under offscreen Qt, driven as an operator would, with scripted message boxes.
-#include "app/staff/FRMFER.h"
+#include "app/staff/feriados/FRMFER.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/app/core/ventana_mantenimiento.h"
-#include "tests/app/staff/base_feriados.h"
+#include "tests/app/core/base_temporal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "app/hours/CalculoDia.h"
+#include "app/hours/proceso/CalculoDia.h"
 
 #include "app/core/AppError.h"
 #include "app/core/Helpers.h"
 #include "app/core/Tarjeta.h"
-#include "app/hours/Lapso.h"
+#include "app/hours/proceso/Lapso.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The processing engine on a real database file made from the template.
 #include "app/core/AppError.h"
 #include "app/hours/CompactarBase.h"
-#include "app/hours/Procesar.h"
+#include "app/hours/proceso/Procesar.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/recordset.h"
 #include "app/core/DbSchema.h"

@@ -2,7 +2,7 @@
 // write, and the delete guards. Message boxes through the scripted operator.
 #include "app/staff/empleados/clsEmp.h"
 #include "platform/ui/scripted_ui.h"
-#include "tests/app/staff/empleados_base.h"
+#include "tests/app/staff/empleados/empleados_base.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // What the main window does with the clock list, without widgets.
-#include "app/main/SeleccionReloj.h"
+#include "app/main/principal/SeleccionReloj.h"
 #include "tests/app/core/opciones/estado_programa.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +60,9 @@ TEST(SeleccionReloj, OnlyCom1ToCom9AreHandedOver)
         const auto a = AjustesDe(reloj);
         EXPECT_EQ(a.has_value(), c.digito != 0) << c.puerto;
         EXPECT_EQ(PuertoValido(c.puerto), c.digito != 0) << c.puerto;
-        if (a)
+        if (a) {
             EXPECT_EQ(a->puerto, c.digito) << c.puerto;
+        }
     }
     const TReloj malo = Reloj(4, "1", 0, "COM0", "9600 ");
     EXPECT_EQ(MensajePuertoInvalido(malo),

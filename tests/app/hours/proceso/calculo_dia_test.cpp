@@ -1,6 +1,6 @@
 // The day computation against the golden table in tests/data/dias_proceso.txt.
 #include "app/core/AppError.h"
-#include "app/hours/CalculoDia.h"
+#include "app/hours/proceso/CalculoDia.h"
 
 #include <gtest/gtest.h>
 

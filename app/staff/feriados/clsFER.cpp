@@ -1,4 +1,4 @@
-#include "app/staff/clsFER.h"
+#include "app/staff/feriados/clsFER.h"
 
 #include "platform/dao/recordset.h"
 #include "platform/ui/ui.h"

@@ -1,4 +1,4 @@
-#include "app/main/SeleccionReloj.h"
+#include "app/main/principal/SeleccionReloj.h"
 
 #include "app/core/Helpers.h"
 #include "clocklink/VelkorTR.h"

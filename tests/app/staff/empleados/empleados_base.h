@@ -2,7 +2,7 @@
 // Employees for the tests of the employee record logic and window: rows written straight into EMP
 // (also the older forms the window has to read), punches and processed days that guard a delete.
 
-#include "tests/app/staff/base_feriados.h"
+#include "tests/app/core/base_temporal.h"
 
 #include <QString>
 

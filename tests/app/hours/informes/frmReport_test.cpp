@@ -1,5 +1,5 @@
-#include "app/hours/IconosVisor.h"
-#include "app/hours/frmReport.h"
+#include "app/hours/informes/IconosVisor.h"
+#include "app/hours/informes/frmReport.h"
 #include "platform/report/reportexport.h"
 #include "platform/report/reportviewer.h"
 #include "platform/ui/scripted_ui.h"

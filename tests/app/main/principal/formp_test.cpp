@@ -1,12 +1,12 @@
 // The main window under offscreen Qt over a database made from the template, with the clock control
 // talking to recorder simulators on pseudo-terminals (the port map points "COMn" at them).
 #include "app/core/opciones/Fconfig.h"
-#include "app/main/ButtnBar.h"
-#include "app/main/FormP.h"
+#include "app/main/principal/ButtnBar.h"
+#include "app/main/principal/FormP.h"
 #include "app/hours/exportacion/FExport.h"
 #include "app/hours/informes/xPrint.h"
 #include "app/staff/empleados/FrmEmp.h"
-#include "app/staff/FRMFER.h"
+#include "app/staff/feriados/FRMFER.h"
 #include "clocklink/VelkorTR.h"
 #include "tests/app/core/opciones/dialogo_modal.h"
 #include "tests/app/core/opciones/estado_programa.h"

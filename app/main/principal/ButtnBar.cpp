@@ -1,4 +1,4 @@
-#include "app/main/ButtnBar.h"
+#include "app/main/principal/ButtnBar.h"
 
 #include <QPushButton>
 #include <QScrollArea>

@@ -3,7 +3,7 @@
 // configured recorder that the shared clock control addresses; fifteen command buttons open the other
 // windows modally or act on the selected recorder. Closing this window shuts the program down.
 
-#include "app/main/SeleccionReloj.h"
+#include "app/main/principal/SeleccionReloj.h"
 
 #include "app/core/TReloj.h"
 

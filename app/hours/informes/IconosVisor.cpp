@@ -1,4 +1,4 @@
-#include "app/hours/IconosVisor.h"
+#include "app/hours/informes/IconosVisor.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 // "Feriados": the holiday calendar window.
 
 #include "app/core/FrmMantenimiento.h"
-#include "app/staff/clsFER.h"
+#include "app/staff/feriados/clsFER.h"
 
 #include <memory>
 
