@@ -127,7 +127,7 @@ TEST(LapsoUnidades, UnaUnidadMenorQueUnoSeRechaza)
 } // namespace
 
 #include "app/core/CCfgFile.h"
-#include "app/hours/Procesar.h"
+#include "app/hours/proceso/Procesar.h"
 #include "sharedobj/IniFile.h"
 
 namespace {
