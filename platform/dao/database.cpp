@@ -3,6 +3,7 @@
 #include "platform/dao/connection.h"
 #include "platform/dao/cursor.h"
 #include "platform/dao/sql_text.h"
+#include "platform/dao/sqlite_errors.h"
 
 namespace q47::dao {
 
@@ -36,9 +37,9 @@ std::string Database::path() const { return c_ ? c_->path() : std::string(); }
 
 void Database::close()
 {
-    if (c_)
-        c_->close();
-    c_.reset();
+    const auto c = std::move(c_);
+    if (c)
+        c->close();
 }
 
 Recordset Database::openRecordset(std::string_view source, RecordsetType type, const std::vector<Value>& params)
@@ -112,7 +113,8 @@ Transaction::~Transaction()
     if (!done_) {
         try {
             db_.rollback();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            detail::reportOnStderr(e);
         }
     }
 }
@@ -123,12 +125,15 @@ void Transaction::commit()
     done_ = true;
 }
 
+void Batch::end() { db_.endBatch(); }
+
 Batch::~Batch()
 {
     try {
-        if (db_.isOpen())
+        if (db_.inBatch())
             db_.endBatch();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        detail::reportOnStderr(e);
     }
 }
 

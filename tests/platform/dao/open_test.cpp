@@ -40,10 +40,11 @@ TEST(DatabaseOpen, RefusesWhatIsNoDatabaseAndCreatesNothing)
             EXPECT_EQ(e.code(), c.code);
             EXPECT_NE(e.description().find(c.says), std::string::npos) << e.description();
         }
-        if (!c.content)
+        if (!c.content) {
             EXPECT_FALSE(std::filesystem::exists(path));
-        else if (std::string(c.content) != "<dir>")
+        } else if (std::string(c.content) != "<dir>") {
             EXPECT_EQ(std::filesystem::file_size(path), c.size); // untouched
+        }
     }
 }
 
