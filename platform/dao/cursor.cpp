@@ -2,7 +2,6 @@
 
 #include "platform/dao/conversion.h"
 #include "platform/dao/sql_text.h"
-#include "platform/text/names.h"
 
 namespace q47::dao::detail {
 
@@ -21,9 +20,9 @@ Connection& Cursor::c() const
 void Cursor::setNames(std::vector<std::string> n)
 {
     names_ = std::move(n);
-    byUpper_.clear();
+    byName_.clear();
     for (std::size_t i = 0; i < names_.size(); ++i)
-        byUpper_.emplace(text::asciiUpper(names_[i]), static_cast<int>(i));
+        byName_.add(names_[i], static_cast<int>(i));
 }
 
 void Cursor::setBase(std::shared_ptr<const TableInfo> table, std::vector<int> columnOfField)
@@ -40,8 +39,7 @@ void Cursor::leaveEdit()
 
 int Cursor::field(std::string_view name) const
 {
-    const auto it = byUpper_.find(text::asciiUpper(name));
-    return it == byUpper_.end() ? -1 : it->second;
+    return byName_.find(name);
 }
 
 void Cursor::setIndex(std::string_view)
@@ -81,7 +79,8 @@ void Cursor::edit()
     requireUpdatable();
     requireCurrent();
     reloadCurrent();
-    buffer_ = current();
+    const std::span<const Value> row = current();
+    buffer_.assign(row.begin(), row.end());
     touched_.assign(names_.size(), 0);
     mode_ = EditMode::Edit;
 }
@@ -94,7 +93,7 @@ Value Cursor::get(int i) const
     return current()[static_cast<std::size_t>(i)];
 }
 
-void Cursor::set(int i, const Value& v)
+void Cursor::set(int i, Value v)
 {
     c();
     if (mode_ == EditMode::None)
@@ -102,7 +101,7 @@ void Cursor::set(int i, const Value& v)
                        "No se puede asignar el campo '" + names_[static_cast<std::size_t>(i)] + "' sin AddNew o Edit.");
     if (baseCol_[static_cast<std::size_t>(i)] < 0)
         throw DaoError(DaoErrorCode::FieldNotUpdatable, "El campo '" + names_[static_cast<std::size_t>(i)] + "' no se puede actualizar.");
-    buffer_[static_cast<std::size_t>(i)] = v;
+    buffer_[static_cast<std::size_t>(i)] = std::move(v);
     touched_[static_cast<std::size_t>(i)] = 1;
 }
 
@@ -114,20 +113,20 @@ void Cursor::update()
     try {
         if (mode_ == EditMode::Add) {
             // One value per column of the table; fields never assigned stay null.
-            std::vector<Value> row(base_->columns.size());
+            row_.assign(base_->columns.size(), Value());
             for (std::size_t i = 0; i < names_.size(); ++i)
                 if (touched_[i]) {
                     const auto col = static_cast<std::size_t>(baseCol_[i]);
-                    row[col] = coerce(base_->columns[col], buffer_[i], true);
+                    row_[col] = coerce(base_->columns[col], buffer_[i], true);
                 }
             Stmt st(cn, base_->insertSql);
-            for (std::size_t k = 0; k < row.size(); ++k)
-                st.bind(static_cast<int>(k) + 1, row[k], false);
+            for (std::size_t k = 0; k < row_.size(); ++k)
+                st.bind(static_cast<int>(k) + 1, row_[k], false);
             st.step();
             const long long rowid = sqlite3_last_insert_rowid(cn.handle());
             mode_ = EditMode::None;
             cn.noteWrite(1);
-            afterInsert(rowid, row);
+            afterInsert(rowid, row_);
         } else {
             std::vector<Value> converted = buffer_;
             std::string sql;

@@ -6,11 +6,12 @@
 // BOF/EOF/NoMatch flags and the edit buffer, and does the writing.
 
 #include "platform/dao/connection.h"
+#include "platform/dao/name_index.h"
 #include "platform/dao/recordset.h"
 
 #include <memory>
+#include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace q47::dao::detail {
@@ -35,7 +36,7 @@ public:
     bool eof() const { return eof_; }
     bool noMatch() const { return noMatch_; }
     virtual bool hasCurrent() const = 0;
-    virtual const std::vector<Value>& current() const = 0;
+    virtual std::span<const Value> current() const = 0;
     virtual long long currentRowid() const = 0;
     virtual void moveFirst() = 0;
     virtual void moveLast() = 0;
@@ -55,7 +56,7 @@ public:
     void cancelUpdate() { mode_ = EditMode::None; }
     void deleteCurrent();
     Value get(int i) const;
-    void set(int i, const Value& v);
+    void set(int i, Value v);
 
 protected:
     Cursor(std::shared_ptr<Connection> c, RecordsetType t) : conn_(std::move(c)), type_(t) {}
@@ -87,12 +88,13 @@ private:
     std::shared_ptr<const TableInfo> base_;
     std::vector<std::string> names_;
     std::vector<int> baseCol_;
-    std::unordered_map<std::string, int> byUpper_;
+    NameIndex byName_;
 
     bool bof_ = true, eof_ = true, noMatch_ = false;
     EditMode mode_ = EditMode::None;
     std::vector<Value> buffer_;
     std::vector<char> touched_;
+    std::vector<Value> row_;    // an added row as stored: one value per column of the table
 };
 
 std::unique_ptr<Cursor> openTableCursor(std::shared_ptr<Connection> c, std::string_view table, RecordsetType type);

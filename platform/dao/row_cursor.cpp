@@ -8,6 +8,7 @@
 #include "platform/dao/sql_text.h"
 #include "platform/text/names.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace q47::dao::detail {
@@ -83,6 +84,7 @@ public:
             } catch (const DaoError&) {
                 setBase(nullptr, std::vector<int>(names().size(), -1));
                 rows_.clear();
+                values_.clear();
             }
         }
         load(con, sql, params, false);
@@ -92,7 +94,7 @@ public:
     {
         return pos_ >= 0 && pos_ < static_cast<long long>(rows_.size()) && !rows_[static_cast<std::size_t>(pos_)].deleted;
     }
-    const std::vector<Value>& current() const override { return rows_[static_cast<std::size_t>(pos_)].values; }
+    std::span<const Value> current() const override { return values(static_cast<std::size_t>(pos_)); }
     long long currentRowid() const override { return rows_[static_cast<std::size_t>(pos_)].rowid; }
 
     void moveFirst() override
@@ -177,7 +179,7 @@ public:
         case FindDir::Previous: p = pos_; step = -1; break;
         }
         for (p = nextLive(p, step); p >= 0 && p < size(); p = nextLive(p, step)) {
-            const auto& row = rows_[static_cast<std::size_t>(p)].values;
+            const auto row = values(static_cast<std::size_t>(p));
             bool ok = true;
             for (const auto& [f, v] : crit)
                 if (!criteriaEquals(row[static_cast<std::size_t>(f)], v)) {
@@ -209,7 +211,7 @@ protected:
             throw DaoError(DaoErrorCode::NoCurrentRecord, "El registro activo fue eliminado.");
         }
         int k = 0;
-        auto& row = rows_[static_cast<std::size_t>(pos_)].values;
+        const auto row = values(static_cast<std::size_t>(pos_));
         for (std::size_t i = 0; i < names().size(); ++i)
             if (baseColumn(i) >= 0)
                 row[i] = st.column(k++);
@@ -218,28 +220,35 @@ protected:
     void afterInsert(long long rowid, const std::vector<Value>& row) override
     {
         const bool atEnd = pos_ >= size();
-        std::vector<Value> v(names().size());
         for (std::size_t i = 0; i < names().size(); ++i)
-            if (baseColumn(i) >= 0)
-                v[i] = row[static_cast<std::size_t>(baseColumn(i))];
-        rows_.push_back(Row{rowid, std::move(v), false});
+            values_.push_back(baseColumn(i) >= 0 ? row[static_cast<std::size_t>(baseColumn(i))] : Value());
+        rows_.push_back(Row{rowid, false});
         if (atEnd)
             pos_ = size();
     }
 
-    void afterUpdate(const std::vector<Value>& values) override { rows_[static_cast<std::size_t>(pos_)].values = values; }
+    void afterUpdate(const std::vector<Value>& v) override { std::copy(v.begin(), v.end(), values(static_cast<std::size_t>(pos_)).begin()); }
     void afterDelete() override { rows_[static_cast<std::size_t>(pos_)].deleted = true; }
 
 private:
     struct Row {
         long long rowid;
-        std::vector<Value> values;
         bool deleted;
     };
     std::vector<Row> rows_;
+    std::vector<Value> values_;     // every row's values, one row after the other
     long long pos_ = -1;
 
     long long size() const { return static_cast<long long>(rows_.size()); }
+
+    std::span<Value> values(std::size_t row)
+    {
+        return {values_.data() + row * names().size(), names().size()};
+    }
+    std::span<const Value> values(std::size_t row) const
+    {
+        return {values_.data() + row * names().size(), names().size()};
+    }
 
     long long nextLive(long long from, int step) const
     {
@@ -263,11 +272,9 @@ private:
         const int off = withRowid ? 1 : 0;
         const int n = fieldCount();
         while (st.step()) {
-            Row r{withRowid ? st.column(0).asInt() : 0, {}, false};
-            r.values.reserve(static_cast<std::size_t>(n));
+            rows_.push_back(Row{withRowid ? sqlite3_column_int64(st.get(), 0) : 0, false});
             for (int i = 0; i < n; ++i)
-                r.values.push_back(st.column(i + off));
-            rows_.push_back(std::move(r));
+                values_.push_back(st.column(i + off));
         }
         if (rows_.empty()) {
             pos_ = -1;
