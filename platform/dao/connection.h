@@ -47,9 +47,9 @@ public:
     void noteWrite(long long rows);        // counts written rows; commits a batch when it is due
     void writeFailed();                    // keeps what a batch wrote before the failure
 
-    // Returns a file left in write-ahead-log mode (by an older version, an outside tool or a stop in
-    // the middle) to the rollback journal, with its log taken into the main file. Throws when that
-    // fails; the main file is then left as it was (see reserveForLog).
+    // Returns a file left in write-ahead-log mode (by an older version of the program or an outside
+    // tool) to the rollback journal, with its log taken into the main file. Throws when that fails;
+    // the main file and the log are then left as they were (see reserveForLog).
     void takeInLeftoverLog();
 
     // Closes the handle in any case; throws when a pending batch could not be committed.

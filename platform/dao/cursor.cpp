@@ -70,7 +70,8 @@ void Cursor::addNew()
 {
     requireUpdatable();
     mode_ = EditMode::Add;
-    buffer_.assign(names_.size(), Value());
+    // A field not assigned since addNew() reads as null whatever its place in the buffer still holds.
+    buffer_.resize(names_.size());
     touched_.assign(names_.size(), 0);
 }
 
@@ -87,13 +88,15 @@ void Cursor::edit()
 
 Value Cursor::get(int i) const
 {
+    if (mode_ == EditMode::Add && !touched_[static_cast<std::size_t>(i)])
+        return Value();
     if (mode_ != EditMode::None)
         return buffer_[static_cast<std::size_t>(i)];
     requireCurrent();
     return current()[static_cast<std::size_t>(i)];
 }
 
-void Cursor::set(int i, Value v)
+void Cursor::set(int i, Value&& v)
 {
     c();
     if (mode_ == EditMode::None)
@@ -112,13 +115,15 @@ void Cursor::update()
         throw DaoError(DaoErrorCode::UpdateWithoutEdit, "Update sin AddNew o Edit.");
     try {
         if (mode_ == EditMode::Add) {
-            // One value per column of the table; fields never assigned stay null.
-            row_.assign(base_->columns.size(), Value());
+            // One value per column of the table, from the last field assigned to it; the others stay null.
+            source_.assign(base_->columns.size(), -1);
             for (std::size_t i = 0; i < names_.size(); ++i)
-                if (touched_[i]) {
-                    const auto col = static_cast<std::size_t>(baseCol_[i]);
-                    row_[col] = coerce(base_->columns[col], buffer_[i], true);
-                }
+                if (touched_[i])
+                    source_[static_cast<std::size_t>(baseCol_[i])] = static_cast<int>(i);
+            row_.clear();
+            for (std::size_t col = 0; col < source_.size(); ++col)
+                row_.push_back(source_[col] < 0 ? Value()
+                                                : coerce(base_->columns[col], buffer_[static_cast<std::size_t>(source_[col])], true));
             Stmt st(cn, base_->insertSql);
             for (std::size_t k = 0; k < row_.size(); ++k)
                 st.bind(static_cast<int>(k) + 1, row_[k], false);

@@ -56,7 +56,7 @@ public:
     void cancelUpdate() { mode_ = EditMode::None; }
     void deleteCurrent();
     Value get(int i) const;
-    void set(int i, Value v);
+    void set(int i, Value&& v);
 
 protected:
     Cursor(std::shared_ptr<Connection> c, RecordsetType t) : conn_(std::move(c)), type_(t) {}
@@ -94,6 +94,7 @@ private:
     EditMode mode_ = EditMode::None;
     std::vector<Value> buffer_;
     std::vector<char> touched_;
+    std::vector<int> source_;   // an added row: per column of the table, the field assigned to it or -1
     std::vector<Value> row_;    // an added row as stored: one value per column of the table
 };
 

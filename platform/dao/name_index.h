@@ -1,8 +1,8 @@
 #pragma once
 // Internal to the database layer: positions by name with the letters A-Z folded. Callers name fields on
 // every row they read or write, nearly always with the same texts from the same places; so a name is
-// resolved once through the table of names, and again at the same address only checked against the
-// field it found.
+// resolved once through the table of names, and asked again from the same address with the same text
+// it is answered at once.
 
 #include "platform/text/names.h"
 
@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 namespace q47::dao::detail {
 
@@ -21,29 +20,22 @@ public:
     void clear()
     {
         byName_.clear();
-        names_.clear();
         recent_ = {};
     }
     // Keeps the first position given for a name.
-    void add(std::string name, int position)
-    {
-        if (byName_.emplace(name, position).second) {
-            if (names_.size() <= static_cast<std::size_t>(position))
-                names_.resize(static_cast<std::size_t>(position) + 1);
-            names_[static_cast<std::size_t>(position)] = std::move(name);
-        }
-    }
+    void add(std::string name, int position) { byName_.emplace(std::move(name), position); }
     // -1 when none. Not for several threads at once (it remembers what it found).
     int find(std::string_view name) const
     {
         Recent& r = recent_[slot(name.data())];
-        if (r.text && r.text == name.data() && r.size == name.size() &&
-            text::sameAsciiName(names_[static_cast<std::size_t>(r.position)], name))
+        if (r.at == name.data() && r.asked == name)
             return r.position;
         const auto it = byName_.find(name);
         if (it == byName_.end())
             return -1;
-        r = {name.data(), name.size(), it->second};
+        r.at = name.data();
+        r.asked = name;
+        r.position = it->second;
         return it->second;
     }
 
@@ -64,20 +56,18 @@ private:
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const { return text::sameAsciiName(a, b); }
     };
-    // A name found lately, by the address of the text it was asked with.
+    // A name found lately: the address and the text it was asked with.
     struct Recent {
-        const char* text = nullptr;
-        std::size_t size = 0;
-        int position = 0;
+        const char* at = nullptr;
+        std::string asked;
+        int position = -1;
     };
-    static constexpr std::size_t kRecent = 32;
-    static std::size_t slot(const char* p)
-    {
-        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) * 0x9E3779B97F4A7C15ull) >> 59);
-    }
+    // By address modulo a prime: the texts of one place in the code lie side by side, and a prime
+    // keeps such a run of addresses in slots of their own.
+    static constexpr std::size_t kRecent = 31;
+    static std::size_t slot(const char* p) { return reinterpret_cast<std::uintptr_t>(p) % kRecent; }
 
     std::unordered_map<std::string, int, Hash, Equal> byName_;
-    std::vector<std::string> names_;      // by position
     mutable std::array<Recent, kRecent> recent_{};
 };
 

@@ -4,7 +4,13 @@
 
 namespace q47::dao {
 
-FieldRef& FieldRef::operator=(Value v)
+FieldRef& FieldRef::operator=(const Value& v)
+{
+    rs_.set(index_, v);
+    return *this;
+}
+
+FieldRef& FieldRef::operator=(Value&& v)
 {
     rs_.set(index_, std::move(v));
     return *this;
@@ -97,9 +103,11 @@ Value Recordset::get(int index) const
     return cur().get(index);
 }
 
-void Recordset::set(std::string_view name, Value v) { cur().set(requireField(name), std::move(v)); }
+void Recordset::set(std::string_view name, const Value& v) { cur().set(requireField(name), Value(v)); }
+void Recordset::set(std::string_view name, Value&& v) { cur().set(requireField(name), std::move(v)); }
+void Recordset::set(int index, const Value& v) { set(index, Value(v)); }
 
-void Recordset::set(int index, Value v)
+void Recordset::set(int index, Value&& v)
 {
     checkIndex(cur(), index);
     cur().set(index, std::move(v));

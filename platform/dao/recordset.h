@@ -32,7 +32,8 @@ class Recordset;
 class FieldRef {
 public:
     FieldRef(Recordset& rs, int index) : rs_(rs), index_(index) {}
-    FieldRef& operator=(Value v);
+    FieldRef& operator=(const Value& v);
+    FieldRef& operator=(Value&& v);
     FieldRef& operator=(const FieldRef& other); // copies the other field's value
     operator Value() const;
     Value value() const;
@@ -100,8 +101,10 @@ public:
     int fieldIndex(std::string_view name) const; // -1 when there is none
     Value get(std::string_view name) const;
     Value get(int index) const;
-    void set(std::string_view name, Value v);
-    void set(int index, Value v);
+    void set(std::string_view name, const Value& v);
+    void set(std::string_view name, Value&& v);
+    void set(int index, const Value& v);
+    void set(int index, Value&& v);
     FieldRef operator[](std::string_view name);
     Value operator[](std::string_view name) const { return get(name); }
 
