@@ -17,7 +17,7 @@
 //   for (; !q.eof(); q.moveNext()) total += q["REGHOR"].asInt();
 //   q.findFirst({{"REGLEG", legajo}}); while (!q.noMatch()) { ...; q.findNext({{"REGLEG", legajo}}); }
 //   db.execute("DELETE FROM AUREG WHERE XFEC>=? AND XFEC<=?", {d1, d2});
-//   { Batch batch(db); ... many AddNew/Update ...; batch.end(); }  // commits about once a second
+//   { Batch batch(db); ... many AddNew/Update ...; batch.end(); }  // commits every two seconds
 //   { Transaction tx(db); ...; tx.commit(); }                     // all or nothing
 //   db.close();
 //   compactDatabase(AppPath + "VORDAT.MDB", AppPath + "PROCESO.TMP");  // target must not exist

@@ -14,8 +14,11 @@ namespace q47::dao {
 
 namespace detail { class Connection; }
 
-// How often a batch commits when no number of rows is given: after this much writing time.
-inline constexpr std::chrono::milliseconds kBatchCommitInterval{1000};
+// How often a batch commits when no number of rows is given: after this much writing time. Each
+// commit of the rollback journal flushes the journal and the file, and the next transaction journals
+// again the pages it touches (an index is touched all over by appends), so commits are kept seconds
+// apart; a stop loses at most the writing since the last one.
+inline constexpr std::chrono::milliseconds kBatchCommitInterval{2000};
 
 // A handle on one open database file. Copies share the same connection; it is closed by close() or when
 // the last handle and the last recordset on it are gone. A default-constructed handle is not open.

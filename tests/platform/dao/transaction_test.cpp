@@ -1,5 +1,7 @@
 #include "tests/platform/dao/dao_fixture.h"
 
+#include <thread>
+
 using namespace q47::dao;
 using namespace q47::dao::testing;
 
@@ -80,6 +82,24 @@ TEST(Transactions, BatchCommitsEveryNRowsAndKeepsRowsBeforeAFailure)
     EXPECT_EQ(mode.get(0).asText(), "delete");
     std::filesystem::copy_file(path, dir.file("copy.mdb"));
     EXPECT_EQ(Database::open(dir.file("copy.mdb")).openRecordset("REG").recordCount(), 26);
+}
+
+TEST(Transactions, ABatchWithoutARowCountCommitsByTime)
+{
+    TempDir dir;
+    const std::string path = dir.file("a.mdb");
+    Database db = makePunchDb(path);
+    Batch batch(db);
+    addPunch(db, 1, 20240101, 1, "A");
+    addPunch(db, 2, 20240101, 2, "B");
+    EXPECT_EQ(countFromOutside(path), 0);
+    std::this_thread::sleep_for(kBatchCommitInterval + std::chrono::milliseconds(100));
+    addPunch(db, 3, 20240101, 3, "C"); // the first write after the interval commits
+    EXPECT_EQ(countFromOutside(path), 3);
+    addPunch(db, 4, 20240101, 4, "D");
+    EXPECT_EQ(countFromOutside(path), 3);
+    batch.end();
+    EXPECT_EQ(countFromOutside(path), 4);
 }
 
 TEST(Transactions, BatchGuardCommitsWhenAnExceptionPasses)
