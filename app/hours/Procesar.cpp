@@ -145,7 +145,7 @@ std::unordered_map<std::string, Fichadas> LeerFichadas(dao::Database& db, std::i
     std::unordered_map<std::string, Fichadas> porLegajo;
     dao::Recordset reg = db.openRecordset(
         "SELECT REGLEG, REGFEC, REGHOR FROM REG WHERE REGFEC>=? AND REGFEC<=? AND REGLEG<>'XX'",
-        dao::RecordsetType::Snapshot, {d1, d2});
+        dao::RecordsetType::ForwardOnly, {d1, d2});
     for (; !reg.eof(); reg.moveNext())
         porLegajo[Clave(reg.get(0).asText())].emplace_back(Numero(reg, 1), Numero(reg, 2));
     reg.close();

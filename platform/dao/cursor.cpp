@@ -2,6 +2,9 @@
 
 #include "platform/dao/conversion.h"
 #include "platform/dao/sql_text.h"
+#include "platform/text/names.h"
+
+#include <cctype>
 
 namespace q47::dao::detail {
 
@@ -182,6 +185,52 @@ void Cursor::deleteCurrent()
         throw;
     }
     afterDelete();
+}
+
+QueryShape shapeOf(Connection& con, std::string sql)
+{
+    QueryShape q;
+    {
+        Stmt probe(con, sql);
+        const int n = probe.columnCount();
+        if (n == 0)
+            throw DaoError(DaoErrorCode::InvalidOperation, "La instrucción no devuelve registros.");
+        bool oneTable = true;
+        for (int i = 0; i < n; ++i) {
+            q.names.push_back(sqlite3_column_name(probe.get(), i));
+            const char* t = sqlite3_column_table_name(probe.get(), i);
+            const char* o = sqlite3_column_origin_name(probe.get(), i);
+            q.origins.push_back(o ? o : "");
+            if (!t || !o) {
+                oneTable = false;
+            } else if (q.table.empty()) {
+                q.table = t;
+            } else if (!text::sameAsciiName(q.table, t)) {
+                oneTable = false;
+            }
+        }
+        if (!oneTable)
+            q.table.clear();
+    }
+    const std::string u = text::asciiUpper(codeOnly(sql));
+    q.plainRows = !q.table.empty() && !hasWord(u, "GROUP") && !hasWord(u, "DISTINCT") && !hasWord(u, "UNION") &&
+                  !hasWord(u, "JOIN");
+    if (q.plainRows && !hasWord(u, "ORDER") && !hasWord(u, "LIMIT")) {
+        // Rows of one table that ask for no order come in stored order, as a table walked without an
+        // index does; the planner would otherwise follow whatever index it reads.
+        std::string ordered = sql;
+        while (!ordered.empty() && (std::isspace(static_cast<unsigned char>(ordered.back())) || ordered.back() == ';'))
+            ordered.pop_back();
+        ordered += "\nORDER BY rowid"; // on its own line: a trailing comment ends before it
+        try {
+            Stmt check(con, ordered);
+            sql = ordered;
+        } catch (const DaoError&) {
+            // Not a plain one-table SELECT after all: run it as written.
+        }
+    }
+    q.sql = std::move(sql);
+    return q;
 }
 
 } // namespace q47::dao::detail

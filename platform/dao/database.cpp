@@ -59,11 +59,12 @@ Recordset Database::openRecordset(std::string_view source, RecordsetType type, c
             return Recordset(detail::openTableCursor(c_, source, type));
         return Recordset(detail::openRowCursor(c_, std::string(source), params, type));
     case RecordsetType::Snapshot:
-        if (!sql) {
-            auto info = c_->table(source);
-            return Recordset(detail::openRowCursor(c_, "SELECT * FROM " + detail::quoteIdent(info->name) + " ORDER BY rowid", {}, type));
-        }
-        return Recordset(detail::openRowCursor(c_, std::string(source), params, type));
+    case RecordsetType::ForwardOnly: {
+        const std::string query = sql ? std::string(source) : "SELECT * FROM " + detail::quoteIdent(c_->table(source)->name) + " ORDER BY rowid";
+        if (type == RecordsetType::ForwardOnly)
+            return Recordset(detail::openForwardCursor(c_, query, params));
+        return Recordset(detail::openRowCursor(c_, query, params, type));
+    }
     }
     throw DaoError(DaoErrorCode::InvalidOperation, "Tipo de conjunto de registros no válido.");
 }

@@ -18,6 +18,7 @@ enum class RecordsetType {
     Table = 1,    // the table itself, live, in stored order or in the order of its current index
     Dynaset = 2,  // updatable query result over one table
     Snapshot = 4, // read-only copy of a query result
+    ForwardOnly = 8, // read-only rows of a query read one at a time as it moves on: only moveNext()
 };
 
 enum class EditMode { None = 0, Edit = 1, Add = 2 };

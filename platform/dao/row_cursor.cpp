@@ -21,60 +21,22 @@ public:
         : Cursor(std::move(cn), type)
     {
         Connection& con = c();
+        const QueryShape q = shapeOf(con, std::move(sql));
+        setNames(q.names);
+        setBase(nullptr, std::vector<int>(names().size(), -1));
         std::string rowidSql;
-        {
-            Stmt probe(con, sql);
-            const int n = probe.columnCount();
-            if (n == 0)
-                throw DaoError(DaoErrorCode::InvalidOperation, "La instrucción no devuelve registros.");
-            std::vector<std::string> nm;
-            std::vector<std::string> origin;
-            std::string table;
-            bool oneTable = true;
-            for (int i = 0; i < n; ++i) {
-                nm.push_back(sqlite3_column_name(probe.get(), i));
-                const char* t = sqlite3_column_table_name(probe.get(), i);
-                const char* o = sqlite3_column_origin_name(probe.get(), i);
-                origin.push_back(o ? o : "");
-                if (!t || !o) {
-                    oneTable = false;
-                } else if (table.empty()) {
-                    table = t;
-                } else if (!text::sameAsciiName(table, t)) {
-                    oneTable = false;
-                }
-            }
-            setNames(std::move(nm));
-            setBase(nullptr, std::vector<int>(names().size(), -1));
-            const std::string u = text::asciiUpper(codeOnly(sql));
-            const bool plainRows = oneTable && !table.empty() && !hasWord(u, "GROUP") && !hasWord(u, "DISTINCT") &&
-                                   !hasWord(u, "UNION") && !hasWord(u, "JOIN");
-            if (plainRows && !hasWord(u, "ORDER") && !hasWord(u, "LIMIT")) {
-                // Rows of one table that ask for no order come in stored order, as a table walked
-                // without an index does; the planner would otherwise follow whatever index it reads.
-                std::string ordered = sql;
-                while (!ordered.empty() && (std::isspace(static_cast<unsigned char>(ordered.back())) || ordered.back() == ';'))
-                    ordered.pop_back();
-                ordered += "\nORDER BY rowid";   // on its own line: a trailing comment ends before it
-                try {
-                    Stmt check(con, ordered);
-                    sql = ordered;
-                } catch (const DaoError&) {
-                    // Not a plain one-table SELECT after all: run it as written.
-                }
-            }
-            if (type == RecordsetType::Dynaset && plainRows) {
-                std::size_t p = 0;
-                while (p < sql.size() && std::isspace(static_cast<unsigned char>(sql[p])))
-                    ++p;
-                if (u.compare(p, 6, "SELECT") == 0) {
-                    auto t = con.table(table);
-                    rowidSql = sql.substr(0, p + 6) + " rowid AS q47_rowid_," + sql.substr(p + 6);
-                    std::vector<int> cols;
-                    for (std::size_t i = 0; i < names().size(); ++i)
-                        cols.push_back(t->column(origin[i]));
-                    setBase(t, std::move(cols));
-                }
+        if (type == RecordsetType::Dynaset && q.plainRows) {
+            const std::string u = text::asciiUpper(codeOnly(q.sql));
+            std::size_t p = 0;
+            while (p < q.sql.size() && std::isspace(static_cast<unsigned char>(q.sql[p])))
+                ++p;
+            if (u.compare(p, 6, "SELECT") == 0) {
+                auto t = con.table(q.table);
+                rowidSql = q.sql.substr(0, p + 6) + " rowid AS q47_rowid_," + q.sql.substr(p + 6);
+                std::vector<int> cols;
+                for (std::size_t i = 0; i < names().size(); ++i)
+                    cols.push_back(t->column(q.origins[i]));
+                setBase(t, std::move(cols));
             }
         }
         if (base()) {
@@ -87,7 +49,7 @@ public:
                 values_.clear();
             }
         }
-        load(con, sql, params, false);
+        load(con, q.sql, params, false);
     }
 
     bool hasCurrent() const override
