@@ -90,16 +90,17 @@ TEST(Transactions, ABatchWithoutARowCountCommitsByTime)
     const std::string path = dir.file("a.mdb");
     Database db = makePunchDb(path);
     Batch batch(db);
-    addPunch(db, 1, 20240101, 1, "A");
-    addPunch(db, 2, 20240101, 2, "B");
-    EXPECT_EQ(countFromOutside(path), 0);
-    std::this_thread::sleep_for(kBatchCommitInterval + std::chrono::milliseconds(100));
-    addPunch(db, 3, 20240101, 3, "C"); // the first write after the interval commits
-    EXPECT_EQ(countFromOutside(path), 3);
-    addPunch(db, 4, 20240101, 4, "D");
-    EXPECT_EQ(countFromOutside(path), 3);
+    // Rows seen from outside after each write; the first write after the interval commits.
+    std::vector<long long> seen;
+    for (int i = 1; i <= 4; ++i) {
+        if (i == 3)
+            std::this_thread::sleep_for(kBatchCommitInterval + std::chrono::milliseconds(100));
+        addPunch(db, i, 20240101, i, "A");
+        seen.push_back(countFromOutside(path));
+    }
     batch.end();
-    EXPECT_EQ(countFromOutside(path), 4);
+    seen.push_back(countFromOutside(path));
+    EXPECT_EQ(seen, (std::vector<long long>{0, 0, 3, 3, 4}));
 }
 
 TEST(Transactions, BatchGuardCommitsWhenAnExceptionPasses)
