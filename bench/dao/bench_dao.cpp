@@ -1,6 +1,8 @@
 // Appending 100,000 REG rows through the recordset layer in batched mode against raw prepared inserts
 // in one transaction, and 10,000 seeks on REG index PPAL. Prints rates and their ratio, measured in the
 // same run on files of the same layout and durability settings.
+//
+//   bench_dao [FOLDER [RUNS]]      (best of RUNS alternating runs, default 3; BATCH=N commits every N rows)
 #include "app/core/DbSchema.h"
 #include "platform/dao/dao.h"
 
@@ -19,6 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kRows = 100000;
 constexpr int kSeeks = 10000;
+constexpr double kGoal = 0.8; // layer rate / raw rate
 
 double seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -33,13 +36,14 @@ Punch punch(int i)
             "L" + std::to_string(i % 500)};
 }
 
-double layerAppend(const std::string& path)
+// The two appends are never inlined, so that a profiler counts each on its own.
+[[gnu::noinline]] double layerAppend(const std::string& path)
 {
     q47db::CreateDatabaseFile(path, q47db::MainDbTables());
     auto db = q47::dao::Database::open(path);
     const auto t0 = Clock::now();
     {
-        q47::dao::Batch batch(db, std::getenv("BATCH") ? std::atoi(std::getenv("BATCH")) : q47::dao::kDefaultBatchRows);
+        q47::dao::Batch batch(db, std::getenv("BATCH") ? std::atoi(std::getenv("BATCH")) : 0);
         auto rs = db.openRecordset("REG");
         for (int i = 0; i < kRows; ++i) {
             const Punch p = punch(i);
@@ -54,13 +58,14 @@ double layerAppend(const std::string& path)
             rs["REGMNL"] = 2;
             rs.update();
         }
-        db.endBatch();
+        rs.close();
+        batch.end();
     }
     db.close();
     return seconds(t0);
 }
 
-double rawAppend(const std::string& path)
+[[gnu::noinline]] double rawAppend(const std::string& path)
 {
     q47db::CreateDatabaseFile(path, q47db::MainDbTables());
     sqlite3* db = nullptr;
@@ -137,9 +142,10 @@ int main(int argc, char** argv)
     const std::string dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string() + "/q47bench";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    // Best of three alternating runs: other work on the machine only ever makes a run slower.
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    // Best of alternating runs: other work on the machine only ever makes a run slower.
     double raw = 1e9, layer = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < runs; ++run) {
         std::filesystem::remove(dir + "/raw.mdb");
         std::filesystem::remove(dir + "/layer.mdb");
         raw = std::min(raw, rawAppend(dir + "/raw.mdb"));
@@ -147,15 +153,19 @@ int main(int argc, char** argv)
     }
     int found = 0;
     const double seek = seeks(dir + "/layer.mdb", found);
-    std::printf("append %d REG rows, raw prepared inserts, one transaction: %.3f s (%.0f rows/s, best of 3)\n", kRows, raw, kRows / raw);
-    std::printf("append %d REG rows, recordset layer, batched (%d rows/commit): %.3f s (%.0f rows/s, best of 3)\n", kRows,
-                q47::dao::kDefaultBatchRows, layer, kRows / layer);
-    std::printf("layer rate / raw rate: %.2f (goal >= 0.50)\n", raw / layer);
+    const char* batch = std::getenv("BATCH");
+    const std::string cadence = batch ? std::string(batch) + " rows/commit"
+                                      : "a commit every " + std::to_string(q47::dao::kBatchCommitInterval.count()) + " ms";
+    std::printf("append %d REG rows, raw prepared inserts, one transaction: %.3f s (%.0f rows/s, best of %d)\n", kRows, raw,
+                kRows / raw, runs);
+    std::printf("append %d REG rows, recordset layer, batched (%s): %.3f s (%.0f rows/s, best of %d)\n", kRows,
+                cadence.c_str(), layer, kRows / layer, runs);
+    std::printf("layer rate / raw rate: %.2f (goal >= %.2f)\n", raw / layer, kGoal);
     std::printf("%d seeks on REG index PPAL: %.3f s (%.1f us/seek, %d found)\n", kSeeks, seek, seek * 1e6 / kSeeks, found);
     double fwd = 0, back = 0;
     walks(dir + "/layer.mdb", fwd, back);
     std::printf("1000 MoveNext on REG index PPAL: %.3f s (%.1f us/move); 1000 MovePrevious: %.3f s (%.1f us/move)\n", fwd,
                 fwd * 1e3, back, back * 1e3);
     std::filesystem::remove_all(dir);
-    return raw / layer >= 0.5 ? 0 : 1;
+    return raw / layer >= kGoal ? 0 : 1;
 }

@@ -2,7 +2,10 @@
 // a 31-day period. Measures the engine (without the compaction), the floor of the same work on raw
 // SQLite, the compaction on its own, and how the engine scales from 1,000 to 4,000 employees.
 //
-//   bench_proc [REPETICIONES]      (best time of each measurement over the repetitions, default 3)
+//   bench_proc [REPETICIONES [EMPLEADOS]]
+//
+// Best time of each measurement over the repetitions (default 3). With EMPLEADOS only that size is
+// measured, engine and floor, without the scale step (for a profiler).
 #include "app/core/AppError.h"
 #include "app/hours/CompactarBase.h"
 #include "app/hours/proceso/Procesar.h"
@@ -87,11 +90,23 @@ Medida Medir(const fs::path& base, int empleados, int repeticiones, bool conPiso
 
 } // namespace
 
+constexpr double kMetaPiso = 1.2;     // motor / piso
+constexpr double kMetaEscala = 4.5;   // 4000 / 1000 empleados
+
 int main(int argc, char** argv)
 {
     const int repeticiones = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const fs::path base = fs::temp_directory_path() / ("bench_proc_" + std::to_string(::getpid()));
     fs::create_directories(base);
+
+    if (argc > 2) {
+        const int empleados = std::max(1, std::atoi(argv[2]));
+        const Medida m = Medir(base, empleados, repeticiones, true);
+        fs::remove_all(base);
+        std::printf("empleados %d: motor %.3f s, piso %.3f s, motor / piso %.2f (meta <= %.1f)\n", empleados, m.motor,
+                    m.piso, m.motor / m.piso, kMetaPiso);
+        return 0;
+    }
 
     const Medida m2000 = Medir(base, 2000, repeticiones, true);
     const Medida m1000 = Medir(base, 1000, repeticiones, true);
@@ -104,9 +119,11 @@ int main(int argc, char** argv)
     std::printf("  motor sin compactar   %8.3f s\n", m2000.motor);
     std::printf("  piso SQLite crudo     %8.3f s\n", m2000.piso);
     std::printf("  compactacion          %8.3f s\n", m2000.compactar);
-    std::printf("  motor / piso          %8.2f   (meta <= 2.0)  %s\n", ratioPiso, ratioPiso <= 2.0 ? "cumple" : "NO CUMPLE");
+    std::printf("  motor / piso          %8.2f   (meta <= %.1f)  %s\n", ratioPiso, kMetaPiso,
+                ratioPiso <= kMetaPiso ? "cumple" : "NO CUMPLE");
     std::printf("motor con 1000 empleados %8.3f s, con 4000 %8.3f s\n", m1000.motor, m4000.motor);
-    std::printf("  4000 / 1000           %8.2f   (meta <= 4.5)  %s\n", ratioEscala, ratioEscala <= 4.5 ? "cumple" : "NO CUMPLE");
+    std::printf("  4000 / 1000           %8.2f   (meta <= %.1f)  %s\n", ratioEscala, kMetaEscala,
+                ratioEscala <= kMetaEscala ? "cumple" : "NO CUMPLE");
     std::printf("piso con 1000 empleados  %8.3f s, con 4000 %8.3f s (4000 / 1000 %.2f)\n", m1000.piso, m4000.piso,
                 m4000.piso / m1000.piso);
     std::printf("compactacion con 1000    %8.3f s, con 4000 %8.3f s\n", m1000.compactar, m4000.compactar);

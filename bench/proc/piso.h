@@ -10,8 +10,9 @@
 
 namespace bench {
 
-// Returns the number of rows inserted (committed: run it on a copy of the folder).
-inline long PisoCrudo(const std::string& archivo, int empleados, int dias)
+// Returns the number of rows inserted (committed: run it on a copy of the folder). Never inlined, so
+// that a profiler counts it on its own.
+[[gnu::noinline]] inline long PisoCrudo(const std::string& archivo, int empleados, int dias)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open(archivo.c_str(), &db) != SQLITE_OK)

@@ -1,7 +1,10 @@
 #include "platform/dao/connection.h"
 
+#include "platform/dao/database.h"
 #include "platform/dao/sqlite_errors.h"
 #include "platform/text/names.h"
+
+#include <exception>
 
 namespace q47::dao::detail {
 
@@ -9,7 +12,8 @@ Connection::~Connection()
 {
     try {
         close();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        reportOnStderr(e);
     }
 }
 
@@ -88,8 +92,8 @@ void Connection::commit()
         mode_ = TxMode::Auto;
         throw DaoError(DaoErrorCode::General, "La transacción se canceló por un error anterior; no se guardó ningún cambio.");
     }
-    execSimple("COMMIT");
     mode_ = TxMode::Auto;
+    commitOrRollBack();
 }
 
 void Connection::rollback()
@@ -105,15 +109,14 @@ void Connection::beginBatch(int rowsPerCommit)
 {
     if (mode_ != TxMode::Auto)
         throw DaoError(DaoErrorCode::NestedTransaction, "Ya hay una transacción o una escritura por lotes en curso.");
-    // During a batch the file keeps a write-ahead log whose commits are not flushed one by one: commits
-    // are cheap, and a crash can lose the last commits but never damage the file. Ending the batch
-    // writes the log back into the main file (flushed) and returns to the rollback journal, so that the
-    // main file alone holds everything again.
-    useWal(true);
+    // A batch is a run of ordinary transactions on the rollback journal, each one flushed when it
+    // commits: a stop in the middle loses only the rows since the last commit, and leaves a journal
+    // that the next open rolls back.
     execSimple("BEGIN IMMEDIATE");
     mode_ = TxMode::Batch;
-    batchSize_ = rowsPerCommit > 0 ? rowsPerCommit : 5000;
+    batchSize_ = rowsPerCommit > 0 ? rowsPerCommit : 0;
     batchPending_ = 0;
+    batchSince_ = std::chrono::steady_clock::now();
 }
 
 void Connection::endBatch()
@@ -122,24 +125,28 @@ void Connection::endBatch()
         return;
     mode_ = TxMode::Auto;
     if (db_ && !sqlite3_get_autocommit(db_))
-        execSimple("COMMIT");
-    useWal(false);
+        commitOrRollBack();
 }
 
-void Connection::useWal(bool on)
+void Connection::commitOrRollBack()
 {
-    if (!db_)
-        return;
-    char* msg = nullptr;
-    if (on) {
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=16384", nullptr, nullptr, &msg);
-    } else {
-        // Fails harmlessly while another connection reads the file; the last one to close writes the
-        // log back, and the next open returns the file to the rollback journal.
-        sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr,
-                     &msg);
+    try {
+        execSimple("COMMIT");
+    } catch (const DaoError&) {
+        // What was not committed is lost (a full disk); none of it may stay pending on the connection.
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
-    sqlite3_free(msg);
+}
+
+void Connection::commitBatch()
+{
+    batchPending_ = 0;
+    batchSince_ = std::chrono::steady_clock::now();
+    if (!sqlite3_get_autocommit(handle()))
+        execSimple("COMMIT");
+    execSimple("BEGIN IMMEDIATE");
 }
 
 void Connection::noteWrite(long long rows)
@@ -147,25 +154,64 @@ void Connection::noteWrite(long long rows)
     if (mode_ != TxMode::Batch)
         return;
     batchPending_ += rows;
-    if (batchPending_ >= batchSize_) {
-        batchPending_ = 0;
-        if (!sqlite3_get_autocommit(handle()))
-            execSimple("COMMIT");
-        execSimple("BEGIN IMMEDIATE");
-    }
+    const bool due = batchSize_ > 0 ? batchPending_ >= batchSize_
+                                    : std::chrono::steady_clock::now() - batchSince_ >= kBatchCommitInterval;
+    if (due)
+        commitBatch();
 }
 
 void Connection::writeFailed()
 {
     if (mode_ != TxMode::Batch || !db_)
         return;
-    batchPending_ = 0;
     try {
-        if (!sqlite3_get_autocommit(db_))
-            execSimple("COMMIT");
-        execSimple("BEGIN IMMEDIATE");
+        commitBatch();
     } catch (const DaoError&) {
-        // The original failure is the one to report.
+        // The original failure is the one to report; the batch's end reports this one again.
+    }
+}
+
+long long Connection::pragmaNumber(const char* sql)
+{
+    Stmt st(*this, sql);
+    return st.step() ? sqlite3_column_int64(st.get(), 0) : 0;
+}
+
+void Connection::reserveForLog()
+{
+    // Copying the log in writes the main file in place and grows it; a disk that fills up half-way would
+    // leave a main file that is whole only together with its log. So the space for every page is taken
+    // first (the engine allocates it when told a size hint in page-sized chunks): a disk too full for
+    // it fails here, before the main file is touched.
+    int chunk = static_cast<int>(pragmaNumber("PRAGMA page_size"));
+    sqlite3_int64 bytes = pragmaNumber("PRAGMA page_count") * chunk;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
+    const int rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_SIZE_HINT, &bytes);
+    int none = 0;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_CHUNK_SIZE, &none);
+    if (rc != SQLITE_OK)
+        throwSqliteError(db_, SQLITE_FULL, path_, "al incorporar '" + path_ + "-wal'");
+}
+
+void Connection::takeInLeftoverLog()
+{
+    try {
+        bool wal = false;
+        {
+            Stmt mode(*this, "PRAGMA journal_mode");
+            wal = mode.step() && mode.column(0).asText() == "wal";
+        }
+        if (!wal)
+            return;
+        reserveForLog();
+        Stmt to(*this, "PRAGMA journal_mode=DELETE");
+        if (!to.step() || to.column(0).asText() != "delete")
+            fail(SQLITE_BUSY, "al incorporar '" + path_ + "-wal'");
+    } catch (const DaoError&) {
+        // The log stays beside the main file for the next open; closing must not copy part of it in.
+        int previous = 0;
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &previous);
+        throw;
     }
 }
 
@@ -173,19 +219,22 @@ void Connection::close()
 {
     if (!db_)
         return;
+    std::exception_ptr failure;
     try {
         if (mode_ == TxMode::Batch)
             endBatch();
         else if (mode_ == TxMode::Transaction)
             rollback();
     } catch (...) {
-        mode_ = TxMode::Auto;
+        failure = std::current_exception();
     }
     mode_ = TxMode::Auto;
     statements_.clear();
     tables_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace q47::dao::detail

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,13 +40,19 @@ public:
     // Transactions and batched writing.
     TxMode mode() const { return mode_; }
     void beginTransaction();
-    void commit();
+    void commit();                         // throws when the commit fails, with nothing left pending
     void rollback();
-    void beginBatch(int rowsPerCommit);
-    void endBatch();
-    void noteWrite(long long rows);        // counts written rows; commits a batch when it is full
+    void beginBatch(int rowsPerCommit);    // 0: commits by time
+    void endBatch();                       // throws when the last commit fails
+    void noteWrite(long long rows);        // counts written rows; commits a batch when it is due
     void writeFailed();                    // keeps what a batch wrote before the failure
 
+    // Returns a file left in write-ahead-log mode (by an older version of the program or an outside
+    // tool) to the rollback journal, with its log taken into the main file. Throws when that fails;
+    // the main file and the log are then left as they were (see reserveForLog).
+    void takeInLeftoverLog();
+
+    // Closes the handle in any case; throws when a pending batch could not be committed.
     void close();
 
 private:
@@ -55,11 +62,15 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const TableInfo>> tables_; // by upper-case name
     int schemaVersion_ = -1;
     TxMode mode_ = TxMode::Auto;
-    int batchSize_ = 0;
+    int batchSize_ = 0;                    // rows per commit; 0: by time
     long long batchPending_ = 0;
+    std::chrono::steady_clock::time_point batchSince_; // last commit of the batch
 
     void checkSchema();
-    void useWal(bool on);
+    long long pragmaNumber(const char* sql);
+    void commitBatch();
+    void commitOrRollBack();
+    void reserveForLog();
 };
 
 // Opens an existing database file with every check of Database::open.

@@ -89,7 +89,9 @@ Value coerce(const ColumnInfo& col, const Value& v, bool forWrite)
     }
     case FieldType::Text: {
         Value t = v.isText() ? v : Value(v.asText());
-        if (forWrite && text::utf8Length(t.asText()) > static_cast<std::size_t>(col.size))
+        const auto& s = std::get<std::string>(t.raw());
+        // A text of no more bytes than the field's characters fits without counting them.
+        if (forWrite && s.size() > static_cast<std::size_t>(col.size) && text::utf8Length(s) > static_cast<std::size_t>(col.size))
             throw DaoError(DaoErrorCode::FieldTooSmall,
                            "El campo '" + col.name + "' es demasiado pequeño para aceptar la cantidad de datos que intentó agregar (" +
                                std::to_string(text::utf8Length(t.asText())) + " caracteres, admite " + std::to_string(col.size) + ").");

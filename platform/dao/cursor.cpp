@@ -4,6 +4,8 @@
 #include "platform/dao/sql_text.h"
 #include "platform/text/names.h"
 
+#include <cctype>
+
 namespace q47::dao::detail {
 
 void Cursor::noCurrent()
@@ -21,9 +23,9 @@ Connection& Cursor::c() const
 void Cursor::setNames(std::vector<std::string> n)
 {
     names_ = std::move(n);
-    byUpper_.clear();
+    byName_.clear();
     for (std::size_t i = 0; i < names_.size(); ++i)
-        byUpper_.emplace(text::asciiUpper(names_[i]), static_cast<int>(i));
+        byName_.add(names_[i], static_cast<int>(i));
 }
 
 void Cursor::setBase(std::shared_ptr<const TableInfo> table, std::vector<int> columnOfField)
@@ -40,8 +42,7 @@ void Cursor::leaveEdit()
 
 int Cursor::field(std::string_view name) const
 {
-    const auto it = byUpper_.find(text::asciiUpper(name));
-    return it == byUpper_.end() ? -1 : it->second;
+    return byName_.find(name);
 }
 
 void Cursor::setIndex(std::string_view)
@@ -72,7 +73,8 @@ void Cursor::addNew()
 {
     requireUpdatable();
     mode_ = EditMode::Add;
-    buffer_.assign(names_.size(), Value());
+    // A field not assigned since addNew() reads as null whatever its place in the buffer still holds.
+    buffer_.resize(names_.size());
     touched_.assign(names_.size(), 0);
 }
 
@@ -81,20 +83,23 @@ void Cursor::edit()
     requireUpdatable();
     requireCurrent();
     reloadCurrent();
-    buffer_ = current();
+    const std::span<const Value> row = current();
+    buffer_.assign(row.begin(), row.end());
     touched_.assign(names_.size(), 0);
     mode_ = EditMode::Edit;
 }
 
 Value Cursor::get(int i) const
 {
+    if (mode_ == EditMode::Add && !touched_[static_cast<std::size_t>(i)])
+        return Value();
     if (mode_ != EditMode::None)
         return buffer_[static_cast<std::size_t>(i)];
     requireCurrent();
     return current()[static_cast<std::size_t>(i)];
 }
 
-void Cursor::set(int i, const Value& v)
+void Cursor::set(int i, Value&& v)
 {
     c();
     if (mode_ == EditMode::None)
@@ -102,7 +107,7 @@ void Cursor::set(int i, const Value& v)
                        "No se puede asignar el campo '" + names_[static_cast<std::size_t>(i)] + "' sin AddNew o Edit.");
     if (baseCol_[static_cast<std::size_t>(i)] < 0)
         throw DaoError(DaoErrorCode::FieldNotUpdatable, "El campo '" + names_[static_cast<std::size_t>(i)] + "' no se puede actualizar.");
-    buffer_[static_cast<std::size_t>(i)] = v;
+    buffer_[static_cast<std::size_t>(i)] = std::move(v);
     touched_[static_cast<std::size_t>(i)] = 1;
 }
 
@@ -113,21 +118,23 @@ void Cursor::update()
         throw DaoError(DaoErrorCode::UpdateWithoutEdit, "Update sin AddNew o Edit.");
     try {
         if (mode_ == EditMode::Add) {
-            // One value per column of the table; fields never assigned stay null.
-            std::vector<Value> row(base_->columns.size());
+            // One value per column of the table, from the last field assigned to it; the others stay null.
+            source_.assign(base_->columns.size(), -1);
             for (std::size_t i = 0; i < names_.size(); ++i)
-                if (touched_[i]) {
-                    const auto col = static_cast<std::size_t>(baseCol_[i]);
-                    row[col] = coerce(base_->columns[col], buffer_[i], true);
-                }
+                if (touched_[i])
+                    source_[static_cast<std::size_t>(baseCol_[i])] = static_cast<int>(i);
+            row_.clear();
+            for (std::size_t col = 0; col < source_.size(); ++col)
+                row_.push_back(source_[col] < 0 ? Value()
+                                                : coerce(base_->columns[col], buffer_[static_cast<std::size_t>(source_[col])], true));
             Stmt st(cn, base_->insertSql);
-            for (std::size_t k = 0; k < row.size(); ++k)
-                st.bind(static_cast<int>(k) + 1, row[k], false);
+            for (std::size_t k = 0; k < row_.size(); ++k)
+                st.bind(static_cast<int>(k) + 1, row_[k], false);
             st.step();
             const long long rowid = sqlite3_last_insert_rowid(cn.handle());
             mode_ = EditMode::None;
             cn.noteWrite(1);
-            afterInsert(rowid, row);
+            afterInsert(rowid, row_);
         } else {
             std::vector<Value> converted = buffer_;
             std::string sql;
@@ -178,6 +185,52 @@ void Cursor::deleteCurrent()
         throw;
     }
     afterDelete();
+}
+
+QueryShape shapeOf(Connection& con, std::string sql)
+{
+    QueryShape q;
+    {
+        Stmt probe(con, sql);
+        const int n = probe.columnCount();
+        if (n == 0)
+            throw DaoError(DaoErrorCode::InvalidOperation, "La instrucción no devuelve registros.");
+        bool oneTable = true;
+        for (int i = 0; i < n; ++i) {
+            q.names.push_back(sqlite3_column_name(probe.get(), i));
+            const char* t = sqlite3_column_table_name(probe.get(), i);
+            const char* o = sqlite3_column_origin_name(probe.get(), i);
+            q.origins.push_back(o ? o : "");
+            if (!t || !o) {
+                oneTable = false;
+            } else if (q.table.empty()) {
+                q.table = t;
+            } else if (!text::sameAsciiName(q.table, t)) {
+                oneTable = false;
+            }
+        }
+        if (!oneTable)
+            q.table.clear();
+    }
+    const std::string u = text::asciiUpper(codeOnly(sql));
+    q.plainRows = !q.table.empty() && !hasWord(u, "GROUP") && !hasWord(u, "DISTINCT") && !hasWord(u, "UNION") &&
+                  !hasWord(u, "JOIN");
+    if (q.plainRows && !hasWord(u, "ORDER") && !hasWord(u, "LIMIT")) {
+        // Rows of one table that ask for no order come in stored order, as a table walked without an
+        // index does; the planner would otherwise follow whatever index it reads.
+        std::string ordered = sql;
+        while (!ordered.empty() && (std::isspace(static_cast<unsigned char>(ordered.back())) || ordered.back() == ';'))
+            ordered.pop_back();
+        ordered += "\nORDER BY rowid"; // on its own line: a trailing comment ends before it
+        try {
+            Stmt check(con, ordered);
+            sql = ordered;
+        } catch (const DaoError&) {
+            // Not a plain one-table SELECT after all: run it as written.
+        }
+    }
+    q.sql = std::move(sql);
+    return q;
 }
 
 } // namespace q47::dao::detail

@@ -2,15 +2,16 @@
 // Internal to the database layer: the two ways a recordset holds its rows.
 // A table cursor (table_cursor.cpp) walks a table live through SQL ordered by index key and rowid; a
 // row cursor (row_cursor.cpp) keeps the rows of a query (snapshot, or dynaset with the rowid of each
-// row for write-back). The base class keeps what both share: field names, the table written to, the
+// row for write-back); a forward cursor (forward_cursor.cpp) reads a query's rows one at a time. The base class keeps what both share: field names, the table written to, the
 // BOF/EOF/NoMatch flags and the edit buffer, and does the writing.
 
 #include "platform/dao/connection.h"
+#include "platform/dao/name_index.h"
 #include "platform/dao/recordset.h"
 
 #include <memory>
+#include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace q47::dao::detail {
@@ -35,7 +36,7 @@ public:
     bool eof() const { return eof_; }
     bool noMatch() const { return noMatch_; }
     virtual bool hasCurrent() const = 0;
-    virtual const std::vector<Value>& current() const = 0;
+    virtual std::span<const Value> current() const = 0;
     virtual long long currentRowid() const = 0;
     virtual void moveFirst() = 0;
     virtual void moveLast() = 0;
@@ -55,7 +56,7 @@ public:
     void cancelUpdate() { mode_ = EditMode::None; }
     void deleteCurrent();
     Value get(int i) const;
-    void set(int i, const Value& v);
+    void set(int i, Value&& v);
 
 protected:
     Cursor(std::shared_ptr<Connection> c, RecordsetType t) : conn_(std::move(c)), type_(t) {}
@@ -87,16 +88,30 @@ private:
     std::shared_ptr<const TableInfo> base_;
     std::vector<std::string> names_;
     std::vector<int> baseCol_;
-    std::unordered_map<std::string, int> byUpper_;
+    NameIndex byName_;
 
     bool bof_ = true, eof_ = true, noMatch_ = false;
     EditMode mode_ = EditMode::None;
     std::vector<Value> buffer_;
     std::vector<char> touched_;
+    std::vector<int> source_;   // an added row: per column of the table, the field assigned to it or -1
+    std::vector<Value> row_;    // an added row as stored: one value per column of the table
 };
+
+// What a query's columns are and where they come from, read from its prepared statement.
+struct QueryShape {
+    std::vector<std::string> names;
+    std::vector<std::string> origins;   // per column, its column in its table ("" when computed)
+    std::string table;                  // the one table every column comes from ("" when none)
+    bool plainRows = false;             // rows of that table: no GROUP BY, DISTINCT, UNION or JOIN
+    std::string sql;                    // the query, in stored order when it asks for no order
+};
+// Throws InvalidOperation when the statement returns no rows.
+QueryShape shapeOf(Connection& con, std::string sql);
 
 std::unique_ptr<Cursor> openTableCursor(std::shared_ptr<Connection> c, std::string_view table, RecordsetType type);
 std::unique_ptr<Cursor> openRowCursor(std::shared_ptr<Connection> c, const std::string& sql,
                                       const std::vector<Value>& params, RecordsetType type);
+std::unique_ptr<Cursor> openForwardCursor(std::shared_ptr<Connection> c, const std::string& sql, const std::vector<Value>& params);
 
 } // namespace q47::dao::detail

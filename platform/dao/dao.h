@@ -1,6 +1,7 @@
 #pragma once
 // Database layer of the program: SQLite files reached the way the program has always reached its
-// tables (table, dynaset and snapshot recordsets, index + seek, find, add/edit/update/delete, moves).
+// tables (table, dynaset, snapshot and forward-only recordsets, index + seek, find,
+// add/edit/update/delete, moves).
 //
 //   using namespace q47::dao;
 //   Database db = Database::open(AppPath + "VORDAT.MDB");     // existing file only
@@ -15,9 +16,11 @@
 //   Recordset q = db.openRecordset("SELECT * FROM REG WHERE REGLEG=? AND REGFEC>=? ORDER BY REGFEC",
 //                                  RecordsetType::Snapshot, {legajo, 20240101});
 //   for (; !q.eof(); q.moveNext()) total += q["REGHOR"].asInt();
+//   Recordset all = db.openRecordset("SELECT REGLEG, REGHOR FROM REG", RecordsetType::ForwardOnly);
+//   for (; !all.eof(); all.moveNext()) ...;                   // one row held at a time
 //   q.findFirst({{"REGLEG", legajo}}); while (!q.noMatch()) { ...; q.findNext({{"REGLEG", legajo}}); }
 //   db.execute("DELETE FROM AUREG WHERE XFEC>=? AND XFEC<=?", {d1, d2});
-//   { Batch batch(db); ... many AddNew/Update ...; db.endBatch(); }  // commits every few thousand rows
+//   { Batch batch(db); ... many AddNew/Update ...; batch.end(); }  // commits every two seconds
 //   { Transaction tx(db); ...; tx.commit(); }                     // all or nothing
 //   db.close();
 //   compactDatabase(AppPath + "VORDAT.MDB", AppPath + "PROCESO.TMP");  // target must not exist

@@ -3,6 +3,7 @@
 #include "platform/dao/connection.h"
 #include "platform/dao/cursor.h"
 #include "platform/dao/sql_text.h"
+#include "platform/dao/sqlite_errors.h"
 
 #include <cstdio>
 
@@ -38,9 +39,9 @@ std::string Database::path() const { return c_ ? c_->path() : std::string(); }
 
 void Database::close()
 {
-    if (c_)
-        c_->close();
-    c_.reset();
+    const auto c = std::move(c_);
+    if (c)
+        c->close();
 }
 
 Recordset Database::openRecordset(std::string_view source, RecordsetType type, const std::vector<Value>& params)
@@ -60,11 +61,12 @@ Recordset Database::openRecordset(std::string_view source, RecordsetType type, c
             return Recordset(detail::openTableCursor(c_, source, type));
         return Recordset(detail::openRowCursor(c_, std::string(source), params, type));
     case RecordsetType::Snapshot:
-        if (!sql) {
-            auto info = c_->table(source);
-            return Recordset(detail::openRowCursor(c_, "SELECT * FROM " + detail::quoteIdent(info->name) + " ORDER BY rowid", {}, type));
-        }
-        return Recordset(detail::openRowCursor(c_, std::string(source), params, type));
+    case RecordsetType::ForwardOnly: {
+        const std::string query = sql ? std::string(source) : "SELECT * FROM " + detail::quoteIdent(c_->table(source)->name) + " ORDER BY rowid";
+        if (type == RecordsetType::ForwardOnly)
+            return Recordset(detail::openForwardCursor(c_, query, params));
+        return Recordset(detail::openRowCursor(c_, query, params, type));
+    }
     }
     throw DaoError(DaoErrorCode::InvalidOperation, "Tipo de conjunto de registros no válido.");
 }
@@ -114,7 +116,8 @@ Transaction::~Transaction()
     if (!done_) {
         try {
             db_.rollback();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            detail::reportOnStderr(e);
         }
     }
 }
@@ -125,6 +128,8 @@ void Transaction::commit()
     done_ = true;
 }
 
+void Batch::end() { db_.endBatch(); }
+
 Batch::~Batch()
 {
     // Reached with the batch still open only when an exception passes (or endBatch was forgotten): the
@@ -134,7 +139,8 @@ Batch::~Batch()
         if (db_.inBatch())
             db_.endBatch();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Error al terminar la escritura por lotes en \"%s\": %s\n", db_.path().c_str(), e.what());
+        std::fprintf(stderr, "Error al terminar la escritura por lotes en \"%s\": ", db_.path().c_str());
+        detail::reportOnStderr(e);
         std::fflush(stderr);
     }
 }

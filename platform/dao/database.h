@@ -4,6 +4,7 @@
 #include "platform/dao/recordset.h"
 #include "platform/dao/value.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,8 +14,11 @@ namespace q47::dao {
 
 namespace detail { class Connection; }
 
-// Rows a batch writes before it commits them.
-inline constexpr int kDefaultBatchRows = 5000;
+// How often a batch commits when no number of rows is given: after this much writing time. Each
+// commit of the rollback journal flushes the journal and the file, and the next transaction journals
+// again the pages it touches (an index is touched all over by appends), so commits are kept seconds
+// apart; a stop loses at most the writing since the last one.
+inline constexpr std::chrono::milliseconds kBatchCommitInterval{2000};
 
 // A handle on one open database file. Copies share the same connection; it is closed by close() or when
 // the last handle and the last recordset on it are gone. A default-constructed handle is not open.
@@ -38,6 +42,7 @@ public:
     std::string path() const;
     // Ends the connection: a pending batch is committed, an unfinished transaction rolled back.
     // Recordsets still open on it fail from then on. Afterwards the file alone holds every change.
+    // The connection is closed even when the batch's last commit fails; that failure is then thrown.
     void close();
 
     // source: a table name or an SQL SELECT. Table recordsets need a table name; a dynaset over an SQL
@@ -59,9 +64,11 @@ public:
     void rollback();
     bool inTransaction() const;
 
-    // Batched writing for bulk work: writes are committed every rowsPerCommit rows, when the batch ends,
-    // when the database is closed, and whenever a write fails, so rows written before a failure stay.
-    void beginBatch(int rowsPerCommit = kDefaultBatchRows);
+    // Batched writing for bulk work: writes are committed every rowsPerCommit rows (by default whenever
+    // kBatchCommitInterval has passed since the last commit), when the batch ends, when the database
+    // is closed, and whenever a write fails, so rows written before a failure stay. endBatch() throws
+    // when its commit fails (a full disk): the rows since the last commit are then not stored.
+    void beginBatch(int rowsPerCommit = 0);
     void endBatch();
     bool inBatch() const;
 
@@ -88,14 +95,14 @@ private:
     bool done_ = false;
 };
 
-// Scoped batch, the safety net of batched writing. The work ends it with db.endBatch(), which commits
-// and throws when the commit fails; a batch still open when the guard goes (an exception passing) is
-// ended there, committing what was written, and a failure of that commit is written to standard error
-// (it cannot be thrown over the exception in flight).
+// Scoped batch: end() ends it and throws when its last commit fails. Left without end() (an exception
+// passing, an early return) it ends when it goes out of scope, keeping what was written; a failure there
+// cannot be thrown and goes to standard error.
 class Batch {
 public:
-    explicit Batch(Database& db, int rowsPerCommit = kDefaultBatchRows) : db_(db) { db_.beginBatch(rowsPerCommit); }
+    explicit Batch(Database& db, int rowsPerCommit = 0) : db_(db) { db_.beginBatch(rowsPerCommit); }
     ~Batch();
+    void end();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 

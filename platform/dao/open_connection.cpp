@@ -61,15 +61,8 @@ std::shared_ptr<Connection> connect(const std::string& path, int flags)
     sqlite3_busy_timeout(db, 5000);
     auto c = std::make_shared<Connection>(db, path);
     try {
-        // The main file alone holds every committed change once the connection is closed.
-        try {
-            c->execSimple("PRAGMA journal_mode=DELETE");
-        } catch (const DaoError& e) {
-            // Another connection of this program is writing a batch; it returns the file to the
-            // rollback journal when it ends.
-            if (e.code() != DaoErrorCode::Locked)
-                throw;
-        }
+        // The main file alone holds every committed change: rollback journal, flushed at every commit.
+        c->takeInLeftoverLog();
         c->execSimple("PRAGMA synchronous=FULL");
         c->execSimple("PRAGMA cache_size=-16384"); // 16 MiB: bulk writes spill to the file less often
         Stmt st(*c, "SELECT count(*) FROM sqlite_master");

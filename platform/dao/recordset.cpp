@@ -10,6 +10,12 @@ FieldRef& FieldRef::operator=(const Value& v)
     return *this;
 }
 
+FieldRef& FieldRef::operator=(Value&& v)
+{
+    rs_.set(index_, std::move(v));
+    return *this;
+}
+
 FieldRef& FieldRef::operator=(const FieldRef& other)
 {
     rs_.set(index_, other.value());
@@ -97,12 +103,14 @@ Value Recordset::get(int index) const
     return cur().get(index);
 }
 
-void Recordset::set(std::string_view name, const Value& v) { cur().set(requireField(name), v); }
+void Recordset::set(std::string_view name, const Value& v) { cur().set(requireField(name), Value(v)); }
+void Recordset::set(std::string_view name, Value&& v) { cur().set(requireField(name), std::move(v)); }
+void Recordset::set(int index, const Value& v) { set(index, Value(v)); }
 
-void Recordset::set(int index, const Value& v)
+void Recordset::set(int index, Value&& v)
 {
     checkIndex(cur(), index);
-    cur().set(index, v);
+    cur().set(index, std::move(v));
 }
 
 FieldRef Recordset::operator[](std::string_view name) { return FieldRef(*this, requireField(name)); }

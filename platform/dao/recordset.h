@@ -18,6 +18,7 @@ enum class RecordsetType {
     Table = 1,    // the table itself, live, in stored order or in the order of its current index
     Dynaset = 2,  // updatable query result over one table
     Snapshot = 4, // read-only copy of a query result
+    ForwardOnly = 8, // read-only rows of a query read one at a time as it moves on: only moveNext()
 };
 
 enum class EditMode { None = 0, Edit = 1, Add = 2 };
@@ -33,6 +34,7 @@ class FieldRef {
 public:
     FieldRef(Recordset& rs, int index) : rs_(rs), index_(index) {}
     FieldRef& operator=(const Value& v);
+    FieldRef& operator=(Value&& v);
     FieldRef& operator=(const FieldRef& other); // copies the other field's value
     operator Value() const;
     Value value() const;
@@ -101,7 +103,9 @@ public:
     Value get(std::string_view name) const;
     Value get(int index) const;
     void set(std::string_view name, const Value& v);
+    void set(std::string_view name, Value&& v);
     void set(int index, const Value& v);
+    void set(int index, Value&& v);
     FieldRef operator[](std::string_view name);
     Value operator[](std::string_view name) const { return get(name); }
 

@@ -8,6 +8,7 @@
 #include "platform/dao/sql_text.h"
 #include "platform/text/names.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace q47::dao::detail {
@@ -20,60 +21,22 @@ public:
         : Cursor(std::move(cn), type)
     {
         Connection& con = c();
+        const QueryShape q = shapeOf(con, std::move(sql));
+        setNames(q.names);
+        setBase(nullptr, std::vector<int>(names().size(), -1));
         std::string rowidSql;
-        {
-            Stmt probe(con, sql);
-            const int n = probe.columnCount();
-            if (n == 0)
-                throw DaoError(DaoErrorCode::InvalidOperation, "La instrucción no devuelve registros.");
-            std::vector<std::string> nm;
-            std::vector<std::string> origin;
-            std::string table;
-            bool oneTable = true;
-            for (int i = 0; i < n; ++i) {
-                nm.push_back(sqlite3_column_name(probe.get(), i));
-                const char* t = sqlite3_column_table_name(probe.get(), i);
-                const char* o = sqlite3_column_origin_name(probe.get(), i);
-                origin.push_back(o ? o : "");
-                if (!t || !o) {
-                    oneTable = false;
-                } else if (table.empty()) {
-                    table = t;
-                } else if (!text::sameAsciiName(table, t)) {
-                    oneTable = false;
-                }
-            }
-            setNames(std::move(nm));
-            setBase(nullptr, std::vector<int>(names().size(), -1));
-            const std::string u = text::asciiUpper(codeOnly(sql));
-            const bool plainRows = oneTable && !table.empty() && !hasWord(u, "GROUP") && !hasWord(u, "DISTINCT") &&
-                                   !hasWord(u, "UNION") && !hasWord(u, "JOIN");
-            if (plainRows && !hasWord(u, "ORDER") && !hasWord(u, "LIMIT")) {
-                // Rows of one table that ask for no order come in stored order, as a table walked
-                // without an index does; the planner would otherwise follow whatever index it reads.
-                std::string ordered = sql;
-                while (!ordered.empty() && (std::isspace(static_cast<unsigned char>(ordered.back())) || ordered.back() == ';'))
-                    ordered.pop_back();
-                ordered += "\nORDER BY rowid";   // on its own line: a trailing comment ends before it
-                try {
-                    Stmt check(con, ordered);
-                    sql = ordered;
-                } catch (const DaoError&) {
-                    // Not a plain one-table SELECT after all: run it as written.
-                }
-            }
-            if (type == RecordsetType::Dynaset && plainRows) {
-                std::size_t p = 0;
-                while (p < sql.size() && std::isspace(static_cast<unsigned char>(sql[p])))
-                    ++p;
-                if (u.compare(p, 6, "SELECT") == 0) {
-                    auto t = con.table(table);
-                    rowidSql = sql.substr(0, p + 6) + " rowid AS q47_rowid_," + sql.substr(p + 6);
-                    std::vector<int> cols;
-                    for (std::size_t i = 0; i < names().size(); ++i)
-                        cols.push_back(t->column(origin[i]));
-                    setBase(t, std::move(cols));
-                }
+        if (type == RecordsetType::Dynaset && q.plainRows) {
+            const std::string u = text::asciiUpper(codeOnly(q.sql));
+            std::size_t p = 0;
+            while (p < q.sql.size() && std::isspace(static_cast<unsigned char>(q.sql[p])))
+                ++p;
+            if (u.compare(p, 6, "SELECT") == 0) {
+                auto t = con.table(q.table);
+                rowidSql = q.sql.substr(0, p + 6) + " rowid AS q47_rowid_," + q.sql.substr(p + 6);
+                std::vector<int> cols;
+                for (std::size_t i = 0; i < names().size(); ++i)
+                    cols.push_back(t->column(q.origins[i]));
+                setBase(t, std::move(cols));
             }
         }
         if (base()) {
@@ -83,16 +46,17 @@ public:
             } catch (const DaoError&) {
                 setBase(nullptr, std::vector<int>(names().size(), -1));
                 rows_.clear();
+                values_.clear();
             }
         }
-        load(con, sql, params, false);
+        load(con, q.sql, params, false);
     }
 
     bool hasCurrent() const override
     {
         return pos_ >= 0 && pos_ < static_cast<long long>(rows_.size()) && !rows_[static_cast<std::size_t>(pos_)].deleted;
     }
-    const std::vector<Value>& current() const override { return rows_[static_cast<std::size_t>(pos_)].values; }
+    std::span<const Value> current() const override { return values(static_cast<std::size_t>(pos_)); }
     long long currentRowid() const override { return rows_[static_cast<std::size_t>(pos_)].rowid; }
 
     void moveFirst() override
@@ -177,7 +141,7 @@ public:
         case FindDir::Previous: p = pos_; step = -1; break;
         }
         for (p = nextLive(p, step); p >= 0 && p < size(); p = nextLive(p, step)) {
-            const auto& row = rows_[static_cast<std::size_t>(p)].values;
+            const auto row = values(static_cast<std::size_t>(p));
             bool ok = true;
             for (const auto& [f, v] : crit)
                 if (!criteriaEquals(row[static_cast<std::size_t>(f)], v)) {
@@ -209,7 +173,7 @@ protected:
             throw DaoError(DaoErrorCode::NoCurrentRecord, "El registro activo fue eliminado.");
         }
         int k = 0;
-        auto& row = rows_[static_cast<std::size_t>(pos_)].values;
+        const auto row = values(static_cast<std::size_t>(pos_));
         for (std::size_t i = 0; i < names().size(); ++i)
             if (baseColumn(i) >= 0)
                 row[i] = st.column(k++);
@@ -218,28 +182,35 @@ protected:
     void afterInsert(long long rowid, const std::vector<Value>& row) override
     {
         const bool atEnd = pos_ >= size();
-        std::vector<Value> v(names().size());
         for (std::size_t i = 0; i < names().size(); ++i)
-            if (baseColumn(i) >= 0)
-                v[i] = row[static_cast<std::size_t>(baseColumn(i))];
-        rows_.push_back(Row{rowid, std::move(v), false});
+            values_.push_back(baseColumn(i) >= 0 ? row[static_cast<std::size_t>(baseColumn(i))] : Value());
+        rows_.push_back(Row{rowid, false});
         if (atEnd)
             pos_ = size();
     }
 
-    void afterUpdate(const std::vector<Value>& values) override { rows_[static_cast<std::size_t>(pos_)].values = values; }
+    void afterUpdate(const std::vector<Value>& v) override { std::copy(v.begin(), v.end(), values(static_cast<std::size_t>(pos_)).begin()); }
     void afterDelete() override { rows_[static_cast<std::size_t>(pos_)].deleted = true; }
 
 private:
     struct Row {
         long long rowid;
-        std::vector<Value> values;
         bool deleted;
     };
     std::vector<Row> rows_;
+    std::vector<Value> values_;     // every row's values, one row after the other
     long long pos_ = -1;
 
     long long size() const { return static_cast<long long>(rows_.size()); }
+
+    std::span<Value> values(std::size_t row)
+    {
+        return {values_.data() + row * names().size(), names().size()};
+    }
+    std::span<const Value> values(std::size_t row) const
+    {
+        return {values_.data() + row * names().size(), names().size()};
+    }
 
     long long nextLive(long long from, int step) const
     {
@@ -263,11 +234,9 @@ private:
         const int off = withRowid ? 1 : 0;
         const int n = fieldCount();
         while (st.step()) {
-            Row r{withRowid ? st.column(0).asInt() : 0, {}, false};
-            r.values.reserve(static_cast<std::size_t>(n));
+            rows_.push_back(Row{withRowid ? sqlite3_column_int64(st.get(), 0) : 0, false});
             for (int i = 0; i < n; ++i)
-                r.values.push_back(st.column(i + off));
-            rows_.push_back(std::move(r));
+                values_.push_back(st.column(i + off));
         }
         if (rows_.empty()) {
             pos_ = -1;

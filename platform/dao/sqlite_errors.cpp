@@ -2,12 +2,19 @@
 
 #include "platform/dao/dao_error.h"
 
+#include <cerrno>
+#include <cstdio>
+
 namespace q47::dao::detail {
 
 void throwSqliteError(sqlite3* db, int rc, const std::string& path, const std::string& context)
 {
     const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const std::string where = context.empty() ? "" : " (" + context + ")";
+    // A write or flush that failed for want of space is a full disk, whatever step of the engine met it.
+    const int sys = db ? sqlite3_system_errno(db) : 0;
+    if ((rc & 0xFF) == SQLITE_IOERR && (sys == ENOSPC || sys == EDQUOT))
+        rc = SQLITE_FULL;
     switch (rc & 0xFF) {
     case SQLITE_CONSTRAINT:
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
@@ -46,6 +53,12 @@ void throwSqliteError(sqlite3* db, int rc, const std::string& path, const std::s
     default:
         throw DaoError(DaoErrorCode::SqlError, "Error en la instrucción SQL" + where + ": " + detail);
     }
+}
+
+void reportOnStderr(const std::exception& e)
+{
+    const auto* dao = dynamic_cast<const DaoError*>(&e);
+    std::fprintf(stderr, "%s\n", dao ? dao->description().c_str() : e.what());
 }
 
 } // namespace q47::dao::detail

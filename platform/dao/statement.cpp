@@ -26,69 +26,65 @@ sqlite3_stmt* StatementCache::compile(const std::string& sql)
     return s;
 }
 
-sqlite3_stmt* StatementCache::acquire(const std::string& sql)
+StatementCache::Use StatementCache::acquire(const std::string& sql)
 {
     owner_.handle();
     auto it = cache_.find(sql);
     if (it != cache_.end()) {
-        auto use = inUse_.find(it->second);
-        if (use == inUse_.end()) {
-            inUse_.emplace(it->second, false);
-            return it->second;
+        if (!it->second.busy) {
+            it->second.busy = true;
+            return {it->second.stmt, &it->second.busy, generation_};
         }
         // The cached one is busy (a nested use of the same text): a private one for this use.
         sqlite3_stmt* own = compile(sql);
-        inUse_.emplace(own, true);
-        return own;
+        private_.insert(own);
+        return {own, nullptr, generation_};
     }
     if (cache_.size() > 400) {
         for (auto c = cache_.begin(); c != cache_.end();) {
-            if (inUse_.count(c->second)) {
+            if (c->second.busy) {
                 ++c;
             } else {
-                sqlite3_finalize(c->second);
+                sqlite3_finalize(c->second.stmt);
                 c = cache_.erase(c);
             }
         }
     }
     sqlite3_stmt* s = compile(sql);
-    cache_.emplace(sql, s);
-    inUse_.emplace(s, false);
-    return s;
+    Entry& e = cache_.emplace(sql, Entry{s, true}).first->second;
+    return {s, &e.busy, generation_};
 }
 
-void StatementCache::release(sqlite3_stmt* s)
+void StatementCache::release(const Use& use)
 {
-    auto it = inUse_.find(s);
-    const bool owned = it != inUse_.end() && it->second;
-    if (it != inUse_.end())
-        inUse_.erase(it);
-    if (owned) {
-        sqlite3_finalize(s);
+    if (use.generation != generation_)
+        return;
+    if (!use.busy) {
+        private_.erase(use.stmt);
+        sqlite3_finalize(use.stmt);
         return;
     }
-    if (owner_.isOpen()) {
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-    }
+    *use.busy = false;
+    sqlite3_reset(use.stmt);
+    sqlite3_clear_bindings(use.stmt);
 }
 
 void StatementCache::clear()
 {
-    for (auto& [k, s] : cache_)
-        sqlite3_finalize(s);
+    for (auto& [k, e] : cache_)
+        sqlite3_finalize(e.stmt);
     cache_.clear();
-    for (auto& [s, owned] : inUse_)
-        if (owned)
-            sqlite3_finalize(s);
-    inUse_.clear();
+    for (sqlite3_stmt* s : private_)
+        sqlite3_finalize(s);
+    private_.clear();
+    ++generation_;
 }
 
 // ---------------------------------------------------------------------------------------------
 
-Stmt::Stmt(Connection& c, const std::string& sql) : c_(c), s_(c.statements().acquire(sql)) {}
+Stmt::Stmt(Connection& c, const std::string& sql) : c_(c), use_(c.statements().acquire(sql)), s_(use_.stmt) {}
 
-Stmt::~Stmt() { c_.statements().release(s_); }
+Stmt::~Stmt() { c_.statements().release(use_); }
 
 void Stmt::bind(int i, const Value& v, bool copyText)
 {
@@ -115,7 +111,7 @@ void Stmt::bindAll(const std::vector<Value>& vs, int first)
                        "La instrucción SQL espera " + std::to_string(expected) + " parámetros y recibió " +
                            std::to_string(vs.size()) + ".");
     for (std::size_t i = 0; i < vs.size(); ++i)
-        bind(first + static_cast<int>(i), vs[i]);
+        bind(first + static_cast<int>(i), vs[i], false);
 }
 
 bool Stmt::step()

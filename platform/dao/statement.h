@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace q47::dao::detail {
@@ -22,18 +23,30 @@ public:
     StatementCache(const StatementCache&) = delete;
     StatementCache& operator=(const StatementCache&) = delete;
 
+    // One use of a statement: its cache entry's busy flag, or null for a private statement.
+    struct Use {
+        sqlite3_stmt* stmt;
+        bool* busy;
+        unsigned generation;
+    };
     // A prepared statement for one use; give it back with release(). Throws DaoError (the SQL is
     // wrong, holds more than one statement, the connection is closed).
-    sqlite3_stmt* acquire(const std::string& sql);
-    // Returns it reset and with its bindings cleared, or finalizes a private one.
-    void release(sqlite3_stmt* s);
+    Use acquire(const std::string& sql);
+    // Returns it reset and with its bindings cleared, or finalizes a private one. A use that outlived
+    // clear() has nothing left to give back.
+    void release(const Use& use);
     // Finalizes every statement; the connection is about to close.
     void clear();
 
 private:
+    struct Entry {
+        sqlite3_stmt* stmt;
+        bool busy;
+    };
     Connection& owner_;
-    std::unordered_map<std::string, sqlite3_stmt*> cache_;
-    std::unordered_map<sqlite3_stmt*, bool> inUse_; // statement -> owned by its user (not cached)
+    std::unordered_map<std::string, Entry> cache_;
+    std::unordered_set<sqlite3_stmt*> private_;
+    unsigned generation_ = 0;
 
     sqlite3_stmt* compile(const std::string& sql);
 };
@@ -47,7 +60,7 @@ public:
     Stmt& operator=(const Stmt&) = delete;
 
     void bind(int i, const Value& v, bool copyText = true); // 1-based; without copy v must outlive the step
-    void bindAll(const std::vector<Value>& vs, int first = 1);
+    void bindAll(const std::vector<Value>& vs, int first = 1); // without copies: vs must outlive the steps
     bool step();                            // true: a row; false: done; throws on error
     Value column(int i) const;              // 0-based
     int columnCount() const { return sqlite3_column_count(s_); }
@@ -55,6 +68,7 @@ public:
 
 private:
     Connection& c_;
+    StatementCache::Use use_;
     sqlite3_stmt* s_;
 };
 

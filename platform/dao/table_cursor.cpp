@@ -27,7 +27,7 @@ public:
     }
 
     bool hasCurrent() const override { return state_ == State::On; }
-    const std::vector<Value>& current() const override { return cur_; }
+    std::span<const Value> current() const override { return cur_; }
     long long currentRowid() const override { return rowid_; }
 
     void moveFirst() override { moveToEnd(false); }

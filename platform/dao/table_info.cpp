@@ -34,8 +34,7 @@ FieldType fieldTypeOf(std::string_view declared, int& size)
 
 int TableInfo::column(std::string_view name) const
 {
-    const auto it = byUpperName.find(text::asciiUpper(name));
-    return it == byUpperName.end() ? -1 : it->second;
+    return byName.find(name);
 }
 
 const IndexInfo* TableInfo::index(std::string_view name) const
@@ -60,7 +59,7 @@ std::shared_ptr<const TableInfo> readTableInfo(Connection& c, const std::string&
             ColumnInfo col;
             col.name = st.column(0).asText();
             col.type = fieldTypeOf(st.column(1).asText(), col.size);
-            t->byUpperName.emplace(text::asciiUpper(col.name), static_cast<int>(t->columns.size()));
+            t->byName.add(col.name, static_cast<int>(t->columns.size()));
             t->columns.push_back(std::move(col));
         }
     }

@@ -3,10 +3,11 @@
 // with the field type their declaration means, indexes under the names callers use) and the SQL the
 // cursors build from it.
 
+#include "platform/dao/name_index.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace q47::dao::detail {
@@ -32,7 +33,7 @@ struct TableInfo {
     std::string name;             // as stored
     std::vector<ColumnInfo> columns;
     std::vector<IndexInfo> indexes;
-    std::unordered_map<std::string, int> byUpperName;
+    NameIndex byName;
     std::string insertSql;        // INSERT of every column
     std::string selectList;       // "rowid","c1",... for SELECT
     int column(std::string_view name) const;            // -1 when none; letter case ignored

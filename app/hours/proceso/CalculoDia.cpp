@@ -243,7 +243,7 @@ TablaDias PrepararProceso(const QDate& desde, const QDate& hasta, const ConfigPr
 }
 
 void CalcularEmpleado(const TablaDias& tabla, const EmpleadoProceso& emp, const ConfigProceso& cfg,
-                      const ConsultaFeriado& isFeriado, const std::function<void(const FilaAUREG&)>& grabar)
+                      const ConsultaFeriado& isFeriado, const std::function<void(FilaAUREG&&)>& grabar)
 {
     if (tabla.usados == 0)
         return;

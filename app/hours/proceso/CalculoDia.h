@@ -125,9 +125,9 @@ FilaAUREG CalcularDia(const DiaProceso& dia, const EmpleadoProceso& emp, const H
 TablaDias PrepararProceso(const QDate& desde, const QDate& hasta, const ConfigProceso& cfg);
 
 // Computes every day of the period for one employee whose punches are in the table, handing each
-// row to `grabar` in day order. A card text longer than AUREG.TAR holds (the card digits of the
+// row to `grabar` in day order (the row is grabar's to keep). A card text longer than AUREG.TAR holds (the card digits of the
 // configuration pad it beyond 15 characters) throws core::AppError naming the legajo and the key.
 void CalcularEmpleado(const TablaDias& tabla, const EmpleadoProceso& emp, const ConfigProceso& cfg,
-                      const ConsultaFeriado& isFeriado, const std::function<void(const FilaAUREG&)>& grabar);
+                      const ConsultaFeriado& isFeriado, const std::function<void(FilaAUREG&&)>& grabar);
 
 } // namespace q47::hours

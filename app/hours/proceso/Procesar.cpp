@@ -28,32 +28,32 @@ class GrabadorAUREG {
 public:
     explicit GrabadorAUREG(dao::Database& db) : db_(db) {}
 
-    void GrabarDia(const FilaAUREG& f)
+    void GrabarDia(FilaAUREG&& f)
     {
         valores_.reserve(valores_.size() + kCamposAUREG.size());
-        valores_.emplace_back(f.TAR);
+        valores_.emplace_back(std::move(f.TAR));
         valores_.push_back(dao::Value::date(f.FEC.year(), f.FEC.month(), f.FEC.day()));
         valores_.emplace_back(f.XFEC);
-        valores_.emplace_back(f.DIA);
+        valores_.emplace_back(std::move(f.DIA));
         valores_.emplace_back(f.ORDEN);
-        valores_.emplace_back(f.LINK);
-        valores_.emplace_back(f.Error);
+        valores_.emplace_back(std::move(f.LINK));
+        valores_.emplace_back(std::move(f.Error));
         valores_.emplace_back(f.OVER);
         valores_.emplace_back(f.FERIADO);
         valores_.emplace_back(f.AUS);
-        valores_.emplace_back(f.ES);
-        valores_.emplace_back(f.DIF);
-        valores_.emplace_back(f.TOHN);
+        valores_.emplace_back(std::move(f.ES));
+        valores_.emplace_back(std::move(f.DIF));
+        valores_.emplace_back(std::move(f.TOHN));
         valores_.emplace_back(f.XTOHN);
-        valores_.emplace_back(f.TOHE);
+        valores_.emplace_back(std::move(f.TOHE));
         valores_.emplace_back(f.XTOHE);
-        valores_.emplace_back(f.HOEX2);
+        valores_.emplace_back(std::move(f.HOEX2));
         valores_.emplace_back(f.xHOEX2);
-        valores_.emplace_back(f.CCH);
+        valores_.emplace_back(std::move(f.CCH));
         valores_.emplace_back(f.XCCH);
-        valores_.emplace_back(f.HORE);
+        valores_.emplace_back(std::move(f.HORE));
         valores_.emplace_back(f.XHORE);
-        valores_.emplace_back(f.HOFE);
+        valores_.emplace_back(std::move(f.HOFE));
         valores_.emplace_back(f.xHOFE);
         ++filas_;
     }
@@ -144,7 +144,7 @@ std::unordered_map<std::string, Fichadas> LeerFichadas(dao::Database& db, std::i
     std::unordered_map<std::string, Fichadas> porLegajo;
     dao::Recordset reg = db.openRecordset(
         "SELECT REGLEG, REGFEC, REGHOR FROM REG WHERE REGFEC>=? AND REGFEC<=? AND REGLEG<>'XX'",
-        dao::RecordsetType::Snapshot, {d1, d2});
+        dao::RecordsetType::ForwardOnly, {d1, d2});
     for (; !reg.eof(); reg.moveNext())
         porLegajo[Clave(reg.get(0).asText())].emplace_back(Numero(reg, 1), Numero(reg, 2));
     reg.close();
@@ -200,7 +200,7 @@ std::int16_t ProcesarPeriodo(dao::Database& db, const ConfigProceso& cfg, const 
         }
         const auto fichadas = tabla.usados > 0 ? LeerFichadas(db, d1, d2)
                                                : std::unordered_map<std::string, Fichadas>{};
-        const auto grabar = [&aureg](const FilaAUREG& f) { aureg.GrabarDia(f); };
+        const auto grabar = [&aureg](FilaAUREG&& f) { aureg.GrabarDia(std::move(f)); };
         long long hechos = 0;
         for (; !emp.eof(); emp.moveNext()) {
             sink.Beep();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +37,40 @@ inline void writeBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// What a main database file holds when it is read alone, from a copy with nothing beside it, by the
+// engine itself: the first line of its integrity check ("ok" when whole; empty when it cannot be read)
+// and its number of punches.
+struct MainFileAlone {
+    std::string check;
+    long long punches = -1;
+};
+
+inline MainFileAlone readAlone(const std::string& path)
+{
+    TempDir elsewhere;
+    const std::string copy = elsewhere.file("alone.mdb");
+    std::filesystem::copy_file(path, copy);
+    MainFileAlone a;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            a.check = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM REG", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            a.punches = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return a;
+}
+
+// A journal or a write-ahead log beside the file.
+inline bool hasSidecars(const std::string& path)
+{
+    return std::filesystem::exists(path + "-journal") || std::filesystem::exists(path + "-wal");
 }
 
 // Punches as the main database keeps them, plus a table of every field type.

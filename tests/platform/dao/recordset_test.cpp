@@ -1,6 +1,7 @@
 #include "tests/platform/dao/dao_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 using namespace q47::dao;
@@ -342,6 +343,67 @@ TEST_F(RecordsetTest, SnapshotIsACopyAndReadOnly)
             EXPECT_EQ(e.code(), DaoErrorCode::ReadOnly);
         }
     }
+}
+
+TEST_F(RecordsetTest, ForwardOnlyReadsTheRowsOnceFrontToBack)
+{
+    fill();
+    // A table, and a query that asks for no order, come in stored order; a query's order is its own.
+    Recordset table = db.openRecordset("REG", RecordsetType::ForwardOnly);
+    EXPECT_FALSE(table.bof());
+    EXPECT_EQ(walk(table), (Strings{"C", "A", "b", "A2", "A3", "B"}));
+    Recordset query = db.openRecordset("SELECT REGLEG AS L, REGHOR FROM REG WHERE REGTAR=?", RecordsetType::ForwardOnly, {10});
+    EXPECT_EQ(walk(query, "l"), (Strings{"A", "A2", "A3"}));
+    EXPECT_EQ(query.recordCount(), 3);
+    Recordset ordered =
+        db.openRecordset("SELECT REGLEG FROM REG WHERE REGTAR=? ORDER BY REGHOR, REGLEG DESC", RecordsetType::ForwardOnly, {10});
+    EXPECT_EQ(walk(ordered), (Strings{"A3", "A2", "A"}));
+    try {
+        ordered.moveNext();
+        ADD_FAILURE() << "moved past the end";
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.code(), DaoErrorCode::NoCurrentRecord);
+    }
+
+    // While it reads, the same statement runs again and the connection writes.
+    Recordset reading = db.openRecordset("SELECT REGLEG FROM REG WHERE REGTAR=?", RecordsetType::ForwardOnly, {10});
+    Recordset again = db.openRecordset("SELECT REGLEG FROM REG WHERE REGTAR=?", RecordsetType::ForwardOnly, {20});
+    EXPECT_EQ(walk(again), (Strings{"b", "B"}));
+    EXPECT_EQ(reading["REGLEG"].asText(), "A");
+    db.execute("INSERT INTO T (I) VALUES (1)");
+    reading.moveNext();
+    EXPECT_EQ(reading["REGLEG"].asText(), "A2");
+
+    struct Refusal {
+        const char* what;
+        std::function<void()> run;
+        DaoErrorCode code;
+    } refusals[] = {
+        {"moveFirst", [&] { reading.moveFirst(); }, DaoErrorCode::InvalidOperation},
+        {"movePrevious", [&] { reading.movePrevious(); }, DaoErrorCode::InvalidOperation},
+        {"moveLast", [&] { reading.moveLast(); }, DaoErrorCode::InvalidOperation},
+        {"findFirst", [&] { reading.findFirst({{"REGLEG", "A3"}}); }, DaoErrorCode::InvalidOperation},
+        {"edit", [&] { reading.edit(); }, DaoErrorCode::ReadOnly},
+        {"addNew", [&] { reading.addNew(); }, DaoErrorCode::ReadOnly},
+        {"after close", [&] { db.close(); reading.moveNext(); }, DaoErrorCode::ObjectClosed},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        try {
+            r.run();
+            ADD_FAILURE() << "no error";
+        } catch (const DaoError& e) {
+            EXPECT_EQ(e.code(), r.code) << e.description();
+        }
+    }
+}
+
+TEST_F(RecordsetTest, ForwardOnlyOverNoRowsIsAtBothEnds)
+{
+    Recordset none = db.openRecordset("SELECT * FROM REG", RecordsetType::ForwardOnly);
+    EXPECT_TRUE(none.bof());
+    EXPECT_TRUE(none.eof());
+    EXPECT_EQ(none.recordCount(), 0);
 }
 
 TEST_F(RecordsetTest, WordsInsideTextsAndCommentsAreNoClauses)

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include <thread>
+
 using namespace q47::dao;
 using namespace q47::dao::testing;
 
@@ -83,6 +85,25 @@ TEST(Transactions, BatchCommitsEveryNRowsAndKeepsRowsBeforeAFailure)
     EXPECT_EQ(mode.get(0).asText(), "delete");
     std::filesystem::copy_file(path, dir.file("copy.mdb"));
     EXPECT_EQ(Database::open(dir.file("copy.mdb")).openRecordset("REG").recordCount(), 26);
+}
+
+TEST(Transactions, ABatchWithoutARowCountCommitsByTime)
+{
+    TempDir dir;
+    const std::string path = dir.file("a.mdb");
+    Database db = makePunchDb(path);
+    Batch batch(db);
+    // Rows seen from outside after each write; the first write after the interval commits.
+    std::vector<long long> seen;
+    for (int i = 1; i <= 4; ++i) {
+        if (i == 3)
+            std::this_thread::sleep_for(kBatchCommitInterval + std::chrono::milliseconds(100));
+        addPunch(db, i, 20240101, i, "A");
+        seen.push_back(countFromOutside(path));
+    }
+    batch.end();
+    seen.push_back(countFromOutside(path));
+    EXPECT_EQ(seen, (std::vector<long long>{0, 0, 3, 3, 4}));
 }
 
 TEST(Transactions, BatchGuardCommitsWhenAnExceptionPasses)

@@ -86,6 +86,19 @@ TEST(RecordsetUpdate, NeverWrittenFieldsReadAsNullDistinctFromEmpty)
     EXPECT_EQ(rs["S"].asText(), "");
     EXPECT_EQ(rs["I"].asInt(), 0);
     EXPECT_EQ(db.openRecordset("SELECT count(*) AS N FROM T WHERE S IS NULL", RecordsetType::Snapshot)["N"].asInt(), 0);
+    // A row added after one that had every field: what it is not given is null again, read and stored.
+    rs.addNew();
+    rs["I"] = 7;
+    rs["D"] = "2024-01-01";
+    rs["S"] = "x";
+    rs.update();
+    rs.addNew();
+    rs["S"] = "y";
+    EXPECT_TRUE(rs["I"].isNull());
+    EXPECT_TRUE(rs["D"].isNull());
+    rs.update();
+    EXPECT_EQ(db.openRecordset("SELECT count(*) AS N FROM T WHERE S='y' AND I IS NULL AND D IS NULL", RecordsetType::Snapshot)["N"].asInt(),
+              1);
 }
 
 TEST(RecordsetUpdate, EditingAndAddingKeepTheCurrentRowAsTheFormerEngineDid)
