@@ -4,18 +4,12 @@
 // days of every employee dated before the day, both confirmed. Exits 0 when the purge was done whole,
 // 3 when the rows were deleted but what follows (compaction, the report work database) failed, 1 when
 // nothing was deleted; the messages the window would show go to standard error.
-#include "app/core/AppError.h"
-#include "app/core/AppFiles.h"
-#include "app/core/CCfgFile.h"
 #include "app/core/DbSchema.h"
-#include "app/core/Globals.h"
-#include "app/core/ProgramLock.h"
 #include "app/hours/depura/clsDepura.h"
 #include "platform/ui/scripted_ui.h"
-#include "sharedobj/IniFile.h"
+#include "tests/fallas/en_carpeta.h"
 
 #include <cstdio>
-#include <filesystem>
 
 int main(int argc, char** argv)
 {
@@ -24,16 +18,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "uso: fallas_depura CARPETA AAAA-MM-DD\n");
         return 2;
     }
-    std::error_code ec;
-    const std::string carpeta = std::filesystem::absolute(argv[1], ec).string();
-    return q47::core::SalidaDeComando([&] {
-        q47::core::ProgramLock lock(carpeta);
-        if (!lock.Tomar())
-            throw q47::core::AppError(lock.Mensaje());
-        TalvoCommon::IniFile ini;
-        q47::core::EstadoPrograma estado;
-        estado.Carpeta(carpeta);
-        CCfgFile& cfg = estado.LeerConfiguracion(ini, AppFile("Q47WIN.CFG"));
+    return EnCarpeta(argv[1], [&](q47::core::EstadoPrograma& estado, CCfgFile& cfg) {
         estado.AbrirBase(AppFile(q47db::kMainDb));
 
         q47::ui::ScriptedUi ui;

@@ -4,17 +4,11 @@
 // list are loaded from "Q47WIN.CFG" and "Q47WIN.REL", a fixed set of changes is made (company,
 // address, rounding, export codes, a second clock), and both files are saved as the dialog's accept
 // saves them. Exits 0 when both were saved, 1 with the dialog's message on standard error.
-#include "app/core/AppError.h"
-#include "app/core/AppFiles.h"
-#include "app/core/CCfgFile.h"
-#include "app/core/Globals.h"
-#include "app/core/ProgramLock.h"
 #include "app/core/TReloj.h"
 #include "app/core/opciones/Opciones.h"
-#include "sharedobj/IniFile.h"
+#include "tests/fallas/en_carpeta.h"
 
 #include <cstdio>
-#include <filesystem>
 
 int main(int argc, char** argv)
 {
@@ -22,16 +16,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "uso: fallas_opciones CARPETA\n");
         return 2;
     }
-    std::error_code ec;
-    const std::string carpeta = std::filesystem::absolute(argv[1], ec).string();
-    return q47::core::SalidaDeComando([&] {
-        q47::core::ProgramLock lock(carpeta);
-        if (!lock.Tomar())
-            throw q47::core::AppError(lock.Mensaje());
-        TalvoCommon::IniFile ini;
-        q47::core::EstadoPrograma estado;
-        estado.Carpeta(carpeta);
-        CCfgFile& cfg = estado.LeerConfiguracion(ini, AppFile("Q47WIN.CFG"));
+    return EnCarpeta(argv[1], [](q47::core::EstadoPrograma&, CCfgFile& cfg) {
         TRelojes relojes;
         LeerRelojes(AppFile(kRelojesFile), relojes);
 
