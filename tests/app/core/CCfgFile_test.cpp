@@ -2,13 +2,12 @@
 
 #include "app/core/AppError.h"
 #include "sharedobj/IniFile.h"
+#include "tests/main/limite_archivo.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <fstream>
 #include <sstream>
@@ -533,15 +532,10 @@ TEST_F(CfgTest, ASaveTheDiskCannotFinishLeavesTheFileAsItWas)
     cfg.UL = 45;
     cfg.EXHNO = "900";
     // Files may grow only a little past the old file: a few keys fit, the rest do not (EFBIG).
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = before.size() + 60;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    q47::testing::LimiteDeArchivo limite(before.size() + 60);
+    ASSERT_TRUE(limite.Activo());
     const bool saved = cfg.SaveCfg();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    limite.Quitar();
     EXPECT_FALSE(saved);
     EXPECT_TRUE(cfg.lastError().startsWith("Error: no se pudo guardar la clave")) << cfg.lastError().toStdString();
     EXPECT_TRUE(cfg.lastError().contains(QString::fromStdString(file().string()))) << cfg.lastError().toStdString();

@@ -1,14 +1,13 @@
 #include "app/core/CLogger.h"
+#include "tests/main/limite_archivo.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -176,15 +175,10 @@ TEST_F(LoggerTest, ALineTheDiskTookInPartIsTakenBack)
         ASSERT_TRUE(log.initLog());
         const std::string before = slurp(dir() / "log" / "20240115.log");
         // Writes beyond 10 more bytes fail (EFBIG) after taking those 10.
-        rlimit old{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = before.size() + 10;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        q47::testing::LimiteDeArchivo limite(before.size() + 10);
+        ASSERT_TRUE(limite.Activo());
         log.log("una línea que el disco toma sólo en parte");
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        limite.Quitar();
         EXPECT_EQ(slurp(dir() / "log" / "20240115.log"), before);
         EXPECT_EQ(log.fileName(), "");
         log.log("nada más");

@@ -1,12 +1,11 @@
 #include "app/core/TReloj.h"
+#include "tests/main/limite_archivo.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 
-#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -157,15 +156,10 @@ TEST(TReloj, AFailedWriteLeavesTheFormerListWhole)
     const std::string& before = lista.before;
     auto& dir = lista.dir;
     // Writes beyond 100 bytes fail (EFBIG) half-way through the list.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    q47::testing::LimiteDeArchivo limite(100);
+    ASSERT_TRUE(limite.Activo());
     EXPECT_THROW(GuardarRelojes(path, rel), std::runtime_error);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    limite.Quitar();
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()), {}), 1);
 }
