@@ -1,10 +1,13 @@
 #include "app/hours/exportacion/FExport.h"
 
+#include "app/core/AppFiles.h"
 #include "platform/ui/regional.h"
+#include "platform/ui/ui.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace q47::hours {
 
@@ -103,11 +108,22 @@ FormExport FExport::LeerForm() const
     return {dt_[0]->date(), dt_[1]->date(), archivo_->text(), chkDetallado_->isChecked()};
 }
 
+// "...": the save dialog; the chosen file's full path goes to the file box (nothing changes when
+// the dialog is cancelled).
 void FExport::CmdFile_Click()
 {
-    FormExport form = LeerForm();
-    if (logica_.ElegirArchivo(form))
-        archivo_->setText(form.Archivo);
+    ui::FileDialog d;
+    d.title = "Seleccione un archivo...";
+    d.folder = QDir::currentPath().toStdString();
+    d.filter = "Archivos de Texto (*.txt);;Todos los Archivos (*)";
+    d.defaultSuffix = "txt";
+    d.confirmOverwrite = false;   // "&Aceptar" asks "El archivo ya existe. ¿Reemplazar?" itself
+    const auto elegido = ui::Ui::current().saveFile(d);
+    if (!elegido || elegido->empty())
+        return;
+    std::error_code ec;
+    const std::filesystem::path ruta = std::filesystem::absolute(*elegido, ec).lexically_normal();
+    archivo_->setText(TextoDeRuta(ec ? *elegido : ruta.string()));
 }
 
 void FExport::ConfLeer_Click()

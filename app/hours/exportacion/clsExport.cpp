@@ -7,7 +7,6 @@
 #include "app/hours/exportacion/Exportacion.h"
 #include "platform/ui/ui.h"
 
-#include <QDir>
 
 #include <filesystem>
 
@@ -22,23 +21,6 @@ void clsExport::Cargar(FormExport& form)
     form.Archivo = cfg_.LastExportFile;
     form.ChkDetallado = false;
     codigos_ = LeerCodigosExportacion(cfg_);
-}
-
-bool clsExport::ElegirArchivo(FormExport& form) const
-{
-    ui::FileDialog d;
-    d.title = "Seleccione un archivo...";
-    d.folder = QDir::currentPath().toStdString();
-    d.filter = "Archivos de Texto (*.txt);;Todos los Archivos (*)";
-    d.defaultSuffix = "txt";
-    d.confirmOverwrite = false;   // the window asks "El archivo ya existe. ¿Reemplazar?" itself
-    const auto elegido = ui::Ui::current().saveFile(d);
-    if (!elegido || elegido->empty())
-        return false;
-    std::error_code ec;
-    const std::filesystem::path ruta = std::filesystem::absolute(*elegido, ec).lexically_normal();
-    form.Archivo = TextoDeRuta(ec ? *elegido : ruta.string());
-    return true;
 }
 
 bool clsExport::Aceptar(FormExport& form)

@@ -32,8 +32,6 @@ public:
     // Opening the window: the remembered period and last file, the detailed box unchecked, the
     // concept codes of the configuration as they are now.
     void Cargar(FormExport& form);
-    // "...": the save dialog; the chosen file's full path goes to Archivo. False when cancelled.
-    bool ElegirArchivo(FormExport& form) const;
     // "&Aceptar": checks, asks before replacing an existing file, writes it, and reports. True when
     // the file was written (the period and the file name are then remembered and the window closes).
     bool Aceptar(FormExport& form);
