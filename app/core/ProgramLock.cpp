@@ -1,12 +1,50 @@
 #include "app/core/ProgramLock.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QSysInfo>
+#include <QtGlobal>
 
 #include <cstdlib>
+#include <string>
 
 namespace q47::core {
+
+namespace {
+
+// More than any lock file Qt writes (a process id, a program name, a machine name and two ids).
+constexpr qint64 kMaxBloqueo = 4096;
+
+QStringList* g_avisos = nullptr;
+
+void Retener(QtMsgType, const QMessageLogContext&, const QString& texto)
+{
+    if (g_avisos)
+        g_avisos->push_back(texto);
+}
+
+// lock.tryLock(0), with the warnings Qt gives meanwhile gathered in `avisos` instead of printed: the
+// one it gives when it could not remove a lock file it failed to write is in English, and Tomar says
+// that in its own message.
+bool Intentar(QLockFile& lock, QStringList& avisos)
+{
+    g_avisos = &avisos;
+    const QtMessageHandler anterior = qInstallMessageHandler(Retener);
+    const bool tomado = lock.tryLock(0);
+    qInstallMessageHandler(anterior);
+    g_avisos = nullptr;
+    return tomado;
+}
+
+void Reemitir(const QStringList& avisos)
+{
+    for (const QString& a : avisos)
+        qWarning("%s", qUtf8Printable(a));
+}
+
+} // namespace
 
 std::string ProgramLock::Archivo(const std::string& folder)
 {
@@ -29,11 +67,25 @@ ProgramLock::~ProgramLock() = default;
 // A lock file that names no owner and is old enough to be no lock being written. Qt takes it over
 // through its own stale-lock removal (which refuses while a live process holds the file's lock), with
 // the age as the stale time: a lock that a live process wrote meanwhile is younger and stays.
-bool ProgramLock::TomarSinDueno()
+// A lock file names its owner when Qt reads one from it and its last line is whole: a file cut short in
+// the middle of a line (a write the disk took only in part) may name a process, a machine or a machine
+// id that is only the first part of the real one, and so no owner at all.
+bool ProgramLock::TieneDueno() const
 {
     qint64 pid = 0;
     QString host, app;
-    if (lock_->getLockInfo(&pid, &host, &app))
+    if (!lock_->getLockInfo(&pid, &host, &app))
+        return false;
+    QFile archivo(QString::fromStdString(archivo_));
+    if (!archivo.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = archivo.read(kMaxBloqueo);
+    return !bytes.isEmpty() && bytes.size() < kMaxBloqueo && bytes.endsWith('\n');
+}
+
+bool ProgramLock::TomarSinDueno()
+{
+    if (TieneDueno())
         return false;
     const QFileInfo info(QString::fromStdString(archivo_));
     if (!info.exists())
@@ -44,7 +96,10 @@ bool ProgramLock::TomarSinDueno()
         return false;
     auto relevo = std::make_unique<QLockFile>(QString::fromStdString(archivo_));
     relevo->setStaleLockTime(vencido);
-    if (!relevo->tryLock(0))
+    QStringList avisos;
+    const bool tomado = Intentar(*relevo, avisos);
+    Reemitir(avisos);
+    if (!tomado)
         return false;
     relevo->setStaleLockTime(0);
     lock_ = std::move(relevo);
@@ -57,7 +112,9 @@ bool ProgramLock::Tomar()
         return true;
     equipo_.clear();
     mensaje_.clear();
-    if (lock_->tryLock(0) || (lock_->error() == QLockFile::LockFailedError && TomarSinDueno())) {
+    QStringList avisos;
+    if (Intentar(*lock_, avisos) || (lock_->error() == QLockFile::LockFailedError && TomarSinDueno())) {
+        Reemitir(avisos);
         estado_ = Estado::Tomado;
         return true;
     }
@@ -65,8 +122,8 @@ bool ProgramLock::Tomar()
     case QLockFile::LockFailedError: {
         qint64 pid = 0;
         QString host, app;
-        lock_->getLockInfo(&pid, &host, &app);
-        if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
+        // A lock being written right now may name the first part of a machine only.
+        if (TieneDueno() && lock_->getLockInfo(&pid, &host, &app) && !host.isEmpty() && host != QSysInfo::machineHostName()) {
             estado_ = Estado::OtroEquipo;
             equipo_ = host.toStdString();
             mensaje_ = "La carpeta del programa está en uso desde el equipo \"" + equipo_ + "\".";
@@ -83,8 +140,16 @@ bool ProgramLock::Tomar()
     default:
         estado_ = Estado::Error;
         mensaje_ = "No se puede crear el archivo de bloqueo \"" + archivo_ + "\".";
+        if (QFileInfo::exists(QString::fromStdString(archivo_)) && !TieneDueno()) {
+            // The file was created (the creation is exclusive) but not written, and the disk refused its
+            // removal too: it names no owner, and so goes stale.
+            mensaje_ += " Quedó en la carpeta sin completar: se lo dará por abandonado a los " +
+                        std::to_string(kSinDuenoVencido.count()) + " segundos.";
+            avisos.clear();
+        }
         break;
     }
+    Reemitir(avisos);
     return false;
 }
 

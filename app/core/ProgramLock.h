@@ -7,6 +7,10 @@
 // creating and writing it) is stale once it is older than kSinDuenoVencido; a younger one may be a
 // lock being written right now and is respected. Another folder is another installation and has its
 // own lock.
+//
+// A lock file whose writing fails is removed by the taker; one that the disk will not let it remove
+// either (it is failing or full) stays without an owner, is stale after kSinDuenoVencido like any
+// other, and the refusal says so.
 
 #include <QLockFile>
 #include <QString>
@@ -49,6 +53,7 @@ public:
     static std::string Archivo(const std::string& folder);
 
 private:
+    bool TieneDueno() const;
     bool TomarSinDueno();
 
     std::unique_ptr<QLockFile> lock_;

@@ -1,5 +1,9 @@
 #include "tests/fallas/arnes.h"
 
+#include "app/core/ProgramLock.h"
+#include "app/staff/lectura/ArchivoTexto.h"
+#include "app/staff/lectura/BajarRegistros.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -31,6 +35,16 @@ struct Falla {
     Modo modo = Modo::Una;
 };
 
+const char* NombreModo(Modo m)
+{
+    switch (m) {
+    case Modo::Desde: return "desde";
+    case Modo::Muerte: return "muerte";
+    case Modo::Una: break;
+    }
+    return "una";
+}
+
 Salida Ejecutar(const QStringList& orden, const fs::path& raiz, const fs::path& registro,
                 const std::optional<Falla>& falla, bool conBloqueo = false)
 {
@@ -46,7 +60,7 @@ Salida Ejecutar(const QStringList& orden, const fs::path& raiz, const fs::path& 
         env.insert("FALLA_IO_REGISTRO", QString::fromStdString(registro.string()));
         if (falla) {
             env.insert("FALLA_IO_N", QString::number(falla->n));
-            env.insert("FALLA_IO_MODO", falla->modo == Modo::Desde ? "desde" : "una");
+            env.insert("FALLA_IO_MODO", NombreModo(falla->modo));
         }
     }
     QProcess p;
@@ -303,7 +317,17 @@ void Copiar(const fs::path& de, const fs::path& a)
             fs::last_write_time(a / fs::relative(it->path(), de), it->last_write_time());
 }
 
-const char* NombreModo(Modo m) { return m == Modo::Desde ? "desde" : "una"; }
+// The time before the operator tries again: a lock file that the failed run could neither write nor
+// remove names no owner, and the program takes such a lock over once it is a few seconds old. Its date
+// is put back by that much (and one second more) instead of waiting.
+void DejarPasarElTiempo(const fs::path& carpeta)
+{
+    const fs::path bloqueo = carpeta / "Q47WIN.LCK";
+    std::error_code ec;
+    if (fs::exists(bloqueo, ec))
+        fs::last_write_time(bloqueo,
+                            fs::file_time_type::clock::now() - q47::core::ProgramLock::kSinDuenoVencido - std::chrono::seconds(1));
+}
 
 struct Corrida {
     const Escenario& e;
@@ -323,18 +347,22 @@ std::vector<std::string> ProbarN(const Corrida& c, int n, Resumen& r, bool conse
     const bool restos = c.modo == Modo::Desde;
     const Estado despues = LeerEstado(carpeta);
     const std::string mensaje = Recorte(s.err, 300);
-    if (s.normal && s.codigo == 0) {
+    // A command killed once all its work was on the disk (closing its files) has ended.
+    const bool terminada = !s.normal && c.modo == Modo::Muerte && Diferencias(c.nuevo, despues, false, restos).empty();
+    if ((s.normal && s.codigo == 0) || terminada) {
         for (const std::string& p : Diferencias(c.nuevo, despues, false, restos))
             problemas.push_back("informó éxito, pero " + p);
         if (problemas.empty())
             ++r.completas;
-    } else if (s.normal && c.e.codigosDeFalla.count(s.codigo)) {
-        if (s.err.find_first_not_of(" \r\n\t") == std::string::npos)
+    } else if ((s.normal && c.e.codigosDeFalla.count(s.codigo)) || (!s.normal && c.modo == Modo::Muerte)) {
+        // A process killed says nothing; one that failed says why, in Spanish.
+        if (s.normal && s.err.find_first_not_of(" \r\n\t") == std::string::npos)
             problemas.push_back("falló sin mensaje");
-        else if (TextoCrudo(s.err))
+        else if (s.normal && TextoCrudo(s.err))
             problemas.push_back("mensaje sin traducir: «" + mensaje + "»");
         for (const std::string& p : Mezclas(c.antes, c.nuevo, despues, restos))
             problemas.push_back("tras la falla, " + p);
+        DejarPasarElTiempo(carpeta);
         const Salida otra = Ejecutar(c.e.orden(carpeta), carpeta, {}, std::nullopt);
         if (!otra.normal || otra.codigo != 0)
             problemas.push_back("la corrida siguiente falló (" + std::to_string(otra.codigo) + "): «" + Recorte(otra.err, 300) + "»");
@@ -374,6 +402,13 @@ int Correr(const QStringList& orden)
 
 Estado LeerEstado(const fs::path& carpeta)
 {
+    // A download's note of appends: the next download cuts the files it names back to their sizes before
+    // anything else unless the note is confirmed, and removes it; so the files are read as that leaves
+    // them, the way a database is read with its journal, and the note is no part of the state.
+    std::map<fs::path, std::size_t> recortes;
+    if (const auto nota = q47::staff::NotaLectura::Leer((carpeta / q47::staff::kNotaLectura).string()); nota && !nota->Confirmada())
+        for (const q47::staff::TamanoAnterior& a : nota->archivos)
+            recortes[fs::path(a.path).lexically_normal()] = static_cast<std::size_t>(a.tamano);
     Estado e;
     for (fs::recursive_directory_iterator it(carpeta), fin; it != fin; ++it) {
         if (!it->is_regular_file())
@@ -381,7 +416,7 @@ Estado LeerEstado(const fs::path& carpeta)
         // The lock of a run that could not remove it names a process that is gone: the next run takes
         // it over (that it succeeds is checked), so it is no part of the state.
         const std::string nombre = it->path().filename().string();
-        if (nombre == "Q47WIN.LCK")
+        if (nombre == "Q47WIN.LCK" || nombre == q47::staff::kNotaLectura)
             continue;
         // A journal still holding pages: the database's content takes it in (below), and its being
         // there is part of the state, since after a finished run the main file alone must hold all.
@@ -391,7 +426,9 @@ Estado LeerEstado(const fs::path& carpeta)
             continue;
         }
         const std::string relativo = fs::relative(it->path(), carpeta).string();
-        const std::string bytes = Leer(it->path());
+        std::string bytes = Leer(it->path());
+        if (const auto r = recortes.find(it->path().lexically_normal()); r != recortes.end() && bytes.size() > r->second)
+            bytes.resize(r->second);
         e[relativo] = EsBase(bytes) ? Contenido(it->path()) : bytes;
     }
     return e;

@@ -5,9 +5,9 @@
 // once untouched, under the library falla_io in counting mode: that run must succeed, and its calls
 // are numbered 1..count. Then, for every N, a fresh copy of the folder gets the command with call N
 // failing ("una": only that call, a passing fault; "desde": that call and every later one, a disk that
-// filled or went away). Each such run must
+// filled or went away; "muerte": the command killed just before that call). Each such run must
 //   - end with 0 and have done all the work (the folder as the untouched run left it), or end with one
-//     of the scenario's failure codes and a message on standard error;
+//     of the scenario's failure codes and a message on standard error (or, killed, with nothing);
 //   - leave each file as it was before or as the untouched run left it, never something else (the
 //     databases compared by content, journals included; the day's log only with whole lines);
 // and the command run again on that folder, without failures, must succeed and leave the folder as the
@@ -43,7 +43,9 @@ struct Escenario {
     bool conBloqueo = false;
 };
 
-enum class Modo { Una, Desde };
+// "una": call N fails; "desde": call N and every later one fail; "muerte": the command is killed
+// (SIGKILL) instead of making call N, as a crash or a power cut would stop it there.
+enum class Modo { Una, Desde, Muerte };
 
 struct Resumen {
     int llamadas = 0;       // calls counted in the untouched run

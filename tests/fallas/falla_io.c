@@ -20,7 +20,9 @@
  *   FALLA_IO_MODO      "una": only call N fails (a passing fault); "desde": N and every later call
  *                      fail (the disk is full or gone from then on; when call N is a write of more
  *                      than one byte, it writes half of them and says so, as a disk that fills up
- *                      in the middle of a write does); default "una"
+ *                      in the middle of a write does); "muerte": the process is killed (SIGKILL)
+ *                      instead of making call N, as by kill -9 or a crash at that very point;
+ *                      default "una"
  *   FALLA_IO_EXCLUIR   a file name (the last part of a path) whose calls do not count
  *   FALLA_IO_REGISTRO  a file to which each counted call is appended as "N<TAB>kind<TAB>path" and
  *                      the failed one as "N<TAB>kind<TAB>path<TAB>FALLA"
@@ -34,6 +36,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -152,6 +155,8 @@ static int count(const char* kind, const char* path)
     const int desde = modo && strcmp(modo, "desde") == 0;
     const int fails = target > 0 && (n == target || (desde && n > target));
     note(n, kind, path, fails);
+    if (fails && modo && strcmp(modo, "muerte") == 0)
+        kill(getpid(), SIGKILL);
     if (!fails)
         return PASA;
     return desde && n == target ? A_MEDIAS : FALLA;

@@ -5,6 +5,7 @@
 #include "app/core/DbSchema.h"
 #include "app/core/Instalacion.h"
 #include "app/core/TReloj.h"
+#include "app/staff/lectura/BajarRegistros.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/text/names.h"
 
@@ -40,7 +41,7 @@ constexpr std::array<Propio, 10> kBases = {{
 }};
 constexpr std::array<const char*, 3> kDiarios = {"-journal", "-wal", "-shm"};
 
-constexpr std::array<Propio, 9> kOtros = {{
+constexpr std::array<Propio, 10> kOtros = {{
     {"Q47WIN.CFG", "la configuración"},
     {"Q47WIN.CFGO", "la copia de la configuración anterior"},
     {"Q47WIN.CFG.new", "la configuración"},
@@ -50,6 +51,7 @@ constexpr std::array<Propio, 9> kOtros = {{
     {"Q47WIN.LCK", "el archivo de bloqueo"},
     {core::kArchivoInstalacion, "la configuración de la instalación"},
     {"LOGO.BMP", "el logotipo de los informes"},
+    {staff::kNotaLectura, "un archivo de trabajo de la lectura de registros"},
 }};
 
 // The daily log's folder in the program folder, and its files (CLogger: "log/YYYYmmdd.log").

@@ -1,9 +1,9 @@
 #pragma once
 // Which files an export may write. The payroll file goes wherever the operator names it, except over
 // a file the program itself keeps in its folder (its databases and their journals, the templates, the
-// configuration, the clock list, the port map, the modem list, the lock, the daily logs) and except
-// over something that is not a regular file (a folder, a named pipe, a device). A symbolic link to a
-// regular file is written through.
+// configuration, the clock list, the port map, the modem list, the lock, the punch download's note of
+// its appends, the daily logs) and except over something that is not a regular file (a folder, a named
+// pipe, a device). A symbolic link to a regular file is written through.
 
 #include <string>
 

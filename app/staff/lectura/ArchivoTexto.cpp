@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,132 @@ namespace {
 
 // Lines gathered before a write: whole lines only, a few dozen kilobytes at a time.
 constexpr std::size_t kTramo = 64 * 1024;
+
+// The key of a note's line naming the imported file.
+constexpr const char* kImportado = "IMPORTADO";
+
+// "Error: no se pudo <que> (<the system's cause>)".
+q47::core::AppError Error(const std::string& que, int error)
+{
+    return q47::core::AppError("Error: no se pudo " + que + " (" + q47::text::systemErrorText(error) + ")");
+}
+
+std::string ElArchivo(const std::string& path)
+{
+    return "el archivo " + RutaParaMostrar(path);
+}
+
+// Flushes the folder that holds `path` (its names: a file created or removed there); the error number,
+// or 0. A file system that cannot flush a folder says so with EINVAL: there is nothing to wait for.
+int SincronizarCarpeta(const std::string& path)
+{
+    const std::filesystem::path carpeta = std::filesystem::path(path).parent_path();
+    const int fd = ::open(carpeta.empty() ? "." : carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+// Writes all of `bytes`; the error number, or 0.
+int EscribirTodo(int fd, const std::string& bytes)
+{
+    std::size_t hecho = 0;
+    while (hecho < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + hecho, bytes.size() - hecho);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        hecho += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// The note's spelling of a path: one line whatever bytes it holds.
+std::string Escapar(const std::string& path)
+{
+    std::string s;
+    for (const char c : path) {
+        switch (c) {
+        case '%': s += "%25"; break;
+        case '\r': s += "%0D"; break;
+        case '\n': s += "%0A"; break;
+        default: s += c;
+        }
+    }
+    return s;
+}
+
+std::optional<std::string> Desescapar(const std::string& s)
+{
+    std::string path;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '%') {
+            path += s[i];
+            continue;
+        }
+        const std::string codigo = s.substr(i + 1, 2);
+        if (codigo == "25")
+            path += '%';
+        else if (codigo == "0D")
+            path += '\r';
+        else if (codigo == "0A")
+            path += '\n';
+        else
+            return std::nullopt;
+        i += 2;
+    }
+    return path;
+}
+
+// The bytes of the file at `path`; nothing when there is no such file.
+std::optional<std::string> LeerTodo(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+        return std::nullopt;
+    if (fd < 0)
+        throw Error("leer " + ElArchivo(path), errno);
+    std::string bytes;
+    char b[4096];
+    for (ssize_t n; (n = ::read(fd, b, sizeof b)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw Error("leer " + ElArchivo(path), error);
+        }
+        bytes.append(b, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// Cuts the file back to its size before the appends when it is longer, and flushes it; true when it
+// cut. A file that is gone, or is no file any more, has nothing of the appends to cut.
+bool Recortar(const TamanoAnterior& a)
+{
+    const int fd = ::open(a.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR || errno == EISDIR || errno == ENXIO))
+        return false;
+    if (fd < 0)
+        throw Error("deshacer lo agregado al final del archivo " + RutaParaMostrar(a.path), errno);
+    struct stat st {};
+    int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+    const bool cortar = error == 0 && S_ISREG(st.st_mode) && st.st_size > a.tamano;
+    if (cortar && ::ftruncate(fd, a.tamano) != 0)
+        error = errno;
+    if (cortar && error == 0 && ::fdatasync(fd) != 0 && errno != EINVAL)
+        error = errno;
+    if (::close(fd) != 0 && cortar && error == 0 && errno != EINTR)
+        error = errno;
+    if (error != 0)
+        throw Error("deshacer lo agregado al final del archivo " + RutaParaMostrar(a.path), error);
+    return cortar;
+}
 
 } // namespace
 
@@ -27,8 +154,7 @@ ArchivoTexto::~ArchivoTexto()
 void ArchivoTexto::Fallo(const char* accion, int error)
 {
     Soltar();
-    throw q47::core::AppError(std::string("Error: no se pudo ") + accion + " el archivo " + RutaParaMostrar(path_) + " (" +
-                              q47::text::systemErrorText(error) + ")");
+    throw Error(std::string(accion) + " " + ElArchivo(path_), error);
 }
 
 std::string ArchivoTexto::Abrir(const std::string& path)
@@ -141,6 +267,111 @@ void ArchivoTexto::Soltar()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+}
+
+bool NotaLectura::Contenido::Confirmada() const
+{
+    return !importado.empty() && NoExiste(importado);
+}
+
+void NotaLectura::Escribir(std::vector<TamanoAnterior> archivos, const std::string& importado)
+{
+    archivos_ = std::move(archivos);
+    std::string texto;
+    for (const TamanoAnterior& a : archivos_)
+        texto += std::to_string(a.tamano) + " " + Escapar(a.path) + "\r\n";
+    if (!importado.empty())
+        texto += std::string(kImportado) + " " + Escapar(importado) + "\r\n";
+    texto += "FIN\r\n";
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw Error("crear " + ElArchivo(path_), errno);
+    int error = EscribirTodo(fd, texto);
+    if (error == 0 && ::fdatasync(fd) != 0 && errno != EINVAL)
+        error = errno;
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    // The folder too: the note must be found after a power cut, and the database's commit, which
+    // removed its journal in this folder just before, is on the disk with it.
+    if (error == 0)
+        error = SincronizarCarpeta(path_);
+    if (error != 0) {
+        // Nothing was appended yet: a note that cannot be removed either names sizes that no file went
+        // past, and the next download's start removes it.
+        ::unlink(path_.c_str());
+        throw Error("escribir " + ElArchivo(path_), error);
+    }
+}
+
+std::optional<std::string> NotaLectura::Quitar()
+{
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
+        throw Error("quitar " + ElArchivo(path_), errno);
+    archivos_.clear();
+    if (const int error = SincronizarCarpeta(path_))
+        return Error("asegurar en el disco que se quitó " + ElArchivo(path_), error).what();
+    return std::nullopt;
+}
+
+std::optional<std::string> NotaLectura::Deshacer()
+{
+    std::string errores;
+    for (const TamanoAnterior& a : archivos_) {
+        try {
+            Recortar(a);
+        } catch (const q47::core::AppError& e) {
+            errores += (errores.empty() ? "" : "\n") + std::string(e.what());
+        }
+    }
+    if (!errores.empty())
+        throw q47::core::AppError(errores);
+    return Quitar();
+}
+
+std::optional<NotaLectura::Contenido> NotaLectura::Leer(const std::string& path)
+{
+    const std::optional<std::string> texto = LeerTodo(path);
+    if (!texto)
+        return std::nullopt;
+    Contenido nota;
+    for (std::size_t at = 0, fin; (fin = texto->find("\r\n", at)) != std::string::npos; at = fin + 2) {
+        const std::string linea = texto->substr(at, fin - at);
+        if (linea == "FIN")
+            return fin + 2 == texto->size() ? std::optional(nota) : std::nullopt;
+        const std::size_t blanco = linea.find(' ');
+        const std::optional<std::string> ruta = blanco == std::string::npos ? std::nullopt : Desescapar(linea.substr(blanco + 1));
+        if (!ruta || ruta->empty() || !nota.importado.empty())
+            return std::nullopt;
+        if (linea.compare(0, blanco, kImportado) == 0)
+            nota.importado = *ruta;
+        else if (blanco > 0 && blanco <= 18 && linea.find_first_not_of("0123456789") == blanco)
+            nota.archivos.push_back({*ruta, static_cast<off_t>(std::stoll(linea.substr(0, blanco)))});
+        else
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> NotaLectura::AplicarPendiente(const std::string& path)
+{
+    if (NoExiste(path))
+        return std::nullopt;
+    const std::optional<Contenido> nota = Leer(path);
+    std::string hecho;
+    if (nota && nota->Confirmada()) {
+        hecho = "Lectura: se quitó la nota " + RutaParaMostrar(path) + " de una importación que terminó (el archivo " +
+                RutaParaMostrar(nota->importado) + " ya fue borrado); sus líneas quedan";
+    } else {
+        std::string cortados;
+        for (const TamanoAnterior& a : nota ? nota->archivos : std::vector<TamanoAnterior>{})
+            if (Recortar(a))
+                cortados += (cortados.empty() ? "" : ", ") + RutaParaMostrar(a.path);
+        hecho = cortados.empty() ? "Lectura: se quitó la nota " + RutaParaMostrar(path) + " de una lectura que no terminó; no había agregado líneas"
+                                 : "Lectura: se deshizo una lectura que no terminó (nota " + RutaParaMostrar(path) +
+                                       "): se quitaron las líneas que agregó al final de " + cortados;
+    }
+    const std::optional<std::string> carpeta = NotaLectura(path).Quitar();
+    return carpeta ? hecho + ". " + *carpeta : hecho;
 }
 
 } // namespace q47::staff

@@ -6,9 +6,13 @@
 // a write that fails half-way is taken back), and a last line left without its end by an earlier crash
 // (a process killed in the middle of a write, a power cut) is removed when the file is opened, so new
 // lines never run into it.
+//
+// NotaLectura makes a download's appends to its files one step that is undone as a whole: see below.
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace q47::staff {
 
@@ -31,6 +35,8 @@ public:
     void Soltar();
     bool abierto() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
+    // Size of the file up to the last whole line it holds (what Abrir found, and what was written since).
+    off_t Tamano() const { return enteras_; }
 
 private:
     void Volcar();
@@ -41,6 +47,68 @@ private:
     std::string path_;
     std::string pendiente_;   // whole lines not written yet
     off_t enteras_ = 0;       // size of the file up to its last whole line
+};
+
+// A file and the size it had before a download appended to it.
+struct TamanoAnterior {
+    std::string path;
+    off_t tamano = 0;
+};
+
+// The note of a download's appends that are not confirmed yet, a small file of the program folder.
+// Written (and flushed, with its folder) once the punches are committed and before the first line is
+// appended, it names each file the download appends to and its size before; it is removed once every
+// file took its lines and was flushed. While it is there the appends are not confirmed: undoing them is
+// cutting each file back to its size, done at once when an append fails, and by the next download's
+// start when the process could not (killed, or the disk failing the undo as well). So a backup or error
+// file holds either every line of a committed download or none, never some of them.
+//
+// An import's note names the imported file too, which is deleted once the appends are flushed and
+// before the note goes: a note whose imported file is gone belongs to an import that ended (killed
+// between the two steps), and its lines stay. So an import either kept its file and added no line, or
+// wrote its lines and deleted its file.
+//
+// The note is text: one line per file, its size in decimal, a blank and its path (the bytes the file
+// system has, with '%', CR and LF written as "%25", "%0D" and "%0A"), for an import the line
+// "IMPORTADO" followed by a blank and the imported file's path, then the line "FIN". A note without its
+// last line was cut while being written, before any line was appended.
+// Failures throw q47::core::AppError with a Spanish description naming the file.
+class NotaLectura {
+public:
+    struct Contenido {
+        std::vector<TamanoAnterior> archivos;
+        std::string importado;   // empty for a download from a recorder
+        // The appends are kept: an import whose file is gone.
+        bool Confirmada() const;
+    };
+
+    explicit NotaLectura(std::string path) : path_(std::move(path)) {}
+
+    // Writes the note naming `archivos` and their sizes (and the imported file, if any), flushed with its
+    // folder. A note that could not be written whole is removed where possible (one left behind names
+    // sizes nothing went past).
+    void Escribir(std::vector<TamanoAnterior> archivos, const std::string& importado = {});
+    // The appends are confirmed: the note is removed. Throws when it cannot be removed (the appends are
+    // then not confirmed). Returns a description when only the flush of the folder failed afterwards
+    // (the removal may not be on the disk yet), for the caller's log.
+    std::optional<std::string> Quitar();
+    // Cuts every file back to its size, flushes it, then removes the note. Throws when a file cannot be
+    // cut back (the note then stays, for the next download's start) or the note cannot be removed.
+    // Returns, as Quitar, a description when only the flush of the folder failed (harmless here: a note
+    // that the disk brings back names the sizes the files have).
+    std::optional<std::string> Deshacer();
+
+    // What the note at `path` says; nothing when there is none or it is not whole.
+    static std::optional<Contenido> Leer(const std::string& path);
+    // Applies a note an earlier download left at `path`: unless it is confirmed, each file it names that
+    // is longer than its size is cut back and flushed; then the note is removed (one that is not whole
+    // names nothing to cut). Returns a line for the day's log saying what was done; nothing when there
+    // was no note.
+    static std::optional<std::string> AplicarPendiente(const std::string& path);
+
+private:
+    std::string path_;
+    std::vector<TamanoAnterior> archivos_;
 };
 
 } // namespace q47::staff

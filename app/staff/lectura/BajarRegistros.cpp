@@ -5,10 +5,13 @@
 #include "app/core/CCfgFile.h"
 #include "app/staff/lectura/ArchivoTexto.h"
 #include "platform/dao/dao.h"
+#include "platform/text/syserror.h"
 #include "platform/ui/ui.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -16,6 +19,8 @@
 #include <utility>
 
 namespace q47::staff {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -57,6 +62,29 @@ void Contador(const Descarga& d, int i, int v)
 {
     if (d.contador)
         d.contador(i, v);
+}
+
+// A failure that a download reports elsewhere, or that does not make it fail: to the day's log, or to
+// standard error when there is none.
+void RegistrarFalla(const Descarga& d, const std::string& linea)
+{
+    if (d.log)
+        d.log(QString::fromStdString(linea));
+    else
+        std::fprintf(stderr, "%s\n", linea.c_str());
+}
+
+// After a successful import the file goes; a file that stays is a notice, not a failure. True when it
+// is gone.
+bool BorrarImportado(const std::string& archivo)
+{
+    std::error_code ec;
+    if (!fs::exists(archivo, ec) || fs::remove(archivo, ec) || !ec)
+        return !ec;
+    q47::ui::Ui::current().message("No se pudo borrar el archivo importado " + RutaParaMostrar(archivo) + " (" +
+                                       q47::text::systemErrorText(ec) + ")",
+                                   {}, q47::ui::Icon::Exclamation);
+    return false;
 }
 
 // Positions of the fields of REG in its recordset.
@@ -207,8 +235,10 @@ private:
     bool Registro(Tablas& t);
     bool Duplicado(const Fichada& f);
     void Guardar(Tablas& t, const Fichada& f);
-    // The batch is committed; then, and only then, the lines of its punches go to the files.
-    void Confirmar(Tablas& t);
+    // The batch is committed; then, and only then, the lines of its punches go to the files. At the end
+    // of an import (`fin`), the imported file goes with them.
+    void Confirmar(Tablas& t, bool fin);
+    void Deshacer(NotaLectura& nota);
 
     clsReaderAbs& oRdr_;
     const bool pFromFile_;
@@ -240,7 +270,7 @@ std::int16_t Bajada::Correr()
         for (int i = 1; i <= total_; ++i) {
             if (!Registro(t)) {
                 d_.Registrar(QStringLiteral("Lectura: Error de timeout (registros: %1/%2)").arg(i).arg(total_));
-                Confirmar(t);
+                Confirmar(t, false);
                 return 1;
             }
         }
@@ -248,7 +278,7 @@ std::int16_t Bajada::Correr()
         // 9. End of the source; everything stored and written out before success is reported.
         Contador(d_, 2, erroneas_);
         oRdr_.EndDownload();
-        Confirmar(t);
+        Confirmar(t, true);
 
         // 10. Invalid records.
         if (erroneas_ > 0) {
@@ -330,19 +360,74 @@ void Bajada::Guardar(Tablas& t, const Fichada& f)
     Contador(d_, 3, ++grabadas_);
 }
 
-void Bajada::Confirmar(Tablas& t)
+void Bajada::Confirmar(Tablas& t, bool fin)
 {
     t.reg.close();
     d_.db->endBatch();
-    pendientes_.Escribir(errores_, backup_);
-    errores_.Cerrar();
-    backup_.Cerrar();
+    // The punches are committed. Their lines go to the files under a note that takes them back until
+    // every file holds them on the disk; a failure of the note itself comes before any line. The
+    // deletion of an imported file confirms them as well as the note's removal does.
+    const std::string importado = fin && pFromFile_ ? oRdr_.prFileName : std::string();
+    NotaLectura nota(FileInFolder(d_.appPath, kNotaLectura));
+    nota.Escribir({{errores_.path(), errores_.Tamano()}, {backup_.path(), backup_.Tamano()}}, importado);
+    try {
+        pendientes_.Escribir(errores_, backup_);
+        errores_.Cerrar();
+        backup_.Cerrar();
+    } catch (const std::exception&) {
+        errores_.Soltar();
+        backup_.Soltar();
+        Deshacer(nota);
+        throw;
+    }
+    const bool borrado = !importado.empty() && BorrarImportado(importado);
+    try {
+        if (const std::optional<std::string> aviso = nota.Quitar())
+            RegistrarFalla(d_, "Lectura: " + *aviso);
+    } catch (const std::exception& e) {
+        if (!borrado) {
+            Deshacer(nota);
+            throw;
+        }
+        // The imported file is gone: the lines stay, and the next download removes the note.
+        RegistrarFalla(d_, "Lectura: " + q47::core::DescripcionError(e) + "; se quitará al comenzar la próxima lectura");
+    }
+}
+
+// The appends of a download that failed are taken back; should the disk refuse that too, the note stays
+// and the next download's start takes them back.
+void Bajada::Deshacer(NotaLectura& nota)
+{
+    try {
+        if (const std::optional<std::string> aviso = nota.Deshacer())
+            RegistrarFalla(d_, "Lectura: " + *aviso);
+    } catch (const std::exception& e) {
+        RegistrarFalla(d_, "Lectura: " + q47::core::DescripcionError(e) +
+                               "; se deshará al comenzar la próxima lectura");
+    }
+}
+
+// What an earlier download appended without confirming it (it was killed, or its undo failed) is
+// taken back before anything else; false, the error shown, when that cannot be done.
+bool DeshacerLecturaAnterior(const Descarga& d)
+{
+    try {
+        if (const std::optional<std::string> hecho = NotaLectura::AplicarPendiente(FileInFolder(d.appPath, kNotaLectura)))
+            d.Registrar(QString::fromStdString(*hecho));
+        return true;
+    } catch (const std::exception& e) {
+        q47::core::MostrarError(e);
+        return false;
+    }
 }
 
 } // namespace
 
 std::int16_t BajarRegistros(clsReaderAbs& oRdr, bool pFromFile, const Descarga& d)
 {
+    if (!DeshacerLecturaAnterior(d))
+        return 1;
+
     // 1-2. Names of the files this run writes.
     const QDate hoy = d.Ahora().date();
     const std::string backup = pFromFile ? NombreBackupImportacion(FechaArchivo(oRdr.prFileName)) : NombreBackupReloj(hoy);
@@ -356,6 +441,8 @@ std::int16_t BajarRegistros(clsReaderAbs& oRdr, bool pFromFile, const Descarga& 
     if (oRdr.prRecords == 0) {
         q47::ui::Ui::current().message("El reloj NO POSEE Registros", {}, q47::ui::Icon::Critical);
         oRdr.EndDownload();
+        if (pFromFile)
+            BorrarImportado(oRdr.prFileName);
         return 0;
     }
     return Bajada(oRdr, pFromFile, d, NombreArchivoErrores(hoy), backup).Correr();

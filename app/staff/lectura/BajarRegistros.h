@@ -9,11 +9,20 @@
 //   import backup     <imported file's folder>/BK<YYmmdd of its date>.VLK  when importing a file
 //   download errors   <program folder>/ER<ddmmYY of today>.TXT          every download with records
 //
+//   appends note      <program folder>/LECTURA.TMP                      while the lines are appended
+//
 // Rows are written in the database's batch mode: punches stored before a failure stay stored, and
 // everything is committed before a successful download returns (a failed commit is a failure). The
-// lines of the backup and error files are written once the batch is committed, so neither file ever
-// names a punch the database does not hold: a download that fails (or is killed) before its commit
-// leaves both files as they were, and one that fails after it keeps only whole lines of stored punches.
+// database is the truth: the lines of the backup and error files are appended once the batch is
+// committed, under a note (NotaLectura, "LECTURA.TMP") that names each file's size before, so neither
+// file ever names a punch the database does not hold, nor keeps part of a download's lines. A download
+// that fails (or is killed) before its commit leaves both files as they were; one whose appends fail
+// cuts both back to their sizes and fails; one killed while appending leaves the note, and the next
+// download cuts the files back before anything else. A download that failed after its commit is run
+// again on the same records: the punches REG holds are not stored twice, and their lines are written.
+// A successful import deletes its file once the lines are on the disk and before the note goes (a file
+// that cannot be deleted is a notice, not a failure): an import killed in between has ended, and the
+// next download keeps its lines.
 // Messages go through the operator seam (platform/ui); nothing here touches a widget.
 
 #include "app/staff/lectura/RutaArchivo.h"
@@ -59,6 +68,8 @@ struct Descarga {
 std::string NombreArchivoErrores(const QDate& hoy);        // "ER120504.TXT"
 std::string NombreBackupReloj(const QDate& hoy);           // "BF040512.vlk"
 std::string NombreBackupImportacion(const QDate& fecha);   // "BK040512.VLK"
+// The note of a download's appends not confirmed yet, in the program folder.
+inline constexpr const char* kNotaLectura = "LECTURA.TMP";
 
 // 0 when the download ran to its end (also with no records and with invalid records), 1 when it failed
 // (oRdr.prCausa then says why when the source failed). `oRdr` is prepared by the caller (prFromFile,

@@ -5,7 +5,6 @@
 #include "app/staff/lectura/RutaArchivo.h"
 #include "clocklink/VelkorTR.h"
 #include "platform/text/names.h"
-#include "platform/text/syserror.h"
 #include "platform/ui/ui.h"
 
 #include <filesystem>
@@ -138,8 +137,6 @@ ResultadoLectura Lectura::ConfLeer_Click(const std::optional<std::string>& archi
     if (tr_)
         tr_->setCancelActivity(false);
     Estado();
-    if (desdeArchivo)
-        BorrarImportado(*archivo);
     return ResultadoLectura::Hecha;
 }
 
@@ -178,16 +175,6 @@ void Lectura::MostrarFalla(bool desdeArchivo, const std::string& causa)
         mensaje += "\n" + causa;
     }
     q47::ui::Ui::current().message(mensaje, {}, q47::ui::Icon::Critical);
-}
-
-// After a successful import the file goes; a file that stays is a notice, not a failure.
-void Lectura::BorrarImportado(const std::string& archivo)
-{
-    std::error_code ec;
-    if (fs::exists(archivo, ec) && !fs::remove(archivo, ec) && ec)
-        q47::ui::Ui::current().message("No se pudo borrar el archivo importado " + RutaParaMostrar(archivo) + " (" +
-                                           q47::text::systemErrorText(ec) + ")",
-                                       {}, q47::ui::Icon::Exclamation);
 }
 
 } // namespace q47::staff

@@ -68,7 +68,6 @@ private:
     bool Rechazar(const std::string& archivo, const std::string& carpeta);
     std::optional<std::int16_t> Importar(const std::optional<std::string>& archivo, ResultadoLectura& r);
     void MostrarFalla(bool desdeArchivo, const std::string& causa);
-    void BorrarImportado(const std::string& archivo);
 
     Descarga d_;
     rexalx::VelkorTR* tr_;

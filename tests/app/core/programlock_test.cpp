@@ -146,6 +146,11 @@ TEST(ProgramLock, ALockThatNamesNoOwnerIsTakenOverOnceItIsAFewSecondsOld)
         {"ceros recién escritos", std::string(4096, '\0'), 0, Estado::OtraCopia},
         {"texto que no es un bloqueo, viejo", "basura\nq47win\n", 3600, Estado::Tomado},
         {"vacío con fecha futura lejana", "", -3600, Estado::Tomado},
+        // A write the disk took only in part: the last line is cut, so what the file names (the machine,
+        // or the machine's id) is only the first part of it.
+        {"cortado en la máquina, viejo", "1\nq47win\notra-pc-de-", 3600, Estado::Tomado},
+        {"cortado en la máquina, reciente", "1\nq47win\notra-pc-de-", 0, Estado::OtraCopia},
+        {"cortado en el id de la máquina, viejo", "1\nq47win\n" + host + "\n3d1219c7c4", 3600, Estado::Tomado},
         {"otro equipo, viejo", "1\nq47win\notra-pc-de-sueldos\n", 3600, Estado::OtroEquipo},
         {"otro equipo, reciente", "1\nq47win\notra-pc-de-sueldos\n", 0, Estado::OtroEquipo},
         {"proceso vivo de este equipo, viejo", "vivo", 3600, Estado::OtraCopia},

@@ -170,6 +170,8 @@ TEST_F(Q47exportTest, RefusesTheFolderOwnFilesAndWhatIsNotARegularFile)
         {f / "TARINF.MDB-journal", "es el diario de la base de datos de informes del programa"},
         {f / "TARINF.MDB-shm", "es el diario de la base de datos de informes del programa"},
         {f / "AUXI.MDB", "es un archivo de trabajo de la base de datos del programa"},   // not there now
+        {f / "LECTURA.TMP", "es un archivo de trabajo de la lectura de registros del programa"},   // not there now
+        {f / "lectura.tmp", "es un archivo de trabajo de la lectura de registros del programa"},
         {f / "log" / "20240501.log", "es un registro diario del programa (\"20240501.log\")"},
         {f / "log" / "20240502.LOG", "es un registro diario del programa"},
         {salida / "enlace.txt", "es la base de datos del programa (\"VORDAT.MDB\")"},

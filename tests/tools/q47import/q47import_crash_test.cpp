@@ -1,9 +1,9 @@
 // The import driver stopped where a crash or a full disk would stop it. Killed at random moments (kill
 // -9), then run whole: after every kill the backup and error files hold only whole lines of punches the
-// database holds, and at the end each holds, one after the other, the lines each run wrote (a first part
-// of the file's lines for a killed run that got past its commit, all of them for the whole run). Run
-// into a full disk: it fails, keeps its file and names no punch that was not stored, or it succeeds
-// whole.
+// database holds, and at the end each holds, one after the other, all the lines of each run that wrote
+// any (a killed run's lines that were not confirmed are taken back by the next run). Run
+// into a full disk: it fails, keeps its file and leaves its backup and error files as they were, or it
+// succeeds whole.
 #include "app/staff/lectura/BajarRegistros.h"
 #include "app/staff/lectura/Fichada.h"
 #include "tests/main/small_fs.h"
@@ -115,14 +115,14 @@ void SoloLineasGuardadas(const Lineas& l, const std::set<std::string>& guardadas
     EXPECT_LT(l.resto.size(), 40u) << archivo << ": \"" << l.resto << "\"";
 }
 
-// The lines are runs, one after the other, each the first part of `esperadas`; the last one whole.
+// The lines are runs of `esperadas`, one after the other, each whole.
 void RachasDe(const Lineas& l, const std::vector<std::string>& esperadas, const char* archivo)
 {
     EXPECT_EQ(l.resto, "") << archivo;
     std::size_t pos = 0;
     int rachas = 0;
     for (std::size_t i = 0; i < l.enteras.size(); ++i) {
-        if (l.enteras[i] == esperadas[0]) {
+        if ((pos == 0 || pos == esperadas.size()) && l.enteras[i] == esperadas[0]) {
             pos = 1;
             ++rachas;
         } else if (pos > 0 && pos < esperadas.size() && l.enteras[i] == esperadas[pos]) {
@@ -253,10 +253,10 @@ TEST(Q47importDiskFull, AFullDiskFailsTheImportWithoutALineOfAnUnstoredPunch)
         EXPECT_EQ(s.codigo, 1);
         EXPECT_NE(s.err.find("No se pudo leer el archivo"), std::string::npos) << s.err;
         EXPECT_TRUE(fs::exists(punch));
-        SoloLineasGuardadas(bk, g.backup, {}, "backup");
-        EXPECT_EQ(bk.resto, "");
-        SoloLineasGuardadas(er, g.error, archivo.invalidas, "errors");
-        EXPECT_EQ(er.resto, "");
+        // The lines of a failed import are all taken back, on the full disk and on the other one.
+        EXPECT_TRUE(bk.enteras.empty() && bk.resto.empty()) << bk.enteras.size() << " backup lines";
+        EXPECT_TRUE(er.enteras.empty() && er.resto.empty()) << er.enteras.size() << " error lines";
+        EXPECT_FALSE(fs::exists(carpeta.raiz() / q47::staff::kNotaLectura));
     }
 }
 

@@ -2,6 +2,7 @@
 // checking the punches stored (all eight fields), the bytes of the backup and error files, the
 // counters, the messages, the exit code and whether the imported file was deleted.
 #include "app/core/ProgramLock.h"
+#include "app/staff/lectura/ArchivoTexto.h"
 #include "app/staff/lectura/BajarRegistros.h"
 #include "platform/text/cp1252.h"
 #include "tests/tools/q47import/carpeta_importacion.h"
@@ -438,6 +439,47 @@ TEST(Q47import, ALineCutByAnEarlierCrashIsRemovedBeforeNewLinesGoIn)
         if (c.log) {
             EXPECT_NE(log.find(c.log), std::string::npos) << log;
         }
+    }
+}
+
+// An import killed while appending its lines left its note: the next import takes those lines back
+// before anything else (and says so in the day's log), then writes its own once. A note whose imported
+// file is gone belongs to an import that ended: its lines stay.
+TEST(Q47import, ANoteLeftByAnImportThatDidNotEndIsAppliedByTheNextOne)
+{
+    const std::string antes = "00236 10/05/2024 05:27 01 20\r\n";
+    const std::string suyas = "06699 12/05/2004 07:00 01 20\r\n06699 12/05/2004 07:01 01 20\r\n";
+    const std::string nuevas = "12345 12/05/2004 08:30 01 20\r\n";
+    struct Caso {
+        const char* nombre;
+        bool importadoBorrado;   // the earlier import had deleted its file
+        std::string bkDespues;
+        const char* log;
+    } casos[] = {
+        {"cortada mientras agregaba", false, antes + nuevas, "Lectura: se deshizo una lectura que no terminó (nota "},
+        {"cortada tras borrar su archivo", true, antes + suyas + nuevas, "de una importación que terminó"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Carpeta carpeta;
+        const fs::path bk = carpeta.raiz() / "entrada" / kBackup, er = carpeta.raiz() / Hoy();
+        const fs::path anterior = carpeta.Escribir("anterior.txt", L({"06699 12/05/2004 07:00 01 20", "06699 12/05/2004 07:01 01 20"}));
+        carpeta.Escribir(kBackup, antes);
+        q47::staff::NotaLectura((carpeta.raiz() / q47::staff::kNotaLectura).string())
+            .Escribir({{er.string(), 0}, {bk.string(), static_cast<off_t>(antes.size())}}, anterior.string());
+        std::ofstream(bk, std::ios::binary | std::ios::app) << suyas;
+        std::ofstream(er, std::ios::binary) << "06699 12/05/2004 07:00 01 20 texto\r\n";
+        if (c.importadoBorrado)
+            fs::remove(anterior);
+
+        const Salida s = carpeta.Importar(carpeta.Escribir("a.txt", L({"12345 12/05/2004 08:30 01 20"})));
+        EXPECT_EQ(s.codigo, 0) << s.err;
+        EXPECT_EQ(Contenido(bk), c.bkDespues);
+        EXPECT_EQ(Contenido(er).value_or("").empty(), !c.importadoBorrado);
+        EXPECT_FALSE(fs::exists(carpeta.raiz() / q47::staff::kNotaLectura));
+        const std::string log = q47::text::cp1252ToUtf8(
+            Contenido(carpeta.raiz() / "log" / (QDate::currentDate().toString("yyyyMMdd").toStdString() + ".log")).value_or(""));
+        EXPECT_NE(log.find(c.log), std::string::npos) << log;
     }
 }
 
