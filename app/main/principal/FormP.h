@@ -12,9 +12,11 @@
 #include <array>
 #include <optional>
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 
 namespace q47::app {
 
@@ -87,7 +89,13 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The window's parts, built by ArmarVentana in this order.
     void ArmarVentana();
+    void ArmarPanel(QWidget* central);
+    void ArmarEncabezado(QVBoxLayout* v);
+    void ArmarComandos();
+    QGridLayout* UbicarComandos();
+    void ArmarBarraEstado();
     void MostrarRelojActual(bool avisar);
     void ActualizarComandos();
     void BorrarReloj();
