@@ -1,5 +1,6 @@
 #include "app/staff/empleados/clsEmp.h"
 
+#include "app/core/BuscarEmpleado.h"
 #include "app/core/Helpers.h"
 #include "platform/dao/recordset.h"
 #include "platform/text/cp1252.h"
@@ -100,16 +101,13 @@ bool clsEmp::Borrar(const QString& pCode)
         Error("ERROR: Existen tarjetas para este legajo");
         return false;
     }
-    dao::Recordset rs = db_.openRecordset("EMP", dao::RecordsetType::Table);
-    rs.setIndex("LEG");
-    rs.seek({legajo});
-    if (rs.noMatch()) {
-        rs.close();
+    std::optional<dao::Recordset> rs = core::BuscarEmpleado(db_, pCode.toStdString());
+    if (!rs) {
         Error("Empleado no encontrado");
         return false;
     }
-    rs.deleteCurrent();
-    rs.close();
+    rs->deleteCurrent();
+    rs->close();
     return true;
 }
 
@@ -145,13 +143,10 @@ void clsEmp::setDefaultHours(FormEmp& form)
 
 bool clsEmp::LoadFields(const QString& pEmp, FormEmp& form) const
 {
-    dao::Recordset rs = db_.openRecordset("EMP", dao::RecordsetType::Table);
-    rs.setIndex("LEG");
-    rs.seek({Texto(pEmp)});
-    if (rs.noMatch()) {
-        rs.close();
+    std::optional<dao::Recordset> emp = core::BuscarEmpleado(db_, pEmp.toStdString());
+    if (!emp)
         return false;
-    }
+    dao::Recordset& rs = *emp;
     form.TxtNom = Leer(rs.get("EMPNOM"));
     form.TxtSec = Leer(rs.get("EMPSEC"));
     form.TxtLeg = Leer(rs.get("EMPLEG"));
@@ -210,7 +205,7 @@ bool clsEmp::SaveFields(FormEmp& form)
     }
     // 5. Legajo; "XX" marks the punches of cards that no employee holds.
     if (form.TxtLeg.isEmpty() || form.TxtLeg == QStringLiteral("XX")) {
-        Error("Legajo Incorrecto");
+        core::LegajoIncorrecto({"Legajo Incorrecto", {}, ui::Icon::Critical});
         return false;
     }
     // Texts that go byte for byte to payroll files and reports.

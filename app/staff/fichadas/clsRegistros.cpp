@@ -1,5 +1,6 @@
 #include "app/staff/fichadas/clsRegistros.h"
 
+#include "app/core/BuscarEmpleado.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/Dias.h"
 #include "app/core/Tarjeta.h"
@@ -26,15 +27,11 @@ bool clsRegistros::Visualizar(const QString& legajo)
         legajo_ = QString::fromLatin1(kLegajoNoAsignado);
         return true;
     }
-    dao::Recordset emp = db_.openRecordset("EMP", dao::RecordsetType::Table);
-    emp.setIndex("LEG");
-    emp.seek({legajo.toStdString()});
-    if (emp.noMatch()) {
-        ui::Ui::current().message("Legajo Incorrecto");
+    const std::optional<dao::Recordset> emp = core::EmpleadoDeLegajo(db_, legajo.toStdString());
+    if (!emp)
         return false;
-    }
     legajo_ = legajo;
-    tarjeta_ = static_cast<std::int32_t>(emp["EMPTRJ"].asInt());
+    tarjeta_ = static_cast<std::int32_t>(emp->get("EMPTRJ").asInt());
     return true;
 }
 
