@@ -3,6 +3,7 @@
 #include "app/core/BuscarEmpleado.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/Dias.h"
+#include "app/core/OrigenFichada.h"
 #include "app/core/Tarjeta.h"
 #include "platform/dao/recordset.h"
 #include "platform/ui/regional.h"
@@ -76,9 +77,9 @@ TextosRegistro clsRegistros::Textos(const FilaRegistro& f) const
     t.Reloj = QString::fromStdString(f.REGREL);
     t.Lector = QString::fromStdString(f.REGLEC);
     t.Tarjeta = QString::fromStdString(core::TextoTarjetaLista(f.REGTAR, core::ModoTarjeta::De(cfg_)));
-    t.Tipo = f.REGMNL == 1   ? QStringLiteral("IMPORTADO")
-             : f.REGMNL == 2 ? QStringLiteral("LEIDO")
-                             : QStringLiteral("MANUAL");
+    t.Tipo = f.REGMNL == core::CodigoOrigen(core::OrigenFichada::Archivo) ? QStringLiteral("IMPORTADO")
+             : f.REGMNL == core::CodigoOrigen(core::OrigenFichada::Reloj) ? QStringLiteral("LEIDO")
+                                                                          : QStringLiteral("MANUAL");
     return t;
 }
 
@@ -104,7 +105,7 @@ bool clsRegistros::Agregar(FormRegistro& form)
     reg["REGFEC"] = NumeroDia(form.TXTFec);
     reg["REGREL"] = form.TxtRel.toStdString();
     reg["REGLEC"] = form.TxtLec.toStdString();
-    reg["REGMNL"] = 3;
+    reg["REGMNL"] = core::CodigoOrigen(core::OrigenFichada::Manual);
     reg.update();
     return true;
 }
