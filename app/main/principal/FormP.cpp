@@ -22,6 +22,7 @@
 #include "app/staff/fichadas/FrmName.h"
 #include "app/staff/lectura/FLeer.h"
 #include "app/staff/lectura/FTime.h"
+#include "app/staff/reloj/ComandosReloj.h"
 #include "clocklink/VelkorTR.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/ui.h"
@@ -420,13 +421,12 @@ void FormP::BorrarReloj()
     if (ui.message("Confirma Borrar Registros", ui::kProgramTitle, ui::Icon::Question, ui::Buttons::YesNo,
                    ui::Answer::No) != ui::Answer::Yes)
         return;
-    rexalx::VelkorTR& tr = core::Frc::get().Tr();
+    bool borrados = false;
     {
         ui::BusyPointer ocupado;
-        tr.setExecuteLen(0);
-        tr.setExecute(11);
+        borrados = staff::BorrarRegistros(core::Frc::get().Tr());
     }
-    if (tr.ErrorInfo() > 0)
+    if (!borrados)
         ui.message("Error: No se puedieron borrar los registros", {}, ui::Icon::Critical);
 }
 
