@@ -85,8 +85,7 @@ CCfgFile& cfg()
 using Fabrica = Ventana (*)(FormP&);
 
 // The window each command opens: shown modal without an owner, discarded when it closes, so the next
-// click opens a fresh one. A command whose window is not part of the program has none and its button
-// stays disabled.
+// click opens a fresh one. "Borrar Reloj" and "Salir" open none: btnMnu_Click runs them itself.
 const std::array<Fabrica, kNumComandos> kVentanas = {
     /* kConfiguracion */ [](FormP& f) -> Ventana { return std::make_unique<core::Fconfig>([&f] { f.CargarProgramas(); }); },
     /* kUsuarios  */ [](FormP&) -> Ventana { return std::make_unique<core::FrmUsu>(gDb); },

@@ -61,7 +61,8 @@ public:
     // Closes the program's dialogs that are open (the list of the program's command windows).
     void DescargarFormularios();
 
-    // True when the window of command `index` is part of the program (or the command needs none).
+    // True for every command of the menu (each has its window, or is run by btnMnu_Click itself);
+    // false for an index outside it.
     static bool ComandoDisponible(int index);
 
     ButtnBar* BBar() const { return bbar_; }
