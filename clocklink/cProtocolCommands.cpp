@@ -68,6 +68,12 @@ struct Frame {
     std::string body;
 };
 
+// The frame of the model's dialect: model 7, model 2, the others.
+Frame ofDialect(int model, Frame m7, Frame m2, Frame others)
+{
+    return model == kModelMarkonCosecha ? m7 : model == kModelSondex ? m2 : others;
+}
+
 // The frame of a one-frame command whose form depends on the model's dialect; nothing for the
 // other codes.
 std::optional<Frame> dialectFrame(int cmd, int model, const std::string& A, const std::string& D)
@@ -90,23 +96,11 @@ std::optional<Frame> dialectFrame(int cmd, int model, const std::string& A, cons
             return Frame{t2, A + "C"};
         return Frame{t1, std::string("1") + kByte89};
     case 8:
-        if (m7)
-            return Frame{t3, A + "E14" + D};
-        if (m2)
-            return Frame{t1, "15" + D};
-        return Frame{t2, A + "5" + D};
+        return ofDialect(model, {t3, A + "E14" + D}, {t1, "15" + D}, {t2, A + "5" + D});
     case 9:
-        if (m7)
-            return Frame{t3, A + "E15" + D};
-        if (m2)
-            return Frame{t1, "14" + D};
-        return Frame{t2, A + "4" + D};
+        return ofDialect(model, {t3, A + "E15" + D}, {t1, "14" + D}, {t2, A + "4" + D});
     case kCmdEraseRecords:
-        if (m7)
-            return Frame{t3, A + "E12"};
-        if (m2)
-            return Frame{t1, "12"};
-        return Frame{t2, A + "2"};
+        return ofDialect(model, {t3, A + "E12"}, {t1, "12"}, {t2, A + "2"});
     case 23:
         if (m7)
             return Frame{t3, A + "BE" + D};
