@@ -9,6 +9,8 @@
 #include "platform/text/trim.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace rexalx {
 namespace {
@@ -60,6 +62,99 @@ constexpr FrameType t1 = kFrameE, t2 = kFrameR, t3 = kFramePlain;
 constexpr char kByte89 = static_cast<char>(0x89);
 constexpr char kByteF0 = static_cast<char>(0xF0);
 
+// The one frame a command sends: its type and body.
+struct Frame {
+    int type;
+    std::string body;
+};
+
+// The frame of the model's dialect: model 7, model 2, the others.
+Frame ofDialect(int model, Frame m7, Frame m2, Frame others)
+{
+    return model == kModelMarkonCosecha ? m7 : model == kModelSondex ? m2 : others;
+}
+
+// The frame of a one-frame command whose form depends on the model's dialect; nothing for the
+// other codes.
+std::optional<Frame> dialectFrame(int cmd, int model, const std::string& A, const std::string& D)
+{
+    const bool m7 = model == kModelMarkonCosecha;
+    const bool m2 = model == kModelSondex;
+    switch (cmd) {
+    case kCmdText:
+        if (m7)
+            return Frame{t3, A + "E1R" + D};
+        if (m2)
+            return Frame{t1, "1R" + D};
+        if (model == kModelOmnivo)
+            return Frame{t2, A + "R" + D};
+        if (model == kModelMarkonII)
+            return Frame{t2, A + "O" + D};
+        return Frame{t1, "1R" + D};
+    case 7:
+        if (model == kModelMarkonII || model == kModelMarkonI)
+            return Frame{t2, A + "C"};
+        return Frame{t1, std::string("1") + kByte89};
+    case 8:
+        return ofDialect(model, {t3, A + "E14" + D}, {t1, "15" + D}, {t2, A + "5" + D});
+    case 9:
+        return ofDialect(model, {t3, A + "E15" + D}, {t1, "14" + D}, {t2, A + "4" + D});
+    case kCmdEraseRecords:
+        return ofDialect(model, {t3, A + "E12"}, {t1, "12"}, {t2, A + "2"});
+    case 23:
+        if (m7)
+            return Frame{t3, A + "BE" + D};
+        return Frame{t2, A + "H" + D};
+    case 25:
+        if (m7)
+            return Frame{t3, A + "BB"};
+        return Frame{t2, A + "J"};
+    default:
+        return std::nullopt;
+    }
+}
+
+// The frame of a one-frame command that every model takes as type 2 after its address; nothing
+// for the other codes.
+std::optional<Frame> commonFrame(int cmd, int model, const std::string& A, const std::string& D, std::string_view pData)
+{
+    const std::string first = pData.empty() ? std::string() : std::string(1, pData.front());
+    switch (cmd) {
+    case kCmdMode: {
+        const std::string c = q47::text::asciiUpper(first);
+        std::string mode;
+        if (c == "L")
+            mode = "6";
+        else if (c == "E")
+            mode = "3";
+        else if (c == "N")
+            mode = (model == kModelMarkonII || model == kModelMarkonI) ? "R" : "3";
+        return Frame{t2, A + mode};
+    }
+    case kCmdNumber: {
+        const std::string n = valueOf(pData) >= 100 ? std::string("99") : std::string(q47::text::trimmed(pData));
+        return Frame{t2, A + "7" + n};
+    }
+    case 13:
+    case 15:
+        return Frame{t2, A + "8" + D};
+    case 14:
+        return Frame{t2, A + "8A"};
+    case 16:
+        return Frame{t2, A + "L" + first};
+    case 17:
+        return Frame{t2, A + kByteF0};
+    case 18:
+        return Frame{t2, A + "P" + atLeastTwoDigits(valueOf(D))};
+    case 19:
+        return Frame{t2, A + D};
+    case 24:
+        return Frame{t2, A + "I" + D};
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 bool cProtocol::SendFrame(int type, std::string_view body)
@@ -83,7 +178,6 @@ bool cProtocol::RunCommand(int pCmd, std::string_view d, std::string_view pData,
     const int T = m_TRType;
     const bool m7 = T == kModelMarkonCosecha;
     const bool m2 = T == kModelSondex;
-    const std::string first = pData.empty() ? std::string() : std::string(1, pData.front());
     m_okError = kErrNone;
 
     switch (pCmd) {
@@ -99,84 +193,21 @@ bool cProtocol::RunCommand(int pCmd, std::string_view d, std::string_view pData,
         if (m2)
             return SetDateTime(t1, "11" + D);
         return SetDateTime(t2, A + "1" + D);
-    case kCmdMode: {
-        const std::string c = q47::text::asciiUpper(first);
-        std::string mode;
-        if (c == "L")
-            mode = "6";
-        else if (c == "E")
-            mode = "3";
-        else if (c == "N")
-            mode = (T == kModelMarkonII || T == kModelMarkonI) ? "R" : "3";
-        return SendFrame(t2, A + mode);
-    }
-    case kCmdNumber: {
-        const std::string n = valueOf(pData) >= 100 ? std::string("99") : std::string(q47::text::trimmed(pData));
-        return SendFrame(t2, A + "7" + n);
-    }
-    case kCmdText:
-        if (m7)
-            return SendFrame(t3, A + "E1R" + D);
-        if (m2)
-            return SendFrame(t1, "1R" + D);
-        if (T == kModelOmnivo)
-            return SendFrame(t2, A + "R" + D);
-        if (T == kModelMarkonII)
-            return SendFrame(t2, A + "O" + D);
-        return SendFrame(t1, "1R" + D);
-    case 7:
-        if (T == kModelMarkonII || T == kModelMarkonI)
-            return SendFrame(t2, A + "C");
-        return SendFrame(t1, std::string("1") + kByte89);
-    case 8:
-        if (m7)
-            return SendFrame(t3, A + "E14" + D);
-        if (m2)
-            return SendFrame(t1, "15" + D);
-        return SendFrame(t2, A + "5" + D);
-    case 9:
-        if (m7)
-            return SendFrame(t3, A + "E15" + D);
-        if (m2)
-            return SendFrame(t1, "14" + D);
-        return SendFrame(t2, A + "4" + D);
     case kCmdDownload:
         return Download();
-    case kCmdEraseRecords:
-        if (m7)
-            return SendFrame(t3, A + "E12");
-        if (m2)
-            return SendFrame(t1, "12");
-        return SendFrame(t2, A + "2");
     case kCmdTable:
         return TableRead();
-    case 13:
-    case 15:
-        return SendFrame(t2, A + "8" + D);
-    case 14:
-        return SendFrame(t2, A + "8A");
-    case 16:
-        return SendFrame(t2, A + "L" + first);
-    case 17:
-        return SendFrame(t2, A + kByteF0);
-    case 18:
-        return SendFrame(t2, A + "P" + atLeastTwoDigits(valueOf(D)));
-    case 19:
-        return SendFrame(t2, A + D);
-    case 23:
-        if (m7)
-            return SendFrame(t3, A + "BE" + D);
-        return SendFrame(t2, A + "H" + D);
-    case 24:
-        return SendFrame(t2, A + "I" + D);
-    case 25:
-        if (m7)
-            return SendFrame(t3, A + "BB");
-        return SendFrame(t2, A + "J");
     default:
+        break;
+    }
+    std::optional<Frame> frame = dialectFrame(pCmd, T, A, D);
+    if (!frame)
+        frame = commonFrame(pCmd, T, A, D, pData);
+    if (!frame) {
         handled = false;
         return false;
     }
+    return SendFrame(frame->type, frame->body);
 }
 
 bool cProtocol::StatusRead(int type, std::string_view firstBody, std::string_view secondBody)

@@ -31,10 +31,14 @@ std::string AppPathFromCurrentDir()
                                   (ec ? q47::text::systemErrorText(ec) : std::string("el sistema no la da")) + ".");
     const auto b = p.find_first_not_of(' ');
     const auto e = p.find_last_not_of(' ');
-    p = b == std::string::npos ? std::string() : p.substr(b, e - b + 1);
-    if (p.empty() || p.back() != '/')
-        p += '/';
-    return p;
+    return CarpetaConBarra(b == std::string::npos ? std::string() : p.substr(b, e - b + 1));
+}
+
+std::string CarpetaConBarra(std::string carpeta)
+{
+    if (carpeta.empty() || carpeta.back() != '/')
+        carpeta += '/';
+    return carpeta;
 }
 
 void BorrarTemporal(const std::string& path)
@@ -53,9 +57,7 @@ void BorrarTemporal(const std::string& path)
 
 std::string FileInFolder(const std::string& folder, const std::string& name)
 {
-    std::string dir = folder;
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
+    const std::string dir = folder.empty() ? folder : CarpetaConBarra(folder);
     const std::string exact = dir + name;
     std::error_code ec;
     if (fs::exists(exact, ec))

@@ -16,8 +16,10 @@ std::string AppPathFromCurrentDir();
 // one whose name differs only in letter case (the first in name order), otherwise AppPath + name as
 // given (for files about to be created).
 std::string AppFile(const std::string& name);
-// The same within any folder (ending in "/" or not).
+// The same within any folder (ending in "/" or not; "" is the current directory).
 std::string FileInFolder(const std::string& folder, const std::string& name);
+// The folder with "/" at its end, added when it has none ("" becomes "/").
+std::string CarpetaConBarra(std::string carpeta);
 
 // Text of a path for the operator's boxes and back, byte for byte: the path's valid UTF-8 reads as
 // its characters, and each byte that is not part of valid UTF-8 (a name written in Latin-1,

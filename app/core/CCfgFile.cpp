@@ -176,20 +176,19 @@ void CCfgFile::LoadCfg()
     number(DiferenciaDuplicado, kCommon, "DIFDUP", "0", Form::Number);
 }
 
-void CCfgFile::ConvertOldCfg()
+std::string CCfgFile::LeerArchivoViejo(const std::filesystem::path& path) const
 {
-    const std::filesystem::path path = file_.toStdString();
-    const bool exists = QFileInfo::exists(file_);
-    std::string record;
-    if (exists) {
-        std::error_code error;
-        const auto bytes = q47::profile::readFile(path, error);
-        if (!bytes)
-            throw q47::core::AppError(QStringLiteral("Error: no se pudo leer el archivo de configuración \"%1\": %2.")
-                               .arg(file_, QString::fromStdString(q47::text::systemErrorText(error)))
-                               .toStdString());
-        record = *bytes;
-    }
+    std::error_code error;
+    const auto bytes = q47::profile::readFile(path, error);
+    if (!bytes)
+        throw q47::core::AppError(QStringLiteral("Error: no se pudo leer el archivo de configuración \"%1\": %2.")
+                           .arg(file_, QString::fromStdString(q47::text::systemErrorText(error)))
+                           .toStdString());
+    return *bytes;
+}
+
+void CCfgFile::TomarRegistroViejo(const std::string& record)
+{
     // A missing file, or one too short to hold a whole record, counts as version -1.
     const std::int16_t version = record.size() >= kLegacySize ? le16(record, 0) : -1;
 
@@ -224,6 +223,10 @@ void CCfgFile::ConvertOldCfg()
         Tul = 1;
         Cn = 360;
     }
+}
+
+void CCfgFile::ValoresSinRegistroViejo()
+{
     Version = 3;
     CUIT = QStringLiteral("00-00000000-0");
     Direccion.clear();
@@ -239,10 +242,10 @@ void CCfgFile::ConvertOldCfg()
     LastExportFile.clear();
     EliminarDuplicados = 0;
     DiferenciaDuplicado = 0;
+}
 
-    if (!exists)
-        return;                                       // the first SaveCfg creates the profile
-
+void CCfgFile::ReemplazarArchivoViejo(const std::filesystem::path& path)
+{
     // Keep a copy of the old file as "<name>O", write the converted profile beside it, and only
     // then let the profile take the file's name: whatever happens in between, either the old file
     // or its converted profile is in place.
@@ -275,6 +278,16 @@ void CCfgFile::ConvertOldCfg()
         std::filesystem::remove(converted.toStdString(), error);
         fail(QStringLiteral("reemplazar la configuración anterior"), error);
     }
+}
+
+void CCfgFile::ConvertOldCfg()
+{
+    const std::filesystem::path path = file_.toStdString();
+    const bool exists = QFileInfo::exists(file_);
+    TomarRegistroViejo(exists ? LeerArchivoViejo(path) : std::string());
+    ValoresSinRegistroViejo();
+    if (exists)
+        ReemplazarArchivoViejo(path);   // otherwise the first SaveCfg creates the profile
 }
 
 bool CCfgFile::SaveCfg()

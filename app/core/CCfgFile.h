@@ -22,8 +22,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace TalvoCommon {
 class IniFile;
@@ -78,7 +80,14 @@ public:
     const QString& lastError() const { return lastError_; }
 
 private:
+    // The conversion of the old binary form, in its steps: the old file's bytes, the settings its
+    // record holds (or their defaults when there is none), the settings it never held, and the old
+    // file replaced by the profile (a copy of it kept as "<name>O").
     void ConvertOldCfg();
+    std::string LeerArchivoViejo(const std::filesystem::path& path) const;
+    void TomarRegistroViejo(const std::string& record);
+    void ValoresSinRegistroViejo();
+    void ReemplazarArchivoViejo(const std::filesystem::path& path);
     void Guardar();                          // SaveCfg's work; throws q47::core::AppError
     // Every key into the profile file `path`; the error of the first key whose value cannot be stored
     // (messages name the file `nombre`). Throws q47::core::AppError when the file cannot be written.

@@ -1,6 +1,7 @@
 #include "app/core/FrmMantenimiento.h"
 
 #include "app/core/AppError.h"
+#include "app/core/PiezasVentana.h"
 #include "platform/ui/ui.h"
 
 #include <QCloseEvent>
@@ -69,9 +70,7 @@ FrmMantenimiento::FrmMantenimiento(QWidget* parent) : QDialog(parent)
 
     botones_ = new QHBoxLayout;
     auto boton = [this](const char* nombre, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(nombre);
-        b->setAutoDefault(false);
+        QPushButton* b = Boton(nombre, caption, this);
         botones_->addWidget(b);
         return b;
     };
@@ -113,32 +112,16 @@ void FrmMantenimiento::Abrir(ConEstadoEdicion& registro, const QString& caption,
     lst_->setHeaderLabels(columnas);
     anchos_ = anchos;
     resize(tamano);
-    AplicarAnchos(lst_->viewport()->width() > 100 ? lst_->viewport()->width() : tamano.width() - 60);
+    AplicarAnchos(lst_, anchos_, lst_->viewport()->width() > 100 ? lst_->viewport()->width() : tamano.width() - 60);
     CargarLista();
     columnaOrden_ = 0;
     ascendente_ = true;
     FinalizarEdicion();
 }
 
-void FrmMantenimiento::AplicarAnchos(int ancho)
-{
-    for (std::size_t i = 0; i < anchos_.size(); ++i)
-        lst_->setColumnWidth(static_cast<int>(i), static_cast<int>(ancho * anchos_[i]));
-}
-
 void FrmMantenimiento::ColumnasProporcionales()
 {
-    lst_->header()->setStretchLastSection(false);
-    lst_->viewport()->installEventFilter(this);
-    if (lst_->isVisible())
-        AplicarAnchos(lst_->viewport()->width());
-}
-
-bool FrmMantenimiento::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == lst_->viewport() && e->type() == QEvent::Resize)
-        AplicarAnchos(lst_->viewport()->width());
-    return QDialog::eventFilter(o, e);
+    core::ColumnasProporcionales(lst_, anchos_);
 }
 
 EstadoEdicion FrmMantenimiento::Editando() const

@@ -95,10 +95,8 @@ protected:
     virtual bool Confirmar();
 
     void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void AplicarAnchos(int ancho);
     void Aplicar(const EstadoVentana& e);
     void Proteger(const std::function<void()>& accion);
     QString ClaveSeleccionada() const;

@@ -1,6 +1,7 @@
 #include "app/core/Globals.h"
 
 #include "app/core/AppError.h"
+#include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/CLogger.h"
 
@@ -68,9 +69,7 @@ EstadoPrograma* EstadoPrograma::Actual() { return g_actual; }
 
 void EstadoPrograma::Carpeta(const std::string& carpeta)
 {
-    AppPath = carpeta;
-    if (AppPath.empty() || AppPath.back() != '/')
-        AppPath += '/';
+    AppPath = CarpetaConBarra(carpeta);
 }
 
 CCfgFile& EstadoPrograma::Configuracion(TalvoCommon::IniFile& ini)

@@ -45,9 +45,9 @@ namespace q47::core {
 //
 //     EstadoPrograma estado;
 //     estado.Carpeta(carpeta);
-//     estado.LeerConfiguracion(ini, AppPath + "Q47WIN.CFG");
+//     estado.LeerConfiguracion(ini, AppFile("Q47WIN.CFG"));
 //     estado.AbrirLog();
-//     estado.AbrirBase(AppPath + "VORDAT.MDB");
+//     estado.AbrirBase(AppFile("VORDAT.MDB"));
 //     ...                                    // gDb, gCfg, gLog, AppPath in use
 //   } // closed and emptied here, also when an exception passes
 class EstadoPrograma {

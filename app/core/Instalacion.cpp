@@ -20,13 +20,6 @@ std::string& carpetaFijada()
     return carpeta;
 }
 
-std::string conBarra(std::string carpeta)
-{
-    if (carpeta.empty() || carpeta.back() != '/')
-        carpeta += '/';
-    return carpeta;
-}
-
 // A fixed-size digest of a text, so that comparing two of them takes the same time whatever their lengths.
 void resumen(std::string_view texto, unsigned char (&out)[crypto_generichash_BYTES])
 {
@@ -39,12 +32,12 @@ std::string CarpetaInstalacion()
 {
     if (!carpetaFijada().empty())
         return carpetaFijada();
-    return conBarra(QCoreApplication::applicationDirPath().toStdString());
+    return CarpetaConBarra(QCoreApplication::applicationDirPath().toStdString());
 }
 
 void setCarpetaInstalacion(const std::string& carpeta)
 {
-    carpetaFijada() = carpeta.empty() ? std::string() : conBarra(carpeta);
+    carpetaFijada() = carpeta.empty() ? std::string() : CarpetaConBarra(carpeta);
 }
 
 std::string ArchivoPlantilla(const std::string& nombre)

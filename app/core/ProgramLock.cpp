@@ -1,5 +1,7 @@
 #include "app/core/ProgramLock.h"
 
+#include "app/core/AppFiles.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -48,10 +50,8 @@ void Reemitir(const QStringList& avisos)
 
 std::string ProgramLock::Archivo(const std::string& folder)
 {
-    std::string path = folder.empty() ? std::string("./") : folder;
-    if (path.back() != '/')
-        path += '/';
-    return path + "Q47WIN.LCK";
+    // The lock's name exactly as written: every program and driver must find the same file.
+    return CarpetaConBarra(folder.empty() ? std::string(".") : folder) + "Q47WIN.LCK";
 }
 
 ProgramLock::ProgramLock(const std::string& folder) : archivo_(Archivo(folder))

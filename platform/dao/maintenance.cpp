@@ -334,40 +334,33 @@ std::string folderOf(const std::string& path)
     return dir.empty() ? std::string(".") : dir.string();
 }
 
-} // namespace
-
-RepairReport repairDatabase(const std::string& path)
+// What a repair cut short left behind is only ever a half-built copy: it goes first.
+void removeLeftover(const std::string& tmp)
 {
-    return repairDatabase(path, std::string());
-}
-
-RepairReport repairDatabase(const std::string& path, const std::string& schemaTemplate)
-{
-    RepairReport report;
     std::error_code ec;
-    if (fs::is_directory(path, ec))
-        throw DaoError(DaoErrorCode::NotADatabase, "'" + path + "' es una carpeta, no una base de datos.");
-    // What a repair cut short left behind is only ever a half-built copy: it goes first.
-    const std::string tmp = path + ".reparacion";
     if (!fs::is_directory(tmp, ec)) {
         fs::remove(tmp, ec);
         removeSidecars(tmp);
     }
-    report.damaged = !fileIsSound(path);
-    if (!report.damaged)
-        return report;
+}
 
+void requireWritableFolder(const std::string& path, const std::string& tmp)
+{
     if (::access(folderOf(path).c_str(), W_OK) != 0)
         throw DaoError(DaoErrorCode::ReadOnly,
                        "No se puede reparar la base de datos '" + path + "': la carpeta '" + folderOf(path) +
                            "' no admite escritura (" + text::systemErrorText(errno) +
                            ") y la reparación necesita crear en ella el archivo '" + tmp + "'.");
+}
 
-    detail::PageFile file(path);
+// The schema the rebuilt file gets: the damaged file's own, or the template's when its own cannot
+// be read (page 1 then counts as damaged).
+std::vector<SchemaEntry> schemaToRebuild(const detail::PageFile& file, const std::string& path,
+                                         const std::string& schemaTemplate, long long& userVersion, RepairReport& report)
+{
     if (file.headerReadable() && !file.utf8())
         throw DaoError(DaoErrorCode::Corrupt, "La base de datos '" + path + "' está dañada y no se puede reparar: sus textos no están en UTF-8.");
     std::vector<SchemaEntry> schema;
-    long long userVersion = 0;
     if (const auto own = detail::readSchema(file)) {
         for (const auto& r : *own)
             if (!r.sql.empty() && r.name.rfind("sqlite_", 0) != 0)
@@ -382,95 +375,156 @@ RepairReport repairDatabase(const std::string& path, const std::string& schemaTe
         throw DaoError(DaoErrorCode::Corrupt,
                        "La base de datos '" + path + "' está dañada y no se puede reparar: su estructura no se puede leer.");
     }
+    return schema;
+}
+
+std::vector<detail::SalvageTable> createTables(Connection& dst, const std::vector<SchemaEntry>& schema)
+{
+    std::vector<detail::SalvageTable> tables;
+    for (const auto& e : schema)
+        if (e.type == "table") {
+            dst.execSimple(e.sql.c_str());
+            tables.push_back({e.name, columnCount(dst, e.name), e.rootPage});
+        }
+    return tables;
+}
+
+// The tables whose missing row ids hold every row of an orphan page, with its number of columns;
+// when several do, those that take the rows as they are.
+std::vector<const detail::SalvageTable*> tablesFor(Connection& dst, const std::vector<detail::SalvageTable>& tables,
+                                                   detail::SalvageResult& found, const std::vector<detail::SalvagedRow>& rows)
+{
+    std::vector<const detail::SalvageTable*> fits;
+    for (const auto& t : tables) {
+        const auto& missing = found.missing[t.name];
+        bool inside = !missing.empty();
+        for (const auto& r : rows) {
+            bool any = false;
+            for (const auto& m : missing)
+                any = any || m.contains(r.rowid);
+            inside = inside && any && static_cast<int>(r.values.size()) == t.columns;
+        }
+        if (inside)
+            fits.push_back(&t);
+    }
+    if (fits.size() > 1) {
+        std::vector<const detail::SalvageTable*> strict;
+        for (const auto* t : fits)
+            if (rowsFit(dst, t->name, t->columns, rows))
+                strict.push_back(t);
+        fits = strict;
+    }
+    return fits;
+}
+
+// The salvaged rows into their tables; leaf pages no walk reached go to the one table they fit.
+void writeRows(Connection& dst, const std::vector<detail::SalvageTable>& tables, detail::SalvageResult& found,
+               RepairReport& report)
+{
+    for (const auto& t : tables) {
+        RowWriter w(dst, t.name, t.columns);
+        report.rowsByTable[t.name] = w.write(found.rows[t.name]);
+    }
+    for (std::size_t i = 0; i < found.orphans.size(); ++i) {
+        const auto& rows = found.orphans[i];
+        const auto fits = tablesFor(dst, tables, found, rows);
+        if (fits.size() != 1)
+            continue;
+        RowWriter w(dst, fits[0]->name, fits[0]->columns);
+        report.rowsByTable[fits[0]->name] += w.write(rows);
+        report.recoveredPages.push_back(found.orphanPages[i]);
+    }
+}
+
+// A file whose schema came from the template and gave no row at all is not taken for the program's.
+void requireSomeRow(const RepairReport& report, const std::string& path)
+{
+    long long rows = 0;
+    for (const auto& [name, n] : report.rowsByTable)
+        rows += n;
+    if (rows == 0)
+        throw DaoError(DaoErrorCode::NotADatabase,
+                       "El archivo '" + path + "' no es una base de datos de este programa o está dañado sin remedio: "
+                       "no se encontró en él ningún registro que recuperar.");
+}
+
+// The indexes, views and triggers over the written rows.
+void createRest(Connection& dst, const std::vector<SchemaEntry>& schema)
+{
+    for (const auto& e : schema) {
+        if (e.type != "index")
+            continue;
+        try {
+            dst.execSimple(e.sql.c_str());
+        } catch (const DaoError&) {
+            // A damaged table may hold the same key twice now: keep the first row of each key.
+            dst.execSimple(("DROP INDEX IF EXISTS " + quoteIdent(e.name)).c_str());
+            std::string plain = e.sql;
+            const auto at = text::asciiUpper(plain).find("UNIQUE");
+            if (at != std::string::npos)
+                plain.erase(at, 6);
+            dst.execSimple(plain.c_str());
+            dropDuplicatesFor(dst, e.table, e.name);
+            dst.execSimple(("DROP INDEX " + quoteIdent(e.name)).c_str());
+            dst.execSimple(e.sql.c_str());
+        }
+    }
+    for (const auto& e : schema)
+        if (e.type == "view" || e.type == "trigger")
+            dst.execSimple(e.sql.c_str());
+}
+
+// The rows copied, and the damaged tables and pages, in the report.
+void countDamage(const std::vector<detail::SalvageTable>& tables, detail::SalvageResult& found, RepairReport& report)
+{
+    for (const auto& t : tables) {
+        report.rowsCopied += report.rowsByTable[t.name];
+        auto& pages = found.damaged[t.name];
+        if (!pages.empty())
+            report.damagedTables.push_back(t.name);
+        report.damagedPages.insert(report.damagedPages.end(), pages.begin(), pages.end());
+    }
+    std::sort(report.damagedPages.begin(), report.damagedPages.end());
+    report.damagedPages.erase(std::unique(report.damagedPages.begin(), report.damagedPages.end()), report.damagedPages.end());
+}
+
+} // namespace
+
+RepairReport repairDatabase(const std::string& path)
+{
+    return repairDatabase(path, std::string());
+}
+
+RepairReport repairDatabase(const std::string& path, const std::string& schemaTemplate)
+{
+    RepairReport report;
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        throw DaoError(DaoErrorCode::NotADatabase, "'" + path + "' es una carpeta, no una base de datos.");
+    const std::string tmp = path + ".reparacion";
+    removeLeftover(tmp);
+    report.damaged = !fileIsSound(path);
+    if (!report.damaged)
+        return report;
+    requireWritableFolder(path, tmp);
+
+    detail::PageFile file(path);
+    long long userVersion = 0;
+    const std::vector<SchemaEntry> schema = schemaToRebuild(file, path, schemaTemplate, userVersion, report);
 
     try {
         auto dst = detail::createConnection(tmp);
         dst->execSimple("BEGIN");
-        std::vector<detail::SalvageTable> tables;
-        for (const auto& e : schema)
-            if (e.type == "table") {
-                dst->execSimple(e.sql.c_str());
-                tables.push_back({e.name, columnCount(*dst, e.name), e.rootPage});
-            }
+        const std::vector<detail::SalvageTable> tables = createTables(*dst, schema);
         detail::SalvageResult found = detail::salvageTables(file, tables);
-
-        for (const auto& t : tables) {
-            RowWriter w(*dst, t.name, t.columns);
-            report.rowsByTable[t.name] = w.write(found.rows[t.name]);
-        }
-        // Leaf pages no walk reached go to the one table they fit.
-        for (std::size_t i = 0; i < found.orphans.size(); ++i) {
-            const auto& rows = found.orphans[i];
-            std::vector<const detail::SalvageTable*> fits;
-            for (const auto& t : tables) {
-                const auto& missing = found.missing[t.name];
-                bool inside = !missing.empty();
-                for (const auto& r : rows) {
-                    bool any = false;
-                    for (const auto& m : missing)
-                        any = any || m.contains(r.rowid);
-                    inside = inside && any && static_cast<int>(r.values.size()) == t.columns;
-                }
-                if (inside)
-                    fits.push_back(&t);
-            }
-            if (fits.size() > 1) {
-                std::vector<const detail::SalvageTable*> strict;
-                for (const auto* t : fits)
-                    if (rowsFit(*dst, t->name, t->columns, rows))
-                        strict.push_back(t);
-                fits = strict;
-            }
-            if (fits.size() != 1)
-                continue;
-            RowWriter w(*dst, fits[0]->name, fits[0]->columns);
-            report.rowsByTable[fits[0]->name] += w.write(rows);
-            report.recoveredPages.push_back(found.orphanPages[i]);
-        }
-        if (report.schemaFromTemplate) {
-            long long rows = 0;
-            for (const auto& [name, n] : report.rowsByTable)
-                rows += n;
-            if (rows == 0)
-                throw DaoError(DaoErrorCode::NotADatabase,
-                               "El archivo '" + path + "' no es una base de datos de este programa o está dañado sin remedio: "
-                               "no se encontró en él ningún registro que recuperar.");
-        }
-
-        for (const auto& e : schema) {
-            if (e.type != "index")
-                continue;
-            try {
-                dst->execSimple(e.sql.c_str());
-            } catch (const DaoError&) {
-                // A damaged table may hold the same key twice now: keep the first row of each key.
-                dst->execSimple(("DROP INDEX IF EXISTS " + quoteIdent(e.name)).c_str());
-                std::string plain = e.sql;
-                const auto at = text::asciiUpper(plain).find("UNIQUE");
-                if (at != std::string::npos)
-                    plain.erase(at, 6);
-                dst->execSimple(plain.c_str());
-                dropDuplicatesFor(*dst, e.table, e.name);
-                dst->execSimple(("DROP INDEX " + quoteIdent(e.name)).c_str());
-                dst->execSimple(e.sql.c_str());
-            }
-        }
-        for (const auto& e : schema)
-            if (e.type == "view" || e.type == "trigger")
-                dst->execSimple(e.sql.c_str());
+        writeRows(*dst, tables, found, report);
+        if (report.schemaFromTemplate)
+            requireSomeRow(report, path);
+        createRest(*dst, schema);
         dst->execSimple(("PRAGMA user_version=" + std::to_string(userVersion)).c_str());
         dst->execSimple("COMMIT");
         dst->close();
-
-        for (const auto& t : tables) {
-            report.rowsCopied += report.rowsByTable[t.name];
-            auto& pages = found.damaged[t.name];
-            if (!pages.empty())
-                report.damagedTables.push_back(t.name);
-            report.damagedPages.insert(report.damagedPages.end(), pages.begin(), pages.end());
-        }
-        std::sort(report.damagedPages.begin(), report.damagedPages.end());
-        report.damagedPages.erase(std::unique(report.damagedPages.begin(), report.damagedPages.end()), report.damagedPages.end());
+        countDamage(tables, found, report);
     } catch (...) {
         fs::remove(tmp, ec);
         removeSidecars(tmp);

@@ -298,52 +298,58 @@ void LayoutEngine::place(Section& s, int record)
     const qreal width = report_.pageSize().width() - report_.margins().left() - report_.margins().right();
     if (s.background().isValid())
         page.items.push_back(DrawFill{QRectF(origin, QSizeF(width, s.height())), s.background()});
+    for (const auto& o : s.objects())
+        draw(*o, o->rect().translated(origin), page);
+    keepCells(s);
+    y_ += s.height();
+}
 
-    for (const auto& o : s.objects()) {
-        const QRectF r = o->rect().translated(origin);
-        switch (o->kind()) {
-        case ReportObject::Kind::Text:
-        case ReportObject::Kind::Field: {
-            if (!o->isVisible())
-                break;
-            const QString text = printedText(*o);
-            if (text.isEmpty())
-                break;
-            // The text as it fits its box, drawn without a second wrapping or clipping.
-            const TextStyle& style = styleOf(*o);
-            const bool wrap = style.wrap || style.canGrow;
-            page.items.push_back(DrawText{r, fitText(text, style.font, r.size(), wrap), style.font, style.color,
-                                          int(style.align) | int(Qt::TextDontClip)});
+void LayoutEngine::draw(const ReportObject& o, const QRectF& r, Page& page)
+{
+    switch (o.kind()) {
+    case ReportObject::Kind::Text:
+    case ReportObject::Kind::Field: {
+        if (!o.isVisible())
             break;
-        }
-        case ReportObject::Kind::Picture: {
-            const auto& p = static_cast<const PictureObject&>(*o);
-            if (p.isVisible() && !p.picture().isNull())
-                page.items.push_back(DrawImage{r, p.picture()});
+        const QString text = printedText(o);
+        if (text.isEmpty())
             break;
-        }
-        case ReportObject::Kind::Line: {
-            const auto& l = static_cast<const LineObject&>(*o);
-            if (l.isVisible())
-                page.items.push_back(DrawLine{QLineF(r.topLeft(), r.bottomRight()), l.width(), l.color()});
-            break;
-        }
-        case ReportObject::Kind::Box: {
-            const auto& b = static_cast<const BoxObject&>(*o);
-            if (b.isVisible())
-                page.items.push_back(DrawBox{r, b.width(), b.color(), b.fill()});
-            break;
-        }
-        case ReportObject::Kind::PageNumber: {
-            const auto& n = static_cast<const PageNumberObject&>(*o);
-            if (n.isVisible())
-                page.items.push_back(DrawPageNumber{r, n.pattern(), n.style().font, n.style().color, int(n.style().align)});
-            break;
-        }
-        }
+        // The text as it fits its box, drawn without a second wrapping or clipping.
+        const TextStyle& style = styleOf(o);
+        const bool wrap = style.wrap || style.canGrow;
+        page.items.push_back(DrawText{r, fitText(text, style.font, r.size(), wrap), style.font, style.color,
+                                      int(style.align) | int(Qt::TextDontClip)});
+        break;
     }
+    case ReportObject::Kind::Picture: {
+        const auto& p = static_cast<const PictureObject&>(o);
+        if (p.isVisible() && !p.picture().isNull())
+            page.items.push_back(DrawImage{r, p.picture()});
+        break;
+    }
+    case ReportObject::Kind::Line: {
+        const auto& l = static_cast<const LineObject&>(o);
+        if (l.isVisible())
+            page.items.push_back(DrawLine{QLineF(r.topLeft(), r.bottomRight()), l.width(), l.color()});
+        break;
+    }
+    case ReportObject::Kind::Box: {
+        const auto& b = static_cast<const BoxObject&>(o);
+        if (b.isVisible())
+            page.items.push_back(DrawBox{r, b.width(), b.color(), b.fill()});
+        break;
+    }
+    case ReportObject::Kind::PageNumber: {
+        const auto& n = static_cast<const PageNumberObject&>(o);
+        if (n.isVisible())
+            page.items.push_back(DrawPageNumber{r, n.pattern(), n.style().font, n.style().color, int(n.style().align)});
+        break;
+    }
+    }
+}
 
-    // What the exported rows carry: a group header's cells until the next one, a row per detail.
+void LayoutEngine::keepCells(const Section& s)
+{
     for (std::size_t b = 0; b < exportBands_.size(); ++b) {
         if (exportBands_[b].section != &s)
             continue;
@@ -374,7 +380,6 @@ void LayoutEngine::place(Section& s, int record)
             rows_.rows.push_back(std::move(row));
         }
     }
-    y_ += s.height();
 }
 
 void LayoutEngine::addTreeNode(int level, const Value& key)

@@ -49,6 +49,10 @@ private:
     void openPage(int record);
     void closePage();
     void place(Section& s, int record);
+    // One object of a placed section onto the page, in its box `r` on the page.
+    void draw(const ReportObject& o, const QRectF& r, Page& page);
+    // What the exported rows carry: a group header's cells until the next one, a row per detail.
+    void keepCells(const Section& s);
     void grow(Section& s);
     void repeatHeaders(const Section& s, int record);
     void forgetCells(const Section& s);

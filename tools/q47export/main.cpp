@@ -65,9 +65,7 @@ int main(int argc, char** argv)
     return q47::core::SalidaDeComando([&] {
         std::error_code ec;
         const std::filesystem::path carpeta = std::filesystem::absolute(posicionales[0], ec);
-        std::string folder = carpeta.string();
-        if (folder.empty() || folder.back() != '/')
-            folder += '/';
+        const std::string folder = CarpetaConBarra(carpeta.string());
         if (!std::filesystem::is_directory(folder, ec))
             throw q47::core::AppError("No existe la carpeta '" + folder + "'.");
         const std::string archivo = std::filesystem::absolute(posicionales[3], ec).string();

@@ -10,6 +10,7 @@
 // message on standard error when it reports a failure or refuses the file, 2 when the command line is
 // wrong. Refuses to run while the program (or another tool) works in FOLDER.
 #include "app/core/AppError.h"
+#include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/CLogger.h"
 #include "app/core/DbSchema.h"
@@ -49,8 +50,8 @@ int main(int argc, char** argv)
         // The program's state, closed and emptied however this ends (before the folder is let go).
         q47::core::EstadoPrograma estado;
         estado.Carpeta(carpeta.string());
-        CCfgFile& cfg = estado.LeerConfiguracion(ini, AppPath + "Q47WIN.CFG");
-        estado.AbrirBase(AppPath + q47db::kMainDb);
+        CCfgFile& cfg = estado.LeerConfiguracion(ini, AppFile("Q47WIN.CFG"));
+        estado.AbrirBase(AppFile(q47db::kMainDb));
         CLogger& log = estado.AbrirLog(QString::fromStdString(AppPath + "log"));
 
         // The window's messages are gathered and printed at the end.

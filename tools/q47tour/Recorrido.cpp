@@ -1,5 +1,6 @@
 #include "tools/q47tour/Recorrido.h"
 
+#include "app/core/AppFiles.h"
 #include "app/core/DbSchema.h"
 #include "app/core/Instalacion.h"
 #include "app/main/principal/FormP.h"
@@ -101,13 +102,12 @@ std::vector<QStringList> Consultar(const std::string& base, const QString& sql, 
 Recorrido::Recorrido(Testigo& testigo, OpcionesRecorrido opciones)
     : testigo_(testigo), opciones_(std::move(opciones)), guion_(testigo)
 {
-    if (!opciones_.carpeta.empty() && opciones_.carpeta.back() != '/')
-        opciones_.carpeta += '/';
+    if (!opciones_.carpeta.empty())
+        opciones_.carpeta = CarpetaConBarra(opciones_.carpeta);
     if (opciones_.salidas.empty())
         opciones_.salidas = QDir::cleanPath(QString::fromStdString(opciones_.carpeta) + QStringLiteral("/../salidas")).toStdString();
     std::filesystem::create_directories(opciones_.salidas);
-    if (opciones_.salidas.back() != '/')
-        opciones_.salidas += '/';
+    opciones_.salidas = CarpetaConBarra(opciones_.salidas);
 
     const QDate hoy = QDate::currentDate();
     mes_ = QDate(hoy.year(), hoy.month(), 1).addMonths(-1);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -33,16 +34,17 @@ void usage()
         "  --quiet            do not print the exchange\n";
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
+struct Options {
     recsim::Config cfg;
-    cfg.records = 10;
     recsim::Knobs knobs;
     recsim::ModemKnobs modem;
     bool transportChosen = false;
     bool quiet = false;
+};
+
+// The command line into `o`; the exit code when the program ends here (help, a wrong option).
+std::optional<int> parseOptions(int argc, char** argv, Options& o)
+{
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -53,41 +55,41 @@ int main(int argc, char** argv)
             return argv[++i];
         };
         if (a == "--pty") {
-            cfg.transport = recsim::Transport::Pty;
-            transportChosen = true;
+            o.cfg.transport = recsim::Transport::Pty;
+            o.transportChosen = true;
         } else if (a == "--tcp") {
-            cfg.transport = recsim::Transport::Tcp;
-            cfg.tcpPort = std::atoi(next().c_str());
-            transportChosen = true;
+            o.cfg.transport = recsim::Transport::Tcp;
+            o.cfg.tcpPort = std::atoi(next().c_str());
+            o.transportChosen = true;
         } else if (a == "--model") {
-            cfg.model = std::atoi(next().c_str());
+            o.cfg.model = std::atoi(next().c_str());
         } else if (a == "--address") {
-            cfg.address = next();
+            o.cfg.address = next();
         } else if (a == "--records") {
-            cfg.records = std::atoi(next().c_str());
+            o.cfg.records = std::atoi(next().c_str());
         } else if (a == "--baud") {
-            knobs.baud = std::atoi(next().c_str());
+            o.knobs.baud = std::atoi(next().c_str());
         } else if (a == "--modem") {
-            modem.enabled = true;
+            o.modem.enabled = true;
         } else if (a == "--dial-reply") {
-            modem.dialReply = next();
+            o.modem.dialReply = next();
         } else if (a == "--silent") {
-            knobs.silent = true;
+            o.knobs.silent = true;
         } else if (a == "--nak") {
-            knobs.nakReplies = std::atoi(next().c_str());
+            o.knobs.nakReplies = std::atoi(next().c_str());
         } else if (a == "--ack-from") {
-            knobs.ackFromAttempt = std::atoi(next().c_str());
+            o.knobs.ackFromAttempt = std::atoi(next().c_str());
         } else if (a == "--bad-check") {
             std::string v = next();
-            knobs.badCheck = v == "always" ? recsim::BadCheck::Always : recsim::BadCheck::Once;
+            o.knobs.badCheck = v == "always" ? recsim::BadCheck::Always : recsim::BadCheck::Once;
         } else if (a == "--stop-after") {
-            knobs.stopAfterRecords = std::atoi(next().c_str());
+            o.knobs.stopAfterRecords = std::atoi(next().c_str());
         } else if (a == "--coalesce") {
-            knobs.coalesceAckAndAnswer = true;
+            o.knobs.coalesceAckAndAnswer = true;
         } else if (a == "--split-bytes") {
-            knobs.splitBytes = true;
+            o.knobs.splitBytes = true;
         } else if (a == "--quiet") {
-            quiet = true;
+            o.quiet = true;
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -97,28 +99,33 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (!transportChosen || cfg.model < 0 || cfg.model > 7) {
+    if (!o.transportChosen || o.cfg.model < 0 || o.cfg.model > 7) {
         usage();
         return 2;
     }
+    return std::nullopt;
+}
 
+// Runs the simulator until SIGINT or SIGTERM.
+int run(const Options& o)
+{
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);  // the simulator thread inherits the mask
 
-    recsim::RecorderSim sim(cfg);
-    sim.setKnobs(knobs);
-    sim.setModemKnobs(modem);
-    if (!quiet)
+    recsim::RecorderSim sim(o.cfg);
+    sim.setKnobs(o.knobs);
+    sim.setModemKnobs(o.modem);
+    if (!o.quiet)
         sim.setLogSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     std::string error;
     if (!sim.start(&error)) {
         std::cerr << "recorder-sim: " << error << "\n";
         return 1;
     }
-    if (cfg.transport == recsim::Transport::Pty)
+    if (o.cfg.transport == recsim::Transport::Pty)
         std::cout << sim.devicePath() << std::endl;
     else
         std::cout << "127.0.0.1:" << sim.tcpPort() << std::endl;
@@ -127,4 +134,15 @@ int main(int argc, char** argv)
     sigwait(&set, &sig);
     sim.stop();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    o.cfg.records = 10;
+    if (const auto code = parseOptions(argc, argv, o))
+        return *code;
+    return run(o);
 }

@@ -4,17 +4,16 @@
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/Globals.h"
+#include "app/core/PiezasVentana.h"
 #include "app/core/opciones/DefinicionReloj.h"
 #include "app/core/opciones/LimiteEntrada.h"
 #include "app/core/opciones/fReloj.h"
 #include "platform/ui/ui.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,14 +72,6 @@ int leerCasilla(const QCheckBox* c)
     }
 }
 
-QPushButton* boton(const char* nombre, const char* caption, QWidget* padre)
-{
-    auto* b = new QPushButton(QString::fromUtf8(caption), padre);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 Fconfig::Fconfig(std::function<void()> cargarProgramas, QWidget* parent)
@@ -90,7 +81,24 @@ Fconfig::Fconfig(std::function<void()> cargarProgramas, QWidget* parent)
     setObjectName("Fconfig");
     setWindowTitle(QStringLiteral("Configuración"));
 
-    // Frame "Relojes".
+    QGroupBox* frmRelojes = ArmarRelojes();
+    QGroupBox* frmGeneral = ArmarGeneral();
+    QGroupBox* frmExport = ArmarExportacion();
+    auto* izquierda = new QVBoxLayout;
+    izquierda->addWidget(frmRelojes, 1);
+    izquierda->addWidget(frmExport);
+    auto* cuerpo = new QHBoxLayout;
+    cuerpo->addLayout(izquierda, 1);
+    cuerpo->addWidget(frmGeneral);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(cuerpo);
+    v->addLayout(ArmarBotones());
+
+    Cargar();
+}
+
+QGroupBox* Fconfig::ArmarRelojes()
+{
     auto* frmRelojes = new QGroupBox(QStringLiteral("Relojes"), this);
     frmRelojes->setObjectName("Frm0");
     lst_ = new QTreeWidget(frmRelojes);
@@ -99,24 +107,25 @@ Fconfig::Fconfig(std::function<void()> cargarProgramas, QWidget* parent)
     lst_->setAllColumnsShowFocus(true);
     lst_->setToolTip(QStringLiteral("Relojes que utilizará con el programa"));
     lst_->setMinimumSize(460, 150);
-    lst_->header()->setStretchLastSection(false);
-    lst_->viewport()->installEventFilter(this);
-    auto* cmdAgregar = boton("Cmd0", "A&gregar", frmRelojes);
-    auto* cmdDetalle = boton("Cmd1", "Detalle", frmRelojes);
-    auto* cmdBorrar = boton("Cmd2", "&Borrar", frmRelojes);
-    connect(cmdAgregar, &QPushButton::clicked, this, [this] { Cmd_Click(0); });
-    connect(cmdDetalle, &QPushButton::clicked, this, [this] { Cmd_Click(1); });
-    connect(cmdBorrar, &QPushButton::clicked, this, [this] { Cmd_Click(2); });
-    connect(lst_, &QTreeWidget::itemDoubleClicked, this, [this] { Cmd_Click(1); });
+    // Column widths are fractions of the list's width: 4, 3, 6, 4 and 5 twenty-fourths.
+    ColumnasProporcionales(lst_, {4.0 / 24, 3.0 / 24, 6.0 / 24, 4.0 / 24, 5.0 / 24});
     auto* filaCmd = new QHBoxLayout;
-    filaCmd->addWidget(cmdAgregar);
-    filaCmd->addWidget(cmdDetalle);
-    filaCmd->addWidget(cmdBorrar);
+    const char* const nombres[] = {"Cmd0", "Cmd1", "Cmd2"};
+    const char* const captions[] = {"A&gregar", "Detalle", "&Borrar"};
+    for (int i = 0; i < 3; ++i) {
+        QPushButton* cmd = Boton(nombres[i], QString::fromUtf8(captions[i]), frmRelojes);
+        connect(cmd, &QPushButton::clicked, this, [this, i] { Cmd_Click(i); });
+        filaCmd->addWidget(cmd);
+    }
+    connect(lst_, &QTreeWidget::itemDoubleClicked, this, [this] { Cmd_Click(1); });
     auto* vRelojes = new QVBoxLayout(frmRelojes);
     vRelojes->addWidget(lst_);
     vRelojes->addLayout(filaCmd);
+    return frmRelojes;
+}
 
-    // Frame "General".
+QGroupBox* Fconfig::ArmarGeneral()
+{
     auto* frmGeneral = new QGroupBox(QStringLiteral("General"), this);
     frmGeneral->setObjectName("Frm1");
     txtEmpresa_ = caja("TxtEmpresa", 20, "Es el nombre de la Empresa que aparecerá en los reportes", frmGeneral);
@@ -142,7 +151,16 @@ Fconfig::Fconfig(std::function<void()> cargarProgramas, QWidget* parent)
     txtDifDup_ = caja("txtDifDup", 2, nullptr, frmGeneral);
     for (QLineEdit* corto : {txtRedondeo_, txtUl_, txtRUL_, txtDifDup_})
         corto->setFixedWidth(40);
+    txtEmpresa_->setMinimumWidth(200);
+    txtDireccion_->setMinimumWidth(280);
+    txtTelefono_->setMinimumWidth(140);
+    txtCUIT_->setMinimumWidth(140);
+    UbicarGeneral(frmGeneral);
+    return frmGeneral;
+}
 
+void Fconfig::UbicarGeneral(QGroupBox* frmGeneral)
+{
     auto* gGeneral = new QGridLayout(frmGeneral);
     int fila = 0;
     auto agregar = [&](QLabel* l, QWidget* w) {
@@ -154,10 +172,6 @@ Fconfig::Fconfig(std::function<void()> cargarProgramas, QWidget* parent)
     agregar(etiqueta("LblDireccion", "Dirección", frmGeneral), txtDireccion_);
     agregar(etiqueta("LblTelefono", "Teléfono", frmGeneral), txtTelefono_);
     agregar(etiqueta("LblCUIT", "CUIT", frmGeneral), txtCUIT_);
-    txtEmpresa_->setMinimumWidth(200);
-    txtDireccion_->setMinimumWidth(280);
-    txtTelefono_->setMinimumWidth(140);
-    txtCUIT_->setMinimumWidth(140);
     for (QCheckBox* c : {chkImprimir_, chkTouch_, chkContinuo_, chkExcedente_})
         gGeneral->addWidget(c, fila++, 0, 1, 2);
     agregar(etiqueta("Lbl0", "Redondeo", frmGeneral), txtRedondeo_);
@@ -167,8 +181,10 @@ Fconfig::Fconfig(std::function<void()> cargarProgramas, QWidget* parent)
     agregar(etiqueta("Lbl4", "Dif. en minutos para considerar duplicado", frmGeneral), txtDifDup_);
     gGeneral->setColumnStretch(1, 1);
     gGeneral->setRowStretch(fila, 1);
+}
 
-    // Frame "Códigos de Exportación".
+QGroupBox* Fconfig::ArmarExportacion()
+{
     auto* frmExport = new QGroupBox(QStringLiteral("Códigos de Exportación"), this);
     frmExport->setObjectName("Frm2");
     auto* gExport = new QGridLayout(frmExport);
@@ -182,42 +198,32 @@ Fconfig::Fconfig(std::function<void()> cargarProgramas, QWidget* parent)
     for (int i = 0; i < 5; ++i) {
         const QByteArray nombre = "Ex" + QByteArray::number(i);
         const QByteArray nombreLbl = "lblEx" + QByteArray::number(i);
-        ex_[static_cast<std::size_t>(i)] = caja(nombre.constData(), 5, ayudasEx[i], frmExport);
-        ex_[static_cast<std::size_t>(i)]->setFixedWidth(64);
+        QLineEdit*& ex = ex_[static_cast<std::size_t>(i)];
+        ex = caja(nombre.constData(), 5, ayudasEx[i], frmExport);
+        ex->setFixedWidth(64);
         QLabel* l = etiqueta(nombreLbl.constData(), etiquetasEx[i], frmExport);
-        l->setBuddy(ex_[static_cast<std::size_t>(i)]);
+        l->setBuddy(ex);
         gExport->addWidget(l, 0, i);
-        gExport->addWidget(ex_[static_cast<std::size_t>(i)], 1, i);
+        gExport->addWidget(ex, 1, i);
     }
+    return frmExport;
+}
 
-    // Buttons.
+QHBoxLayout* Fconfig::ArmarBotones()
+{
     confirmar_ = new QPushButton(QStringLiteral("&Aceptar"), this);
     confirmar_->setObjectName("Confirmar");
     confirmar_->setToolTip(QStringLiteral("Sale grabando los cambios"));
     confirmar_->setDefault(true);
     confirmar_->setEnabled(false);
-    auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cancelar->setObjectName("Cancelar");
-    cancelar->setToolTip(QStringLiteral("sale sin grabar los cambios"));
-    cancelar->setAutoDefault(false);
+    QPushButton* cancelar = Boton("Cancelar", QStringLiteral("&Cancelar"), this, QStringLiteral("sale sin grabar los cambios"));
     connect(confirmar_, &QPushButton::clicked, this, &Fconfig::Confirmar_Click);
     connect(cancelar, &QPushButton::clicked, this, &Fconfig::Cancelar_Click);
-
-    auto* izquierda = new QVBoxLayout;
-    izquierda->addWidget(frmRelojes, 1);
-    izquierda->addWidget(frmExport);
-    auto* cuerpo = new QHBoxLayout;
-    cuerpo->addLayout(izquierda, 1);
-    cuerpo->addWidget(frmGeneral);
     auto* botones = new QHBoxLayout;
     botones->addStretch();
     botones->addWidget(confirmar_);
     botones->addWidget(cancelar);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(cuerpo);
-    v->addLayout(botones);
-
-    Cargar();
+    return botones;
 }
 
 Fconfig::~Fconfig() = default;
@@ -234,18 +240,6 @@ void Fconfig::Cargar()
         confirmar_->setEnabled(true);
     };
     MostrarErrores(cargar, {.icono = ui::Icon::None});
-}
-
-bool Fconfig::eventFilter(QObject* o, QEvent* e)
-{
-    // Column widths are fractions of the list's width: 4, 3, 6, 4 and 5 twenty-fourths.
-    if (o == lst_->viewport() && e->type() == QEvent::Resize) {
-        const int ancho = lst_->viewport()->width();
-        const int veinticuatroavos[] = {4, 3, 6, 4, 5};
-        for (int c = 0; c < 5; ++c)
-            lst_->setColumnWidth(c, ancho * veinticuatroavos[c] / 24);
-    }
-    return QDialog::eventFilter(o, e);
 }
 
 void Fconfig::CargarRelojes()

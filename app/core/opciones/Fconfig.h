@@ -13,6 +13,8 @@
 #include <functional>
 
 class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
@@ -38,10 +40,13 @@ public:
     void Confirmar_Click();
     void Cancelar_Click();
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
+    // The window's parts, built by the constructor in this order.
+    QGroupBox* ArmarRelojes();
+    QGroupBox* ArmarGeneral();
+    void UbicarGeneral(QGroupBox* frmGeneral);
+    QGroupBox* ArmarExportacion();
+    QHBoxLayout* ArmarBotones();
     void Cargar();
     void CargarRelojes();
     void MostrarOpciones(const FormOpciones& f);

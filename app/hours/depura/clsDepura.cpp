@@ -2,6 +2,7 @@
 
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
+#include "app/core/BuscarEmpleado.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/DbSchema.h"
 #include "app/core/Dias.h"
@@ -51,16 +52,7 @@ bool clsDepura::Confirmar(FormDepura& form) const
         ui::Ui::current().message("Debe especificar la depuración de Registros y/o Tarjetas", {}, ui::Icon::Critical);
         return false;
     }
-    if (uno) {
-        dao::Recordset emp = db_.openRecordset("EMP", dao::RecordsetType::Table);
-        emp.setIndex("LEG");
-        emp.seek({legajo});
-        if (emp.noMatch()) {
-            ui::Ui::current().message("Error: Legajo Incorrecto", "Error", ui::Icon::Critical);
-            return false;
-        }
-    }
-    return true;
+    return !uno || core::EmpleadoDeLegajo(db_, legajo, {"Error: Legajo Incorrecto", "Error", ui::Icon::Critical});
 }
 
 void clsDepura::Borrar(const FormDepura& form)

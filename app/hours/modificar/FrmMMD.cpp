@@ -2,6 +2,7 @@
 
 #include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
+#include "app/core/PiezasVentana.h"
 #include "app/staff/EntradasEmpleado.h"
 #include "app/staff/FiltroLegajoMes.h"
 #include "platform/ui/regional.h"
@@ -38,15 +39,6 @@ QLabel* Valor(const char* nombre, const QString& ayuda, QWidget* padre)
     l->setFrameShadow(QFrame::Sunken);
     l->setMinimumWidth(70);
     return l;
-}
-
-QPushButton* Boton(const char* nombre, const QString& texto, const QString& ayuda, QWidget* padre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    b->setToolTip(ayuda);
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -88,8 +80,26 @@ void FrmMMD::Construir()
     cmbLeg_ = filtro.CmbLeg;
     fltMes_ = filtro.FltMes;
     cmdLeer_ = filtro.CmdLeer;
+    ArmarDatos();
+    ArmarLiquidacion();
+    ArmarBanco();
+    ArmarObservaciones();
 
-    // The day as processing left it.
+    auto* horas = new QHBoxLayout;
+    horas->addWidget(fr_[2], 1);
+    horas->addWidget(fr_[3]);
+    auto* principal = new QVBoxLayout(this);
+    principal->addLayout(filtro.fila);
+    principal->addWidget(fr_[0]);
+    principal->addLayout(horas);
+    principal->addWidget(fr_[1]);
+    principal->addLayout(ArmarBotones());
+    Conectar();
+}
+
+// The day as processing left it.
+void FrmMMD::ArmarDatos()
+{
     fr_[0] = new QGroupBox(QStringLiteral("Datos Resultantes del Proceso"), this);
     fr_[0]->setObjectName("Fr0");
     d8_ = Valor("D8", QStringLiteral("Fecha de cálculo"), fr_[0]);
@@ -109,8 +119,11 @@ void FrmMMD::Construir()
     datos->addWidget(d9_, 1, 1, 1, 5);
     datos->addWidget(Rotulo(QStringLiteral("E1-S1.............EN-SN"), fr_[0]), 2, 0, 1, 6);
     datos->addWidget(es_, 3, 0, 1, 6);
+}
 
-    // The settlement.
+// The settlement; the fifth box, the hour bank's, goes to its own frame.
+void FrmMMD::ArmarLiquidacion()
+{
     fr_[2] = new QGroupBox(QStringLiteral("Liquidación de Horas"), this);
     fr_[2]->setObjectName("Fr2");
     d14_ = Valor("D14", QStringLiteral("Horas realmente trabajadas"), fr_[2]);
@@ -131,8 +144,11 @@ void FrmMMD::Construir()
     liquidacion->addWidget(d14_, 1, 0);
     for (int i = 0; i < 4; ++i)
         liquidacion->addWidget(hr_[i], 1, i + 1);
+}
 
-    // The hour bank: its sign is a label that a click toggles.
+// The hour bank: its sign is a label that a click toggles.
+void FrmMMD::ArmarBanco()
+{
     fr_[3] = new QGroupBox(QStringLiteral("Cuenta Corriente de Horas"), this);
     fr_[3]->setObjectName("Fr3");
     hr_[4]->setParent(fr_[3]);
@@ -149,7 +165,10 @@ void FrmMMD::Construir()
     banco->addWidget(d10_);
     banco->addWidget(hr_[4]);
     banco->addStretch(1);
+}
 
+void FrmMMD::ArmarObservaciones()
+{
     fr_[1] = new QGroupBox(QStringLiteral("Observaciones"), this);
     fr_[1]->setObjectName("Fr1");
     txtObs_ = new QLineEdit(fr_[1]);
@@ -158,23 +177,22 @@ void FrmMMD::Construir()
     txtObs_->setMaxLength(100);
     auto* obs = new QVBoxLayout(fr_[1]);
     obs->addWidget(txtObs_);
+}
 
-    auto* horas = new QHBoxLayout;
-    horas->addWidget(fr_[2], 1);
-    horas->addWidget(fr_[3]);
-
-    cmdPrimero_ = Boton("CmdPrimero", QStringLiteral("|<"), QStringLiteral("Primero"), this);
-    cmdAnterior_ = Boton("CmdAnterior", QStringLiteral("&<"), QStringLiteral("Anterior"), this);
-    cmdSiguiente_ = Boton("CmdSiguiente", QStringLiteral("&>"), QStringLiteral("Siguiente"), this);
-    cmdUltimo_ = Boton("CmdUltimo", QStringLiteral(">|"), QStringLiteral("Ultimo"), this);
+QHBoxLayout* FrmMMD::ArmarBotones()
+{
+    cmdPrimero_ = core::Boton("CmdPrimero", QStringLiteral("|<"), this, QStringLiteral("Primero"));
+    cmdAnterior_ = core::Boton("CmdAnterior", QStringLiteral("&<"), this, QStringLiteral("Anterior"));
+    cmdSiguiente_ = core::Boton("CmdSiguiente", QStringLiteral("&>"), this, QStringLiteral("Siguiente"));
+    cmdUltimo_ = core::Boton("CmdUltimo", QStringLiteral(">|"), this, QStringLiteral("Ultimo"));
     for (QPushButton* b : {cmdPrimero_, cmdAnterior_, cmdSiguiente_, cmdUltimo_})
         b->setMaximumWidth(40);
     lblCnt_ = new QLabel(this);
     lblCnt_->setObjectName("LblCnt");
     lblCnt_->setMinimumWidth(40);
-    cmdEditar_ = Boton("CmdEditar", QStringLiteral("&Editar"), QStringLiteral("Modificar datos"), this);
-    cmdCancelar_ = Boton("CmdCancelar", QStringLiteral("&Cancelar"), QStringLiteral("No grabar los cambios"), this);
-    cmdSalir_ = Boton("CmdSalir", QStringLiteral("&Salir"), QStringLiteral("Salir"), this);
+    cmdEditar_ = core::Boton("CmdEditar", QStringLiteral("&Editar"), this, QStringLiteral("Modificar datos"));
+    cmdCancelar_ = core::Boton("CmdCancelar", QStringLiteral("&Cancelar"), this, QStringLiteral("No grabar los cambios"));
+    cmdSalir_ = core::Boton("CmdSalir", QStringLiteral("&Salir"), this, QStringLiteral("Salir"));
     auto* botones = new QHBoxLayout;
     for (QPushButton* b : {cmdPrimero_, cmdAnterior_, cmdSiguiente_, cmdUltimo_})
         botones->addWidget(b);
@@ -183,14 +201,11 @@ void FrmMMD::Construir()
     botones->addWidget(cmdEditar_);
     botones->addWidget(cmdCancelar_);
     botones->addWidget(cmdSalir_);
+    return botones;
+}
 
-    auto* principal = new QVBoxLayout(this);
-    principal->addLayout(filtro.fila);
-    principal->addWidget(fr_[0]);
-    principal->addLayout(horas);
-    principal->addWidget(fr_[1]);
-    principal->addLayout(botones);
-
+void FrmMMD::Conectar()
+{
     connect(cmdLeer_, &QPushButton::clicked, this, &FrmMMD::CmdLeer_Click);
     connect(cmdPrimero_, &QPushButton::clicked, this, &FrmMMD::CmdPrimero_Click);
     connect(cmdAnterior_, &QPushButton::clicked, this, &FrmMMD::CmdAnterior_Click);

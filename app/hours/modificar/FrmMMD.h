@@ -9,6 +9,7 @@
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -54,7 +55,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's parts, built by Construir in this order.
     void Construir();
+    void ArmarDatos();
+    void ArmarLiquidacion();
+    void ArmarBanco();
+    void ArmarObservaciones();
+    QHBoxLayout* ArmarBotones();
+    void Conectar();
     void MostrarDia();
     void IniciarEdicion();
     void FinalizarEdicion();

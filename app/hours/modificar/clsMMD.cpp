@@ -1,6 +1,7 @@
 #include "app/hours/modificar/clsMMD.h"
 
 #include "app/core/AppError.h"
+#include "app/core/BuscarEmpleado.h"
 #include "app/core/Dias.h"
 #include "app/core/Helpers.h"
 #include "platform/dao/recordset.h"
@@ -102,15 +103,8 @@ std::string TextoCCH(std::int64_t xcch)
 
 clsMMD::Consulta clsMMD::Consultar(const QString& legajo, const QDate& mes)
 {
-    {
-        dao::Recordset emp = db_.openRecordset("EMP", dao::RecordsetType::Table);
-        emp.setIndex("LEG");
-        emp.seek({legajo.toStdString()});
-        if (emp.noMatch()) {
-            ui::Ui::current().message("Legajo Incorrecto");
-            return Consulta::LegajoIncorrecto;
-        }
-    }
+    if (!core::EmpleadoDeLegajo(db_, legajo.toStdString()))
+        return Consulta::LegajoIncorrecto;
     std::vector<DiaMMD> dias;
     {
         ui::BusyPointer ocupado;

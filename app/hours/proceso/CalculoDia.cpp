@@ -131,70 +131,122 @@ std::string TextoTarjeta(std::int32_t tarjeta, const ConfigProceso& cfg)
     return core::TextoTarjetaLista(tarjeta, touch, touch ? cfg.LongTouch : cfg.LongTarjeta);
 }
 
-FilaAUREG CalcularDia(const DiaProceso& dia, const EmpleadoProceso& emp, const Horario& horario,
-                      const ConfigProceso& cfg, const ConsultaFeriado& isFeriado)
-{
-    std::int32_t S = 0;
+namespace {
+
+// What the computation of a day gives, before it is written as an AUREG row.
+struct HorasDia {
     std::int32_t normal = 0, bandaA = 0, bandaB = 0, feriadoHoras = 0, real = 0, banco = 0;
     std::array<std::int32_t, kIntervalos> intervalos{};
     std::string error;
     bool feriado = false;
     bool ausente = false;
+};
 
-    const bool calculado = dia.EnPeriodo() && emp.EMPCAL == 1;
-    if (calculado) {
-        const CuposDia& cupos = horario.DelDia(dia.codigo);
-        const std::int32_t QN = cupos.normales, QA = cupos.extrasA, QB = cupos.extrasB;
-        const int n = dia.cantidad;
-        const auto& p = dia.fichadas;
-
-        feriado = isFeriado(dia.fecha);
-        if (n < emp.EMPFIC && !feriado && QN > 0)
-            error = "CANT";
-        if (n % 2 == 1) {
-            error += " PARI";
-        } else if (n > 0) {
-            if (cfg.continuo == 1) {
-                for (int j = 0; j < n - 1; ++j)
-                    intervalos[j] = Lapso(p[j], p[j + 1], true, cfg.Redondeo);
-                S = AjustarUL(Lapso(p[0], p[n - 1], true, cfg.Redondeo), static_cast<std::int16_t>(cfg.Tul),
-                              static_cast<std::int16_t>(cfg.UL));
-                real = Lapso(p[0], p[n - 1], false, cfg.Redondeo);
-            } else {
-                for (int j = 0; j < n - 1; ++j) {
-                    intervalos[j] = Lapso(p[j], p[j + 1], true, cfg.Redondeo);
-                    if (j % 2 == 0) {   // pairs (p1,p2), (p3,p4), ...
-                        S += AjustarUL(intervalos[j], static_cast<std::int16_t>(cfg.Tul),
-                                       static_cast<std::int16_t>(cfg.UL));
-                        real += Lapso(p[j], p[j + 1], false, cfg.Redondeo);
-                    }
-                }
+// The intervals between punches, the worked time of the pairs after the settlement unit (returned)
+// and the real time in `h`. Continuous mode counts from the first punch to the last.
+std::int32_t Intervalos(const DiaProceso& dia, const ConfigProceso& cfg, HorasDia& h)
+{
+    std::int32_t S = 0;
+    const int n = dia.cantidad;
+    const auto& p = dia.fichadas;
+    if (cfg.continuo == 1) {
+        for (int j = 0; j < n - 1; ++j)
+            h.intervalos[j] = Lapso(p[j], p[j + 1], true, cfg.Redondeo);
+        S = AjustarUL(Lapso(p[0], p[n - 1], true, cfg.Redondeo), static_cast<std::int16_t>(cfg.Tul),
+                      static_cast<std::int16_t>(cfg.UL));
+        h.real = Lapso(p[0], p[n - 1], false, cfg.Redondeo);
+    } else {
+        for (int j = 0; j < n - 1; ++j) {
+            h.intervalos[j] = Lapso(p[j], p[j + 1], true, cfg.Redondeo);
+            if (j % 2 == 0) {   // pairs (p1,p2), (p3,p4), ...
+                S += AjustarUL(h.intervalos[j], static_cast<std::int16_t>(cfg.Tul),
+                               static_cast<std::int16_t>(cfg.UL));
+                h.real += Lapso(p[j], p[j + 1], false, cfg.Redondeo);
             }
         }
-
-        if (S > 0) {   // RepartirHoras
-            if (S < QN && !feriado)
-                error += " HORA";
-            if (QN > 0) {
-                if (S > QN) { normal = QN; S -= QN; } else { normal = S; S = 0; }
-            }
-            if (emp.EMPEXT == 1) {
-                if (QA > 0 && S > 0) {
-                    if (S > QA) { bandaA = QA; S -= QA; } else { bandaA = S; S = 0; }
-                }
-                if (QB > 0 && S > 0) {
-                    if (S > QB) { bandaB = QB; S -= QB; } else { bandaB = S; S = 0; }
-                }
-            }
-            if (cfg.ExcedenteCC == 1 && S > 0)
-                banco = S;
-            if (feriado) {
-                feriadoHoras = normal + bandaA + bandaB;
-                normal = bandaA = bandaB = 0;
-            }
-        }
-        ausente = (QN > 0 || QA > 0 || QB > 0) && n == 0 && !feriado;
     }
+    return S;
+}
+
+// The worked time S shared out: the normal quota, the extra bands A and B (when the employee earns
+// extras), what is left to the bank; on a holiday all of it counts as holiday hours.
+void RepartirHoras(std::int32_t S, const CuposDia& cupos, const EmpleadoProceso& emp, const ConfigProceso& cfg,
+                   HorasDia& h)
+{
+    const std::int32_t QN = cupos.normales, QA = cupos.extrasA, QB = cupos.extrasB;
+    if (S < QN && !h.feriado)
+        h.error += " HORA";
+    if (QN > 0) {
+        if (S > QN) { h.normal = QN; S -= QN; } else { h.normal = S; S = 0; }
+    }
+    if (emp.EMPEXT == 1) {
+        if (QA > 0 && S > 0) {
+            if (S > QA) { h.bandaA = QA; S -= QA; } else { h.bandaA = S; S = 0; }
+        }
+        if (QB > 0 && S > 0) {
+            if (S > QB) { h.bandaB = QB; S -= QB; } else { h.bandaB = S; S = 0; }
+        }
+    }
+    if (cfg.ExcedenteCC == 1 && S > 0)
+        h.banco = S;
+    if (h.feriado) {
+        h.feriadoHoras = h.normal + h.bandaA + h.bandaB;
+        h.normal = h.bandaA = h.bandaB = 0;
+    }
+}
+
+// A day of the period for an employee whose hours are computed.
+HorasDia Calcular(const DiaProceso& dia, const EmpleadoProceso& emp, const Horario& horario, const ConfigProceso& cfg,
+                  const ConsultaFeriado& isFeriado)
+{
+    HorasDia h;
+    const CuposDia& cupos = horario.DelDia(dia.codigo);
+    const int n = dia.cantidad;
+    h.feriado = isFeriado(dia.fecha);
+    if (n < emp.EMPFIC && !h.feriado && cupos.normales > 0)
+        h.error = "CANT";
+    std::int32_t S = 0;
+    if (n % 2 == 1)
+        h.error += " PARI";
+    else if (n > 0)
+        S = Intervalos(dia, cfg, h);
+    if (S > 0)
+        RepartirHoras(S, cupos, emp, cfg, h);
+    h.ausente = (cupos.normales > 0 || cupos.extrasA > 0 || cupos.extrasB > 0) && n == 0 && !h.feriado;
+    return h;
+}
+
+// The punches as ES shows them: "HH:MM HH:MM-HH:MM HH:MM ...".
+std::string TextoEntradasSalidas(const DiaProceso& dia)
+{
+    std::string es;
+    for (int j = 0; j < dia.cantidad; ++j) {
+        if (j > 0)
+            es += (j % 2 == 1) ? " " : "-";
+        es += MinutosAHora(dia.fichadas[j], "00");
+    }
+    return Cortar(std::move(es), 255);
+}
+
+// The intervals as DIF shows them, up to the first empty one.
+std::string TextoDiferencias(const std::array<std::int32_t, kIntervalos>& intervalos)
+{
+    std::string dif;
+    for (int j = 0; j < kIntervalos && intervalos[j] != 0; ++j) {
+        if (j > 0)
+            dif += ' ';
+        dif += MinutosAHora(intervalos[j], "00");
+    }
+    return Cortar(std::move(dif), 255);
+}
+
+} // namespace
+
+FilaAUREG CalcularDia(const DiaProceso& dia, const EmpleadoProceso& emp, const Horario& horario,
+                      const ConfigProceso& cfg, const ConsultaFeriado& isFeriado)
+{
+    const bool calculado = dia.EnPeriodo() && emp.EMPCAL == 1;
+    const HorasDia h = calculado ? Calcular(dia, emp, horario, cfg, isFeriado) : HorasDia{};
 
     FilaAUREG f;
     f.TAR = TextoTarjeta(emp.EMPTRJ, cfg);
@@ -203,34 +255,20 @@ FilaAUREG CalcularDia(const DiaProceso& dia, const EmpleadoProceso& emp, const H
     f.DIA = dia.codigo;
     f.ORDEN = static_cast<std::int16_t>(dia.fecha % 100);
     f.LINK = emp.EMPLEG;
-    f.Error = error;
+    f.Error = h.error;
     f.Error.resize(30, ' ');
     f.OVER = dia.excedentes;
-    f.FERIADO = feriado ? 1 : 0;
-    f.AUS = ausente ? 1 : 0;
+    f.FERIADO = h.feriado ? 1 : 0;
+    f.AUS = h.ausente ? 1 : 0;
+    f.ES = TextoEntradasSalidas(dia);
+    f.DIF = TextoDiferencias(h.intervalos);
 
-    std::string es;
-    for (int j = 0; j < dia.cantidad; ++j) {
-        if (j > 0)
-            es += (j % 2 == 1) ? " " : "-";
-        es += MinutosAHora(dia.fichadas[j], "00");
-    }
-    f.ES = Cortar(std::move(es), 255);
-
-    std::string dif;
-    for (int j = 0; j < kIntervalos && intervalos[j] != 0; ++j) {
-        if (j > 0)
-            dif += ' ';
-        dif += MinutosAHora(intervalos[j], "00");
-    }
-    f.DIF = Cortar(std::move(dif), 255);
-
-    f.TOHN = TextoHoras(normal);  f.XTOHN = normal;
-    f.TOHE = TextoHoras(bandaA);  f.XTOHE = bandaA;
-    f.HOEX2 = TextoHoras(bandaB); f.xHOEX2 = bandaB;
-    f.CCH = TextoBanco(banco);    f.XCCH = banco;
-    f.HORE = TextoHoras(real);    f.XHORE = real;
-    f.HOFE = TextoHoras(feriadoHoras); f.xHOFE = feriadoHoras;
+    f.TOHN = TextoHoras(h.normal);  f.XTOHN = h.normal;
+    f.TOHE = TextoHoras(h.bandaA);  f.XTOHE = h.bandaA;
+    f.HOEX2 = TextoHoras(h.bandaB); f.xHOEX2 = h.bandaB;
+    f.CCH = TextoBanco(h.banco);    f.XCCH = h.banco;
+    f.HORE = TextoHoras(h.real);    f.XHORE = h.real;
+    f.HOFE = TextoHoras(h.feriadoHoras); f.xHOFE = h.feriadoHoras;
     return f;
 }
 

@@ -135,13 +135,13 @@ void Main::BaseDeDatos()
         const Answer a = Ui::current().message("NO SE ENCONTRO LA BASE DE DATOS. DESEA CREARLA", "ATENCION", Icon::Exclamation,
                                                Buttons::YesNo);
         if (a == Answer::Yes) {
-            dao::copyDatabaseFile(core::ArchivoPlantilla(q47db::kMainTemplate), AppPath + q47db::kMainDb);
+            dao::copyDatabaseFile(core::ArchivoPlantilla(q47db::kMainTemplate), AppFile(q47db::kMainDb));
             Log("Se ha creado la base de datos");
         }
     }
 
     if (!Existe(AppFile(q47db::kWorkDb)))
-        dao::copyDatabaseFile(core::ArchivoPlantilla(q47db::kWorkTemplate), AppPath + q47db::kWorkDb);
+        dao::copyDatabaseFile(core::ArchivoPlantilla(q47db::kWorkTemplate), AppFile(q47db::kWorkDb));
 
     if (opciones_.lineaComandos == "/r" || opciones_.lineaComandos == "/R")
         Reparar();

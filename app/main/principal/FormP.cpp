@@ -4,6 +4,7 @@
 #include "app/core/CCfgFile.h"
 #include "app/core/Frc.h"
 #include "app/core/Globals.h"
+#include "app/core/PiezasVentana.h"
 #include "app/core/Tarjeta.h"
 #include "app/core/opciones/Fconfig.h"
 #include "app/core/usuarios/FrmUsu.h"
@@ -21,6 +22,7 @@
 #include "app/staff/fichadas/FrmName.h"
 #include "app/staff/lectura/FLeer.h"
 #include "app/staff/lectura/FTime.h"
+#include "app/staff/reloj/ComandosReloj.h"
 #include "clocklink/VelkorTR.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/ui.h"
@@ -83,8 +85,7 @@ CCfgFile& cfg()
 using Fabrica = Ventana (*)(FormP&);
 
 // The window each command opens: shown modal without an owner, discarded when it closes, so the next
-// click opens a fresh one. A command whose window is not part of the program has none and its button
-// stays disabled.
+// click opens a fresh one. "Borrar Reloj" and "Salir" open none: btnMnu_Click runs them itself.
 const std::array<Fabrica, kNumComandos> kVentanas = {
     /* kConfiguracion */ [](FormP& f) -> Ventana { return std::make_unique<core::Fconfig>([&f] { f.CargarProgramas(); }); },
     /* kUsuarios  */ [](FormP&) -> Ventana { return std::make_unique<core::FrmUsu>(gDb); },
@@ -152,7 +153,28 @@ void FormP::ArmarVentana()
     bbar_ = new ButtnBar(central);
     connect(bbar_, &ButtnBar::Click, this, &FormP::BBar_Click);
     h->addWidget(bbar_);
+    ArmarPanel(central);
+    h->addWidget(p1_, 1);
+    setCentralWidget(central);
 
+    auto* v = new QVBoxLayout(p1_);
+    v->setContentsMargins(16, 10, 16, 10);
+    v->setSpacing(0);
+    ArmarEncabezado(v);
+    ArmarComandos();
+    auto* fijo = new QHBoxLayout;
+    fijo->addLayout(UbicarComandos());
+    fijo->addStretch(1);
+    v->addLayout(fijo);
+    v->addStretch(1);
+    ArmarBarraEstado();
+
+    resize(720, 560);
+}
+
+// The panel beside the clock bar, with the look of its company name, lines and command buttons.
+void FormP::ArmarPanel(QWidget* central)
+{
     p1_ = new QWidget(central);
     p1_->setObjectName("P1");
     p1_->setAttribute(Qt::WA_StyledBackground, true);
@@ -170,12 +192,11 @@ void FormP::ArmarVentana()
         "QPushButton[comando=\"true\"][sobre=\"true\"] { color: #ff3b3b; text-decoration: underline; }"
         "QPushButton[comando=\"true\"]:disabled { color: #56616d; border: 2px solid #aab5c1;"
         "  background: #c5ced8; }"));
-    h->addWidget(p1_, 1);
-    setCentralWidget(central);
+}
 
-    auto* v = new QVBoxLayout(p1_);
-    v->setContentsMargins(16, 10, 16, 10);
-    v->setSpacing(0);
+// The company name over four lines.
+void FormP::ArmarEncabezado(QVBoxLayout* v)
+{
     lblEmpresa_ = new QLabel(p1_);
     lblEmpresa_->setObjectName("LblEmpresa");
     lblEmpresa_->setMinimumWidth(10);
@@ -191,14 +212,17 @@ void FormP::ArmarVentana()
         v->addSpacing(2);
     }
     v->addSpacing(14);
+}
 
+// The fifteen command buttons and the three labels of the selected clock.
+void FormP::ArmarComandos()
+{
     for (int i = 0; i < kNumComandos; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(kComandos[static_cast<std::size_t>(i)].caption), p1_);
-        b->setObjectName(QStringLiteral("btnMnu%1").arg(i));
+        QPushButton* b = core::Boton(QStringLiteral("btnMnu%1").arg(i).toLatin1().constData(),
+                                     QString::fromUtf8(kComandos[static_cast<std::size_t>(i)].caption), p1_);
         b->setProperty("comando", true);
         b->setMouseTracking(true);
         b->installEventFilter(this);
-        b->setAutoDefault(false);
         if (i == kAcercaDe) {
             b->setFixedSize(36, 34);
         } else {
@@ -216,8 +240,11 @@ void FormP::ArmarVentana()
         l->setFixedWidth(190);
         lblReloj_[static_cast<std::size_t>(i)] = l;
     }
+}
 
-    // Two columns of buttons, the clock labels beside the three recorder buttons.
+// Two columns of buttons, the clock labels beside the three recorder buttons.
+QGridLayout* FormP::UbicarComandos()
+{
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(6);
@@ -235,13 +262,12 @@ void FormP::ArmarVentana()
     }
     for (int i = 0; i < 3; ++i)
         grid->addWidget(lblReloj_[static_cast<std::size_t>(i)], i, 1);
-    auto* fijo = new QHBoxLayout;
-    fijo->addLayout(grid);
-    fijo->addStretch(1);
-    v->addLayout(fijo);
-    v->addStretch(1);
+    return grid;
+}
 
-    // Status bar: a text panel, the date and the time.
+// Status bar: a text panel, the date and the time.
+void FormP::ArmarBarraEstado()
+{
     for (int i = 0; i < 3; ++i) {
         panel_[static_cast<std::size_t>(i)] = new QLabel(this);
         panel_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
@@ -255,8 +281,6 @@ void FormP::ArmarVentana()
     connect(reloj_, &QTimer::timeout, this, &FormP::ActualizarHora);
     reloj_->start(1000);
     ActualizarHora();
-
-    resize(720, 560);
 }
 
 void FormP::ActualizarHora()
@@ -396,13 +420,12 @@ void FormP::BorrarReloj()
     if (ui.message("Confirma Borrar Registros", ui::kProgramTitle, ui::Icon::Question, ui::Buttons::YesNo,
                    ui::Answer::No) != ui::Answer::Yes)
         return;
-    rexalx::VelkorTR& tr = core::Frc::get().Tr();
+    bool borrados = false;
     {
         ui::BusyPointer ocupado;
-        tr.setExecuteLen(0);
-        tr.setExecute(11);
+        borrados = staff::BorrarRegistros(core::Frc::get().Tr());
     }
-    if (tr.ErrorInfo() > 0)
+    if (!borrados)
         ui.message("Error: No se puedieron borrar los registros", {}, ui::Icon::Critical);
 }
 

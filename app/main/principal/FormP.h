@@ -12,9 +12,11 @@
 #include <array>
 #include <optional>
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 
 namespace q47::app {
 
@@ -59,7 +61,8 @@ public:
     // Closes the program's dialogs that are open (the list of the program's command windows).
     void DescargarFormularios();
 
-    // True when the window of command `index` is part of the program (or the command needs none).
+    // True for every command of the menu (each has its window, or is run by btnMnu_Click itself);
+    // false for an index outside it.
     static bool ComandoDisponible(int index);
 
     ButtnBar* BBar() const { return bbar_; }
@@ -87,7 +90,13 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The window's parts, built by ArmarVentana in this order.
     void ArmarVentana();
+    void ArmarPanel(QWidget* central);
+    void ArmarEncabezado(QVBoxLayout* v);
+    void ArmarComandos();
+    QGridLayout* UbicarComandos();
+    void ArmarBarraEstado();
     void MostrarRelojActual(bool avisar);
     void ActualizarComandos();
     void BorrarReloj();

@@ -1,5 +1,6 @@
 #include "app/staff/empleados/clsEmp.h"
 
+#include "app/core/BuscarEmpleado.h"
 #include "app/core/Helpers.h"
 #include "platform/dao/recordset.h"
 #include "platform/text/cp1252.h"
@@ -100,16 +101,13 @@ bool clsEmp::Borrar(const QString& pCode)
         Error("ERROR: Existen tarjetas para este legajo");
         return false;
     }
-    dao::Recordset rs = db_.openRecordset("EMP", dao::RecordsetType::Table);
-    rs.setIndex("LEG");
-    rs.seek({legajo});
-    if (rs.noMatch()) {
-        rs.close();
+    std::optional<dao::Recordset> rs = core::BuscarEmpleado(db_, pCode.toStdString());
+    if (!rs) {
         Error("Empleado no encontrado");
         return false;
     }
-    rs.deleteCurrent();
-    rs.close();
+    rs->deleteCurrent();
+    rs->close();
     return true;
 }
 
@@ -145,13 +143,10 @@ void clsEmp::setDefaultHours(FormEmp& form)
 
 bool clsEmp::LoadFields(const QString& pEmp, FormEmp& form) const
 {
-    dao::Recordset rs = db_.openRecordset("EMP", dao::RecordsetType::Table);
-    rs.setIndex("LEG");
-    rs.seek({Texto(pEmp)});
-    if (rs.noMatch()) {
-        rs.close();
+    std::optional<dao::Recordset> emp = core::BuscarEmpleado(db_, pEmp.toStdString());
+    if (!emp)
         return false;
-    }
+    dao::Recordset& rs = *emp;
     form.TxtNom = Leer(rs.get("EMPNOM"));
     form.TxtSec = Leer(rs.get("EMPSEC"));
     form.TxtLeg = Leer(rs.get("EMPLEG"));
@@ -184,7 +179,7 @@ bool clsEmp::LoadFields(const QString& pEmp, FormEmp& form) const
     return true;
 }
 
-bool clsEmp::SaveFields(FormEmp& form)
+std::optional<clsEmp::Guardado> clsEmp::Validar(FormEmp& form) const
 {
     // 1. The text boxes as they are stored, written back whatever follows.
     for (QString* s : {&form.TxtNom, &form.TxtSec, &form.TxtLeg, &form.TxtCUI})
@@ -195,23 +190,23 @@ bool clsEmp::SaveFields(FormEmp& form)
     const std::optional<std::int32_t> tarjeta = core::LeerTarjeta(tecleado.toStdString(), modo_.touch);
     if (!tarjeta) {
         Error("Error: Número de Tarjeta/Touch es incorrecto");
-        return false;
+        return std::nullopt;
     }
     // 3. Minimum punches.
     const double fichadas = Val(form.TxtFichadas.toStdString());
     if (fichadas < 2 || fichadas > 6) {
         Mensaje("Error: Mínimo de fichadas Incorrecto(2 A 6)", ui::Icon::None);
-        return false;
+        return std::nullopt;
     }
     // 4. Name.
     if (form.TxtNom.isEmpty()) {
         Error("Error: Faltan datos");
-        return false;
+        return std::nullopt;
     }
     // 5. Legajo; "XX" marks the punches of cards that no employee holds.
     if (form.TxtLeg.isEmpty() || form.TxtLeg == QStringLiteral("XX")) {
-        Error("Legajo Incorrecto");
-        return false;
+        core::LegajoIncorrecto({"Legajo Incorrecto", {}, ui::Icon::Critical});
+        return std::nullopt;
     }
     // Texts that go byte for byte to payroll files and reports.
     const std::pair<const QString*, const char*> textos[] = {
@@ -222,57 +217,61 @@ bool clsEmp::SaveFields(FormEmp& form)
     for (const auto& [texto, mensaje] : textos) {
         if (!EnWindows1252(*texto)) {
             Error(mensaje);
-            return false;
+            return std::nullopt;
         }
     }
     // A quota under an hour would be read back as whole hours.
     const std::int32_t normales = form.EMPHORGuardado ? *form.EMPHORGuardado : Minutos(form.EMPHONO);
     if (!form.EMPHORGuardado && normales > 0 && normales < 60) {
         Error("Error: Las horas Normales deben ser 00:00 o de 01:00 en adelante");
-        return false;
+        return std::nullopt;
     }
+    return Guardado{*tarjeta, tecleado, fichadas, normales};
+}
 
-    // 6. The card held by another employee.
-    {
-        dao::Recordset rs = db_.openRecordset("EMP", dao::RecordsetType::Table);
-        rs.setIndex("TRJ");
-        rs.seek({dao::Value(static_cast<long long>(*tarjeta))});
-        const bool ajena = !rs.noMatch() &&
-                           Leer(rs.get("EMPLEG")).compare(form.TxtLeg, Qt::CaseInsensitive) != 0;
-        rs.close();
-        if (ajena) {
-            Error("El número de tarjeta ya se encuentra asignado");
-            return false;
-        }
-    }
-    // 7. The row of the legajo.
+bool clsEmp::TarjetaAjena(std::int32_t tarjeta, const QString& legajo) const
+{
+    dao::Recordset rs = db_.openRecordset("EMP", dao::RecordsetType::Table);
+    rs.setIndex("TRJ");
+    rs.seek({dao::Value(static_cast<long long>(tarjeta))});
+    const bool ajena = !rs.noMatch() && Leer(rs.get("EMPLEG")).compare(legajo, Qt::CaseInsensitive) != 0;
+    rs.close();
+    return ajena;
+}
+
+std::optional<dao::Recordset> clsEmp::FilaAGuardar(const QString& legajo)
+{
     dao::Recordset rs = db_.openRecordset("EMP", dao::RecordsetType::Table);
     rs.setIndex("LEG");
-    rs.seek({Texto(form.TxtLeg)});
+    rs.seek({Texto(legajo)});
     if (Editando() != core::EstadoEdicion::Agregando) {
         if (rs.noMatch()) {
             rs.close();
             Mensaje("Error: No se pudo actualizar el empleado", ui::Icon::Exclamation);
-            return false;
+            return std::nullopt;
         }
         rs.edit();
     } else {
         if (!rs.noMatch()) {
             rs.close();
             Mensaje("ERROR: Legajo Existente", ui::Icon::Exclamation);
-            return false;
+            return std::nullopt;
         }
         rs.addNew();
     }
-    // 8. The fields.
-    rs.set("EMPTRJ", dao::Value(static_cast<long long>(*tarjeta)));
-    rs.set("EMPXTA", dao::Value(core::TextoTarjetaGuardado(tecleado.toStdString(), *tarjeta, modo_.touch)));
+    return rs;
+}
+
+void clsEmp::Escribir(dao::Recordset& rs, const FormEmp& form, const Guardado& g) const
+{
+    rs.set("EMPTRJ", dao::Value(static_cast<long long>(g.tarjeta)));
+    rs.set("EMPXTA", dao::Value(core::TextoTarjetaGuardado(g.tecleado.toStdString(), g.tarjeta, modo_.touch)));
     rs.set("EMPNOM", Texto(form.TxtNom));
     rs.set("EMPSEC", Texto(form.TxtSec));
     rs.set("EMPLEG", Texto(form.TxtLeg));
     rs.set("EMPCUI", Texto(form.TxtCUI));
-    rs.set("EMPHOR", dao::Value(static_cast<long long>(normales)));
-    rs.set("EMPFIC", dao::Value(static_cast<long long>(fichadas)));
+    rs.set("EMPHOR", dao::Value(static_cast<long long>(g.normales)));
+    rs.set("EMPFIC", dao::Value(static_cast<long long>(g.fichadas)));
     rs.set("EMPEXT", dao::Value(form.CHKEXTRAS ? 1LL : 0LL));
     rs.set("EMPCAL", dao::Value(form.CHKHORAS ? 1LL : 0LL));
     rs.set("EMPPAR", dao::Value(form.CHKPARTIDO ? 1LL : 0LL));
@@ -284,8 +283,23 @@ bool clsEmp::SaveFields(FormEmp& form)
     rs.set("EMPDOEX2", Texto(getTimeField(form.EMPDOEX2)));
     rs.set("EMPHOEX1", Texto(getTimeField(form.EMPHOEX)));
     rs.set("EMPHOEX2", Texto(getTimeField(form.EMPHOEX2)));
-    rs.update();
-    rs.close();
+}
+
+bool clsEmp::SaveFields(FormEmp& form)
+{
+    const std::optional<Guardado> g = Validar(form);
+    if (!g)
+        return false;
+    if (TarjetaAjena(g->tarjeta, form.TxtLeg)) {
+        Error("El número de tarjeta ya se encuentra asignado");
+        return false;
+    }
+    std::optional<dao::Recordset> rs = FilaAGuardar(form.TxtLeg);
+    if (!rs)
+        return false;
+    Escribir(*rs, form, *g);
+    rs->update();
+    rs->close();
     return true;
 }
 

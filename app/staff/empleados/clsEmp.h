@@ -6,6 +6,7 @@
 #include "app/core/EstadoEdicion.h"
 #include "app/core/Tarjeta.h"
 #include "platform/dao/database.h"
+#include "platform/dao/recordset.h"
 
 #include <QString>
 #include <QTime>
@@ -79,6 +80,22 @@ public:
     static QTime setTimeField(const QString& texto);
 
 private:
+    // What SaveFields writes besides the form's boxes, once the form passed its checks.
+    struct Guardado {
+        std::int32_t tarjeta = 0;
+        QString tecleado;          // the card as typed, trimmed
+        double fichadas = 0;
+        std::int32_t normales = 0; // EMPHOR
+    };
+    // SaveFields' checks of the form, in their order; the first that fails shows its message.
+    std::optional<Guardado> Validar(FormEmp& form) const;
+    // True when another legajo holds the card.
+    bool TarjetaAjena(std::int32_t tarjeta, const QString& legajo) const;
+    // The row of the legajo ready for editing, or a new one while adding; nothing, with the message
+    // shown, when the legajo is missing (editing) or already taken (adding).
+    std::optional<dao::Recordset> FilaAGuardar(const QString& legajo);
+    void Escribir(dao::Recordset& rs, const FormEmp& form, const Guardado& g) const;
+
     dao::Database& db_;
     core::ModoTarjeta modo_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
+#include "app/core/PiezasVentana.h"
 #include "app/staff/EntradasEmpleado.h"
 #include "app/staff/FiltroLegajoMes.h"
 #include "platform/ui/regional.h"
@@ -14,7 +15,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,34 +26,11 @@ namespace q47::staff {
 
 namespace {
 
-// List columns and their widths in twentieths of the list's width. They add up to 22 twentieths; the
-// columns keep these proportions within the list's width, so no horizontal scrolling is needed.
+// List columns and their widths in twenty-seconds of the list's width: the columns keep these
+// proportions within the list's width, so no horizontal scrolling is needed.
 const char* const kColumnas[] = {"Fecha", "Hora", "Reloj", "Lector", "Tarjeta", "Tipo"};
 constexpr int kAnchos[] = {4, 3, 2, 2, 6, 5};
 constexpr int kSumaAnchos = 22;
-
-// Keeps the columns at their fractions of the list's width.
-class ListaRegistros : public QTreeWidget {
-public:
-    using QTreeWidget::QTreeWidget;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override
-    {
-        QTreeWidget::resizeEvent(e);
-        const int ancho = viewport()->width();
-        for (int i = 0; i < 6; ++i)
-            header()->resizeSection(i, ancho * kAnchos[i] / kSumaAnchos);
-    }
-};
-
-QPushButton* Boton(const char* nombre, const QString& texto, QWidget* padre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -78,18 +55,28 @@ void FrmName::Construir()
 {
     setWindowTitle(QStringLiteral("Registros"));
     setModal(true);
-    const QString formatoCorto = ui::Regional::current().shortDateFormat();
-
     const FiltroLegajoMes filtro = CrearFiltroLegajoMes(this, QStringLiteral("Seleccione el empleado a editar"),
                                                         QStringLiteral("Selecione el mes a editar"),
                                                         QStringLiteral("Visualizar"));
     cmbLeg_ = filtro.CmbLeg;
     fltMes_ = filtro.FltMes;
     cmdLeer_ = filtro.CmdLeer;
+    ArmarRegistros();
+    ArmarDetalle();
 
+    auto* principal = new QVBoxLayout(this);
+    principal->addLayout(filtro.fila);
+    principal->addWidget(frm_[0], 1);
+    principal->addWidget(frm_[1]);
+    principal->addLayout(ArmarBotones());
+    Conectar();
+}
+
+void FrmName::ArmarRegistros()
+{
     frm_[0] = new QGroupBox(QStringLiteral("Registros"), this);
     frm_[0]->setObjectName("Frm1");
-    lst_ = new ListaRegistros(frm_[0]);
+    lst_ = new QTreeWidget(frm_[0]);
     lst_->setObjectName("Lst");
     lst_->setToolTip(QStringLiteral("Registros existentes para este empleado y mes"));
     lst_->setRootIsDecorated(false);
@@ -99,7 +86,10 @@ void FrmName::Construir()
     for (const char* c : kColumnas)
         columnas << QString::fromUtf8(c);
     lst_->setHeaderLabels(columnas);
-    lst_->header()->setStretchLastSection(false);
+    std::vector<double> anchos;
+    for (int a : kAnchos)
+        anchos.push_back(static_cast<double>(a) / kSumaAnchos);
+    core::ColumnasProporcionales(lst_, std::move(anchos));
     lst_->setMinimumSize(520, 260);
     lblCnt_ = new QLabel(frm_[0]);
     lblCnt_->setObjectName("LblCnt");
@@ -107,7 +97,10 @@ void FrmName::Construir()
     auto* registros = new QVBoxLayout(frm_[0]);
     registros->addWidget(lst_);
     registros->addWidget(lblCnt_);
+}
 
+void FrmName::ArmarDetalle()
+{
     frm_[1] = new QGroupBox(QStringLiteral("Detalle"), this);
     frm_[1]->setObjectName("Frm2");
     const char* const rotulos[] = {"Fecha", "Hora", "Reloj", "Lector"};
@@ -120,7 +113,7 @@ void FrmName::Construir()
     txtFec_ = new QDateEdit(frm_[1]);
     txtFec_->setObjectName("TXTFec");
     txtFec_->setToolTip(QStringLiteral("Fecha en que se produjo la registración"));
-    txtFec_->setDisplayFormat(formatoCorto);
+    txtFec_->setDisplayFormat(ui::Regional::current().shortDateFormat());
     txtFec_->setCalendarPopup(true);
     txtHor_ = new QTimeEdit(frm_[1]);
     txtHor_->setObjectName("TxtHor");
@@ -142,23 +135,24 @@ void FrmName::Construir()
     detalle->addWidget(txtRel_, 1, 2);
     detalle->addWidget(txtLec_, 1, 3);
     detalle->setColumnStretch(4, 1);
+}
 
-    cmdReasignar_ = Boton("CmdReasignar", QStringLiteral("&Reasignar"), this);
-    cmdEditar_ = Boton("CmdEditar", QStringLiteral("A&gregar"), this);
-    cmdCancelar_ = Boton("CmdCancelar", QStringLiteral("&Cancelar"), this);
-    cmdBorrar_ = Boton("CmdBorrar", QStringLiteral("&Borrar"), this);
-    cmdSalir_ = Boton("CmdSalir", QStringLiteral("&Salir"), this);
+QHBoxLayout* FrmName::ArmarBotones()
+{
+    cmdReasignar_ = core::Boton("CmdReasignar", QStringLiteral("&Reasignar"), this);
+    cmdEditar_ = core::Boton("CmdEditar", QStringLiteral("A&gregar"), this);
+    cmdCancelar_ = core::Boton("CmdCancelar", QStringLiteral("&Cancelar"), this);
+    cmdBorrar_ = core::Boton("CmdBorrar", QStringLiteral("&Borrar"), this);
+    cmdSalir_ = core::Boton("CmdSalir", QStringLiteral("&Salir"), this);
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
     for (QPushButton* b : {cmdReasignar_, cmdEditar_, cmdCancelar_, cmdBorrar_, cmdSalir_})
         botones->addWidget(b);
+    return botones;
+}
 
-    auto* principal = new QVBoxLayout(this);
-    principal->addLayout(filtro.fila);
-    principal->addWidget(frm_[0], 1);
-    principal->addWidget(frm_[1]);
-    principal->addLayout(botones);
-
+void FrmName::Conectar()
+{
     connect(cmdLeer_, &QPushButton::clicked, this, &FrmName::CmdLeer_Click);
     connect(cmdEditar_, &QPushButton::clicked, this, &FrmName::CmdEditar_Click);
     connect(cmdCancelar_, &QPushButton::clicked, this, &FrmName::CmdCancelar_Click);

@@ -11,6 +11,7 @@
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -54,7 +55,12 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The window's parts, built by Construir in this order.
     void Construir();
+    void ArmarRegistros();
+    void ArmarDetalle();
+    QHBoxLayout* ArmarBotones();
+    void Conectar();
     void CargarRegistros();
     void IniciarEdicion();
     void FinalizarEdicion();

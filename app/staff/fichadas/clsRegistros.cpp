@@ -1,7 +1,9 @@
 #include "app/staff/fichadas/clsRegistros.h"
 
+#include "app/core/BuscarEmpleado.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/Dias.h"
+#include "app/core/OrigenFichada.h"
 #include "app/core/Tarjeta.h"
 #include "platform/dao/recordset.h"
 #include "platform/ui/regional.h"
@@ -26,15 +28,11 @@ bool clsRegistros::Visualizar(const QString& legajo)
         legajo_ = QString::fromLatin1(kLegajoNoAsignado);
         return true;
     }
-    dao::Recordset emp = db_.openRecordset("EMP", dao::RecordsetType::Table);
-    emp.setIndex("LEG");
-    emp.seek({legajo.toStdString()});
-    if (emp.noMatch()) {
-        ui::Ui::current().message("Legajo Incorrecto");
+    const std::optional<dao::Recordset> emp = core::EmpleadoDeLegajo(db_, legajo.toStdString());
+    if (!emp)
         return false;
-    }
     legajo_ = legajo;
-    tarjeta_ = static_cast<std::int32_t>(emp["EMPTRJ"].asInt());
+    tarjeta_ = static_cast<std::int32_t>(emp->get("EMPTRJ").asInt());
     return true;
 }
 
@@ -79,9 +77,9 @@ TextosRegistro clsRegistros::Textos(const FilaRegistro& f) const
     t.Reloj = QString::fromStdString(f.REGREL);
     t.Lector = QString::fromStdString(f.REGLEC);
     t.Tarjeta = QString::fromStdString(core::TextoTarjetaLista(f.REGTAR, core::ModoTarjeta::De(cfg_)));
-    t.Tipo = f.REGMNL == 1   ? QStringLiteral("IMPORTADO")
-             : f.REGMNL == 2 ? QStringLiteral("LEIDO")
-                             : QStringLiteral("MANUAL");
+    t.Tipo = f.REGMNL == core::CodigoOrigen(core::OrigenFichada::Archivo) ? QStringLiteral("IMPORTADO")
+             : f.REGMNL == core::CodigoOrigen(core::OrigenFichada::Reloj) ? QStringLiteral("LEIDO")
+                                                                          : QStringLiteral("MANUAL");
     return t;
 }
 
@@ -107,7 +105,7 @@ bool clsRegistros::Agregar(FormRegistro& form)
     reg["REGFEC"] = NumeroDia(form.TXTFec);
     reg["REGREL"] = form.TxtRel.toStdString();
     reg["REGLEC"] = form.TxtLec.toStdString();
-    reg["REGMNL"] = 3;
+    reg["REGMNL"] = core::CodigoOrigen(core::OrigenFichada::Manual);
     reg.update();
     return true;
 }

@@ -30,7 +30,7 @@ struct FilaRegistro {
     std::int32_t REGHOR = 0;
     std::string REGREL;
     std::string REGLEC;
-    std::int32_t REGMNL = 0;
+    std::int32_t REGMNL = 0;   // core::OrigenFichada
 };
 
 // The list columns of one punch: Fecha, Hora, Reloj, Lector, Tarjeta, Tipo.
@@ -67,9 +67,9 @@ public:
     std::vector<FilaRegistro> CargarRegistros(const QDate& mes) const;
     TextosRegistro Textos(const FilaRegistro& f) const;
 
-    // Adds a manual punch (REGMNL 3) for the employee shown. The codes are trimmed in the form; a
-    // clock code shorter than 2 characters shows "Reloj Incorrecto", a reader code "Lector
-    // Incorrecto", and nothing is written. False when nothing was written.
+    // Adds a manual punch (REGMNL core::OrigenFichada::Manual) for the employee shown. The codes
+    // are trimmed in the form; a clock code shorter than 2 characters shows "Reloj Incorrecto", a
+    // reader code "Lector Incorrecto", and nothing is written. False when nothing was written.
     bool Agregar(FormRegistro& form);
     // Deletes exactly the row of the list entry, as long as it is still the punch the entry shows.
     // False when it is gone.

@@ -3,6 +3,7 @@
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
+#include "app/core/OrigenFichada.h"
 #include "app/staff/lectura/ArchivoTexto.h"
 #include "platform/dao/dao.h"
 #include "platform/text/syserror.h"
@@ -354,7 +355,7 @@ void Bajada::Guardar(Tablas& t, const Fichada& f)
     reg.set(t.campo.REGLEC, f.lector);
     reg.set(t.campo.REGLEG, titular == t.legajos.end() ? sinLegajo : titular->second);
     reg.set(t.campo.REGDWN, 1);
-    reg.set(t.campo.REGMNL, pFromFile_ ? 1 : 2);
+    reg.set(t.campo.REGMNL, core::CodigoOrigen(pFromFile_ ? core::OrigenFichada::Archivo : core::OrigenFichada::Reloj));
     reg.update();
     t.guardadas.Agregada(f);
     Contador(d_, 3, ++grabadas_);

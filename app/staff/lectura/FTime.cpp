@@ -3,7 +3,7 @@
 #include "app/core/CLogger.h"
 #include "app/core/Globals.h"
 #include "app/staff/lectura/CausaReloj.h"
-#include "app/staff/lectura/FechaHoraReloj.h"
+#include "app/staff/reloj/ComandosReloj.h"
 #include "clocklink/VelkorTR.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/ui.h"

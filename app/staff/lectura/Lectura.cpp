@@ -149,11 +149,8 @@ std::optional<std::int16_t> Lectura::Importar(const std::optional<std::string>& 
         r = ResultadoLectura::Inactiva;
         return std::nullopt;
     }
-    std::string carpeta = fs::path(*archivo).parent_path().string();
-    if (carpeta.empty())
-        carpeta = d_.appPath;
-    if (carpeta.back() != '/')
-        carpeta += '/';
+    const std::string padre = fs::path(*archivo).parent_path().string();
+    const std::string carpeta = CarpetaConBarra(padre.empty() ? d_.appPath : padre);
     oRdr_->prFromFile = true;
     oRdr_->prFileName = *archivo;
     oRdr_->prPath = carpeta;

@@ -3,6 +3,7 @@
 #include "app/core/CCfgFile.h"
 #include "app/core/Helpers.h"
 #include "app/staff/lectura/CausaReloj.h"
+#include "app/staff/reloj/ComandosReloj.h"
 #include "clocklink/VelkorTR.h"
 #include "platform/text/names.h"
 
@@ -81,10 +82,8 @@ std::int16_t clsReaderAbs::StartDownLoad()
     oTr->setTimeOut(cfg_.TimeOut);
     oTr->setConnectTimeOut(cfg_.TimeOutModem);
 
-    oTr->setExecuteLen(0);
-    oTr->setExecute(1);
-    if (oTr->ErrorInfo() > 0)
-        return FalloDelReloj(oTr->ErrorInfo());
+    if (const int error = LeerEstado(*oTr); error > 0)
+        return FalloDelReloj(error);
     Log(QStringLiteral("Fecha/Hora Reloj: ") + NumeroConSigno(oTr->InitYear()) + "-" + NumeroConSigno(oTr->InitMonth()) +
         "-" + NumeroConSigno(oTr->InitDay()) + "-" + NumeroConSigno(oTr->InitHour()) + "-" +
         NumeroConSigno(oTr->InitMinutes()));
@@ -94,10 +93,8 @@ std::int16_t clsReaderAbs::StartDownLoad()
     if (cancelado_)
         return FalloDelReloj(rexalx::kTrExchange);
 
-    oTr->setExecuteLen(0);
-    oTr->setExecute(10);
-    if (oTr->ErrorInfo() > 0)
-        return FalloDelReloj(oTr->ErrorInfo());
+    if (const int error = PedirRegistros(*oTr); error > 0)
+        return FalloDelReloj(error);
     prRecords = oTr->InitRecords();
     return 0;
 }

@@ -4,8 +4,8 @@
 // ReceiveData at most prRecords times (reading prRawRecord after each success), then EndDownload.
 //
 // Reading the recorder: the settings Retries, TimeOut and ConnectTimeOut come from the configuration;
-// command 1 (status) runs, the recorder's date and time and its raw status text go to the log, half a
-// second passes (window events keep being served), then command 10 downloads the records. While
+// the status read runs, the recorder's date and time and its raw status text go to the log, half a
+// second passes (window events keep being served), then the download of the records runs. While
 // the source lives, the control's EvDownload events are raised again by this object.
 
 #include "app/staff/lectura/ClsReader.h"

@@ -49,6 +49,25 @@ TEST(AppFiles, AppPathEndsWithASlash)
     EXPECT_EQ(p, std::filesystem::canonical(dir.path().toStdString()).string() + "/");
 }
 
+TEST(AppFiles, FoldersGetOneTrailingSlashAndJoinWithoutDoubling)
+{
+    const struct {
+        const char* carpeta;
+        const char* conBarra;
+        const char* archivo;   // FileInFolder(carpeta, "X.CFG") where no file exists
+    } casos[] = {
+        {"/datos", "/datos/", "/datos/X.CFG"},
+        {"/datos/", "/datos/", "/datos/X.CFG"},
+        {".", "./", "./X.CFG"},
+        {"", "/", "X.CFG"},   // no folder: the current directory
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.carpeta);
+        EXPECT_EQ(CarpetaConBarra(c.carpeta), c.conBarra);
+        EXPECT_EQ(FileInFolder(c.carpeta, "X.CFG"), c.archivo);
+    }
+}
+
 TEST(AppFiles, AtomicWriteReplacesWholeOrNotAtAll)
 {
     QTemporaryDir dir;

@@ -1,6 +1,7 @@
 #include "app/hours/informes/layouts/Q47R0625.h"
 
 #include "app/core/AppError.h"
+#include "app/core/OrigenFichada.h"
 #include "platform/ui/regional.h"
 
 namespace q47::hours::informes {
@@ -31,12 +32,13 @@ QString TextoLector(const Value& v)
 
 QString TextoOrigen(const Value& v)
 {
-    switch (int(v.number())) {
-    case 1: return QStringLiteral("Archivo");
-    case 2: return QStringLiteral("Reloj");
-    case 3: return QStringLiteral("Manual");
-    default: return v.toDisplay();
+    using core::OrigenFichada;
+    switch (static_cast<OrigenFichada>(int(v.number()))) {
+    case OrigenFichada::Archivo: return QStringLiteral("Archivo");
+    case OrigenFichada::Reloj: return QStringLiteral("Reloj");
+    case OrigenFichada::Manual: return QStringLiteral("Manual");
     }
+    return v.toDisplay();
 }
 
 QString TextoHoraDelDia(const Value& v)

@@ -69,21 +69,36 @@ TarjetaQ47::TarjetaQ47(const QString& nombre, const QString& titulo, const Datos
                        bool conFeriados, std::vector<std::pair<Dato, qreal>> columnas)
     : InformeQ47(nombre, titulo, datos, apaisado), conNotas_(conNotas), conFeriados_(conFeriados)
 {
+    ArmarTablas();
+    ArmarColumnas(columnas);
+    Group& empleado = addGroup(QStringLiteral("{AUREG.LINK}"));
+    addSort(QStringLiteral("{AUREG.XFEC}"));
+    ArmarCajaEmpleado(empleado.header());
+    ArmarDia(detail());
+    ArmarPie(empleado.footer());
+    onInitialize([this] { suma_ = {}; });
+}
+
+void TarjetaQ47::ArmarTablas()
+{
     addTable(QStringLiteral("AUREG"));
     addTable(QStringLiteral("EMP"));
     addLink(QStringLiteral("AUREG"), {QStringLiteral("LINK")}, QStringLiteral("EMP"), {QStringLiteral("EMPLEG")});
-    if (conNotas) {
+    if (conNotas_) {
         addTable(QStringLiteral("DIARIO"));
         addLink(QStringLiteral("AUREG"), {QStringLiteral("LINK"), QStringLiteral("XFEC")}, QStringLiteral("DIARIO"),
                 {QStringLiteral("DIA_LEG"), QStringLiteral("DIA_FEC")}, Link::Kind::KeepUnmatched);
     }
-    if (conFeriados) {
+    if (conFeriados_) {
         // Every day once, with its holiday's name when it has one.
         addTable(QStringLiteral("FER"));
         addLink(QStringLiteral("AUREG"), {QStringLiteral("XFEC")}, QStringLiteral("FER"), {QStringLiteral("FERCOD")},
                 Link::Kind::KeepUnmatched);
     }
+}
 
+void TarjetaQ47::ArmarColumnas(const std::vector<std::pair<Dato, qreal>>& columnas)
+{
     // The columns: the last one takes what is left of the width.
     qreal usado = 0;
     for (std::size_t c = 0; c < columnas.size(); ++c) {
@@ -95,11 +110,11 @@ TarjetaQ47::TarjetaQ47(const QString& nombre, const QString& titulo, const Datos
         columnas_.push_back({QString::fromLatin1(d.nombre), QString::fromUtf8(d.titulo), w, d.alineacion});
         usado += w + 5;
     }
+}
 
+void TarjetaQ47::ArmarCajaEmpleado(Section& caja)
+{
     // The employee's box, and the headings, on every page of the card.
-    Group& empleado = addGroup(QStringLiteral("{AUREG.LINK}"));
-    addSort(QStringLiteral("{AUREG.XFEC}"));
-    Section& caja = empleado.header();
     caja.setNewPageBefore(true);
     caja.setRepeatOnNewPage(true);
     const qreal w = ancho();
@@ -121,9 +136,11 @@ TarjetaQ47::TarjetaQ47(const QString& nombre, const QString& titulo, const Datos
     par(QStringLiteral("Cuil"), QStringLiteral("CUIL:"), QStringLiteral("{EMP.EMPCUI}"), QStringLiteral("CUIL"), 212, 20, 28, 120);
     caja.field(QStringLiteral("FldTarjeta")).setFormatter(TextoRecortado);
     caja.setHeight(40 + titulos(caja, 40, columnas_));
+}
 
+void TarjetaQ47::ArmarDia(Section& dia)
+{
     // One row a day.
-    Section& dia = detail();
     dia.setHeight(13);
     for (std::size_t c = 0; c < columnas_.size(); ++c) {
         const Definicion d = definicion(datos_[c]);
@@ -152,14 +169,17 @@ TarjetaQ47::TarjetaQ47(const QString& nombre, const QString& titulo, const Datos
         {"Error", "{AUREG.Error}"}, {"ES", "{AUREG.ES}"}, {"DIA", "{AUREG.DIA}"}};
     for (const auto& [nombre, formula] : ocultos)
         dia.addField(QStringLiteral("Dato") + QString::fromLatin1(nombre), {0, 0, 0, 0}, QString::fromLatin1(formula)).setVisible(false);
-    if (conNotas)
+    if (conNotas_)
         dia.addField(QStringLiteral("DatoNota"), {0, 0, 0, 0}, QStringLiteral("{DIARIO.DIA_OBS}")).setVisible(false);
-    if (conFeriados)
+    if (conFeriados_)
         dia.addField(QStringLiteral("DatoNombreFeriado"), {0, 0, 0, 0}, QStringLiteral("{FER.FERDES}")).setVisible(false);
     dia.onFormat([this](Section& s) { sumar(s); });
+}
 
+void TarjetaQ47::ArmarPie(Section& pie)
+{
     // The employee's totals and the signature.
-    Section& pie = empleado.footer();
+    const qreal w = ancho();
     pie.setHeight(62);
     pie.setKeepWithNext(false);
     pie.addLine(QStringLiteral("Raya"), QLineF(0, 1, w, 1), 0.6);
@@ -171,8 +191,6 @@ TarjetaQ47::TarjetaQ47(const QString& nombre, const QString& titulo, const Datos
     firma.font.setPointSizeF(7);
     pie.addText(QStringLiteral("TxtFirma"), {w - 180, 48, 180, 10}, QStringLiteral("Firma del empleado"), firma);
     pie.onFormat([this](Section& s) { imprimirTotales(s); });
-
-    onInitialize([this] { suma_ = {}; });
 }
 
 void TarjetaQ47::sumar(Section& s)

@@ -28,6 +28,13 @@ private:
         std::int64_t trabajadas = 0, normales = 0, extrasA = 0, extrasB = 0, feriado = 0, banco = 0;
         int dias = 0, ausencias = 0, anomalias = 0;
     };
+    // The card in its parts: the tables and their links, the columns, the employee's box with the
+    // headings, the row of a day, the totals with the signature.
+    void ArmarTablas();
+    void ArmarColumnas(const std::vector<std::pair<Dato, qreal>>& columnas);
+    void ArmarCajaEmpleado(report::Section& caja);
+    void ArmarDia(report::Section& dia);
+    void ArmarPie(report::Section& pie);
     void sumar(report::Section& dia);
     void imprimirTotales(report::Section& pie);
 

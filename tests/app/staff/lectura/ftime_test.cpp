@@ -1,9 +1,8 @@
-// Setting the recorder's date and time: the command data, and the window against the recorder
-// simulator on a pseudo-terminal mapped to "COM1".
+// Setting the recorder's date and time: the window against the recorder simulator on a
+// pseudo-terminal mapped to "COM1".
 #include "app/core/CLogger.h"
 #include "app/core/Globals.h"
 #include "app/staff/lectura/FTime.h"
-#include "app/staff/lectura/FechaHoraReloj.h"
 #include "clocklink/VelkorTR.h"
 #include "platform/text/cp1252.h"
 #include "tests/app/staff/lectura/marco.h"
@@ -23,14 +22,6 @@
 using namespace q47::staff;
 
 namespace {
-
-TEST(FechaHora, CommandData)
-{
-    EXPECT_EQ(DatosFechaHora(QDate(2004, 7, 14), QTime(8, 5, 59)), "04071430805");   // a Wednesday
-    EXPECT_EQ(DatosFechaHora(QDate(2026, 6, 14), QTime(23, 59)), "26061402359");     // a Sunday
-    EXPECT_EQ(DatosFechaHora(QDate(2026, 6, 13), QTime(0, 0)), "26061360000");       // a Saturday
-    EXPECT_EQ(DatosFechaHora(QDate(2000, 1, 1), QTime(12, 30)), "00010161230");
-}
 
 class Ventana : public ::testing::Test, public pruebas::RelojSimulado {
 protected:
