@@ -3,6 +3,7 @@
 #include "app/core/ProgramLock.h"
 #include "app/staff/lectura/ArchivoTexto.h"
 #include "app/staff/lectura/BajarRegistros.h"
+#include "tests/main/archivo.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -23,6 +23,8 @@
 namespace fallas {
 
 namespace {
+
+using q47::testing::LeerArchivo;
 
 struct Salida {
     bool normal = false;
@@ -72,14 +74,6 @@ Salida Ejecutar(const QStringList& orden, const fs::path& raiz, const fs::path& 
         return {false, -1, "no terminó en 60 s"};
     }
     return {p.exitStatus() == QProcess::NormalExit, p.exitCode(), p.readAllStandardError().toStdString()};
-}
-
-std::string Leer(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
 }
 
 bool EsBase(const std::string& bytes) { return bytes.compare(0, 16, std::string("SQLite format 3\0", 16)) == 0; }
@@ -284,7 +278,7 @@ bool TextoCrudo(const std::string& m)
 // The call that failed, as the library noted it: "kind path" with the path relative to the folder.
 std::string LlamadaFallida(const fs::path& registro, const fs::path& raiz)
 {
-    std::istringstream in(Leer(registro));
+    std::istringstream in(LeerArchivo(registro));
     for (std::string l; std::getline(in, l);) {
         if (l.find("\tFALLA") == std::string::npos)
             continue;
@@ -303,7 +297,7 @@ std::string LlamadaFallida(const fs::path& registro, const fs::path& raiz)
 
 int ContarLineas(const fs::path& p)
 {
-    const std::string s = Leer(p);
+    const std::string s = LeerArchivo(p);
     return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
 }
 
@@ -426,7 +420,7 @@ Estado LeerEstado(const fs::path& carpeta)
             continue;
         }
         const std::string relativo = fs::relative(it->path(), carpeta).string();
-        std::string bytes = Leer(it->path());
+        std::string bytes = LeerArchivo(it->path());
         if (const auto r = recortes.find(it->path().lexically_normal()); r != recortes.end() && bytes.size() > r->second)
             bytes.resize(r->second);
         e[relativo] = EsBase(bytes) ? Contenido(it->path()) : bytes;

@@ -3,6 +3,7 @@
 #include "app/core/AppError.h"
 #include "sharedobj/IniFile.h"
 #include "tests/main/limite_archivo.h"
+#include "tests/main/archivo.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,23 +11,16 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using q47::testing::LeerArchivo;
 
 std::string fixture(const char* name)
 {
-    return slurp(fs::path(Q47_TEST_DATA_DIR) / "cfg" / name);
+    return LeerArchivo(fs::path(Q47_TEST_DATA_DIR) / "cfg" / name);
 }
 
 void put(const fs::path& file, const std::string& bytes)
@@ -125,7 +119,7 @@ TEST_F(CfgTest, InitStartsTheWorkingPeriodAndTouchesNothingElse)
     cfg.Desde = QDate(2020, 1, 1);
     cfg.Hasta = QDate(2020, 1, 31);
     ASSERT_TRUE(cfg.SaveCfg());
-    EXPECT_EQ(slurp(file()).find("2020"), std::string::npos);
+    EXPECT_EQ(LeerArchivo(file()).find("2020"), std::string::npos);
     CCfgFile next = make();
     next.LoadCfg();
     EXPECT_EQ(next.Desde, QDate(2024, 2, 14));
@@ -140,7 +134,7 @@ TEST_F(CfgTest, NoFileGivesTheDefaultSetAndTheFirstSaveWritesTheGolden)
     EXPECT_FALSE(fs::exists(file()));
     EXPECT_FALSE(fs::exists(aside()));
     ASSERT_TRUE(cfg.SaveCfg());
-    EXPECT_EQ(slurp(file()), fixture("defaults.cfg"));
+    EXPECT_EQ(LeerArchivo(file()), fixture("defaults.cfg"));
 }
 
 TEST_F(CfgTest, SaveCfgWritesEveryKeyInOrder)
@@ -174,7 +168,7 @@ TEST_F(CfgTest, SaveCfgWritesEveryKeyInOrder)
     cfg.EliminarDuplicados = 1;
     cfg.DiferenciaDuplicado = 30;
     ASSERT_TRUE(cfg.SaveCfg()) << cfg.lastError().toStdString();
-    EXPECT_EQ(slurp(file()), fixture("full.cfg"));
+    EXPECT_EQ(LeerArchivo(file()), fixture("full.cfg"));
 }
 
 TEST_F(CfgTest, LoadCfgReadsTheGoldenBack)
@@ -211,7 +205,7 @@ TEST_F(CfgTest, LoadCfgReadsTheGoldenBack)
     EXPECT_EQ(cfg.DiferenciaDuplicado, 30);
     // Saved again unchanged, the file stays byte for byte the same.
     ASSERT_TRUE(cfg.SaveCfg());
-    EXPECT_EQ(slurp(file()), fixture("full.cfg"));
+    EXPECT_EQ(LeerArchivo(file()), fixture("full.cfg"));
 }
 
 TEST_F(CfgTest, HandEditedFileReadsByItsForms)
@@ -240,7 +234,7 @@ TEST_F(CfgTest, HandEditedFileReadsByItsForms)
     // join the end of their section.
     const std::string before = fixture("hand.cfg");
     ASSERT_TRUE(cfg.SaveCfg());
-    const std::string after = slurp(file());
+    const std::string after = LeerArchivo(file());
     EXPECT_EQ(after,
               "; Q47Win settings, edited by hand\r\n"
               "[common]\r\n"
@@ -276,7 +270,7 @@ TEST_F(CfgTest, HandEditedFileReadsByItsForms)
               "CCH=\r\n");
     // A second save changes nothing more.
     ASSERT_TRUE(cfg.SaveCfg());
-    EXPECT_EQ(slurp(file()), after);
+    EXPECT_EQ(LeerArchivo(file()), after);
 }
 
 TEST_F(CfgTest, RetryIsReadButNeverWritten)
@@ -288,7 +282,7 @@ TEST_F(CfgTest, RetryIsReadButNeverWritten)
     cfg.Retries = 8;
     ASSERT_TRUE(cfg.SaveCfg());
     ASSERT_TRUE(cfg.SaveCfg());
-    const std::string text = slurp(file());
+    const std::string text = LeerArchivo(file());
     EXPECT_EQ(text.rfind("[COMMON]\r\nVERSION=3\r\nRETRY=3\r\nACTIVE=1\r\n", 0), 0u) << text;
 }
 
@@ -397,7 +391,7 @@ TEST_F(CfgTest, LegacyRecordsOfEachVersion)
         EXPECT_EQ(cfg.EXHNO, "100");
         EXPECT_EQ(cfg.EXHCCH, "104");
         EXPECT_EQ(cfg.Retries, 5);
-        EXPECT_EQ(slurp(aside()), bytes) << "the old file is set aside as it was";
+        EXPECT_EQ(LeerArchivo(aside()), bytes) << "the old file is set aside as it was";
     }
 }
 
@@ -421,7 +415,7 @@ TEST_F(CfgTest, LegacyFilesThatGiveTheDefaultSet)
         cfg.LoadCfg();
         SCOPED_TRACE(what);
         expectDefaultSet(cfg);
-        EXPECT_EQ(slurp(aside()), bytes);
+        EXPECT_EQ(LeerArchivo(aside()), bytes);
     }
 }
 
@@ -436,14 +430,14 @@ TEST_F(CfgTest, ConvertedSettingsSurviveAnEarlyExit)
         first.LoadCfg();
         // ... and the run ends here, without SaveCfg.
     }
-    EXPECT_EQ(slurp(aside()), bytes);
+    EXPECT_EQ(LeerArchivo(aside()), bytes);
     CCfgFile second = make();
     second.LoadCfg();
     EXPECT_EQ(second.RelojActivo, 2);
     EXPECT_EQ(second.Empresa, "EMPRESA VIEJA");       // trimmed when written
     EXPECT_EQ(second.Cn, 300);
     EXPECT_EQ(second.EXHNO, "100");
-    EXPECT_EQ(slurp(aside()), bytes);                 // the second run converts nothing
+    EXPECT_EQ(LeerArchivo(aside()), bytes);                 // the second run converts nothing
     for (const auto& e : fs::directory_iterator(dir()))
         EXPECT_TRUE(e.path() == file() || e.path() == aside()) << e.path();
 }
@@ -455,7 +449,7 @@ TEST_F(CfgTest, ConversionThatCannotSetTheOldFileAsideStopsAndKeepsIt)
     fs::create_directory(aside());                    // the "O" copy cannot be made
     CCfgFile cfg = make();
     EXPECT_THROW(cfg.LoadCfg(), q47::core::AppError);
-    EXPECT_EQ(slurp(file()), bytes);
+    EXPECT_EQ(LeerArchivo(file()), bytes);
 }
 
 TEST_F(CfgTest, CompanyWithLineBreaksIsConvertedWithBlanks)
@@ -471,7 +465,7 @@ TEST_F(CfgTest, CompanyWithLineBreaksIsConvertedWithBlanks)
     ASSERT_NO_THROW(second.LoadCfg());                // the next start finds the converted profile
     EXPECT_EQ(second.Empresa, "EMPRESA  VIEJA");
     EXPECT_EQ(second.Cn, 300);
-    EXPECT_EQ(slurp(aside()), bytes);
+    EXPECT_EQ(LeerArchivo(aside()), bytes);
 }
 
 TEST_F(CfgTest, ProfilesAsEditorsSaveThemKeepTheirSettings)
@@ -516,7 +510,7 @@ TEST_F(CfgTest, ReadOnlyOldFileIsNotConverted)
         EXPECT_NE(msg.find("sólo lectura"), std::string::npos) << msg;
         EXPECT_NE(msg.find(file().string()), std::string::npos) << msg;
     }
-    EXPECT_EQ(slurp(file()), bytes);
+    EXPECT_EQ(LeerArchivo(file()), bytes);
     EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms(0444));
 }
 
@@ -539,7 +533,7 @@ TEST_F(CfgTest, ASaveTheDiskCannotFinishLeavesTheFileAsItWas)
     EXPECT_FALSE(saved);
     EXPECT_TRUE(cfg.lastError().startsWith("Error: no se pudo guardar la clave")) << cfg.lastError().toStdString();
     EXPECT_TRUE(cfg.lastError().contains(QString::fromStdString(file().string()))) << cfg.lastError().toStdString();
-    EXPECT_EQ(slurp(file()), before);
+    EXPECT_EQ(LeerArchivo(file()), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir()), {}), 1);
     // With room again the same save goes through whole.
     ASSERT_TRUE(cfg.SaveCfg()) << cfg.lastError().toStdString();

@@ -1,25 +1,19 @@
 #include "app/core/CLogger.h"
 #include "tests/main/limite_archivo.h"
+#include "tests/main/archivo.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using q47::testing::LeerArchivo;
 
 // A clock the test moves by hand.
 struct TestClock {
@@ -52,7 +46,7 @@ TEST_F(LoggerTest, FixedClockGivesExactLines)
         log.log("ingreso correcto PEÑA                          ");
         clock.now = QDateTime(QDate(2024, 1, 15), QTime(17, 30, 0));
     }
-    EXPECT_EQ(slurp(dir() / "log" / "20240115.log"),
+    EXPECT_EQ(LeerArchivo(dir() / "log" / "20240115.log"),
               "20240115-080509>" + kOpen + "\r\n"
               "20240115-080600>Fecha/Hora Reloj:  2024 - 1 - 15 - 8 - 5\r\n"
               "20240115-080600>\r\n"
@@ -67,7 +61,7 @@ TEST_F(LoggerTest, TwoRunsOfADayAppendToOneFile)
         ASSERT_TRUE(log.initLog());
         log.log(QString("run %1").arg(run));
     }
-    EXPECT_EQ(slurp(dir() / "log" / "20240115.log"),
+    EXPECT_EQ(LeerArchivo(dir() / "log" / "20240115.log"),
               "20240115-080509>" + kOpen + "\r\n20240115-080509>run 0\r\n20240115-080509>" + kClose + "\r\n"
               "20240115-080509>" + kOpen + "\r\n20240115-080509>run 1\r\n20240115-080509>" + kClose + "\r\n");
 }
@@ -82,7 +76,7 @@ TEST_F(LoggerTest, ARunPastMidnightStaysInTheFileOfItsFirstDay)
         log.log("after midnight");
     }
     EXPECT_FALSE(fs::exists(dir() / "log" / "20240101.log"));
-    EXPECT_EQ(slurp(dir() / "log" / "20231231.log"),
+    EXPECT_EQ(LeerArchivo(dir() / "log" / "20231231.log"),
               "20231231-235958>" + kOpen + "\r\n"
               "20240101-000003>after midnight\r\n"
               "20240101-000003>" + kClose + "\r\n");
@@ -160,7 +154,7 @@ TEST_F(LoggerTest, ALineCutByAnEarlierRunIsEndedFirst)
         CLogger log(folder(), clock.fn());
         ASSERT_TRUE(log.initLog());
     }
-    EXPECT_EQ(slurp(dir() / "log" / "20240115.log"),
+    EXPECT_EQ(LeerArchivo(dir() / "log" / "20240115.log"),
               "20240115-070000>" + kOpen + "\r\n20240115-0700\r\n"
               "20240115-080509>" + kOpen + "\r\n"
               "20240115-080509>" + kClose + "\r\n");
@@ -173,17 +167,17 @@ TEST_F(LoggerTest, ALineTheDiskTookInPartIsTakenBack)
     {
         CLogger log(folder(), clock.fn());
         ASSERT_TRUE(log.initLog());
-        const std::string before = slurp(dir() / "log" / "20240115.log");
+        const std::string before = LeerArchivo(dir() / "log" / "20240115.log");
         // Writes beyond 10 more bytes fail (EFBIG) after taking those 10.
         q47::testing::LimiteDeArchivo limite(before.size() + 10);
         ASSERT_TRUE(limite.Activo());
         log.log("una línea que el disco toma sólo en parte");
         limite.Quitar();
-        EXPECT_EQ(slurp(dir() / "log" / "20240115.log"), before);
+        EXPECT_EQ(LeerArchivo(dir() / "log" / "20240115.log"), before);
         EXPECT_EQ(log.fileName(), "");
         log.log("nada más");
     }
-    EXPECT_EQ(slurp(dir() / "log" / "20240115.log"), "20240115-080509>" + kOpen + "\r\n");
+    EXPECT_EQ(LeerArchivo(dir() / "log" / "20240115.log"), "20240115-080509>" + kOpen + "\r\n");
 }
 
 TEST_F(LoggerTest, LoggingWithoutInitWarnsOnceAndDoesNothing)

@@ -1,5 +1,6 @@
 #include "app/core/TReloj.h"
 #include "tests/main/limite_archivo.h"
+#include "tests/main/archivo.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@
 
 namespace {
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using q47::testing::LeerArchivo;
 
 void writeAll(const std::string& path, const std::string& bytes)
 {
@@ -113,7 +110,7 @@ TEST(TReloj, WriteAllHundredRecordsAndReadBackByteForByte)
     rel[2] = {1, 2, "B", 4, "COM3", "2400 ", 1, 0};
     rel[3] = {1, -1, "C", 1, "COM1", "9600 ", 1, 0}; // deleted: kept
     GuardarRelojes(path, rel);
-    const std::string bytes = readAll(path);
+    const std::string bytes = LeerArchivo(path);
     ASSERT_EQ(bytes.size(), 2000u);
     EXPECT_EQ(bytes.substr(0, 20), kDefaultRecord);
     TRelojes back;
@@ -121,7 +118,7 @@ TEST(TReloj, WriteAllHundredRecordsAndReadBackByteForByte)
     EXPECT_EQ(back[3].Programa, -1);
     EXPECT_EQ(back[2].Puerto, "COM3");
     GuardarRelojes(path, back);
-    EXPECT_EQ(readAll(path), bytes);
+    EXPECT_EQ(LeerArchivo(path), bytes);
     // Bytes of a file written elsewhere (not blanks in texts) survive a read and write unchanged.
     std::string foreign = bytes;
     foreign[20 * 10 + 7] = '\0';
@@ -129,7 +126,7 @@ TEST(TReloj, WriteAllHundredRecordsAndReadBackByteForByte)
     writeAll(path, foreign);
     LeerRelojes(path, back);
     GuardarRelojes(path, back);
-    EXPECT_EQ(readAll(path), foreign);
+    EXPECT_EQ(LeerArchivo(path), foreign);
 }
 
 // A saved list of one clock, and a second clock to save over it.
@@ -142,7 +139,7 @@ struct ListaGuardada {
     {
         rel[1] = RelojPorDefecto();
         GuardarRelojes(path, rel);
-        before = readAll(path);
+        before = LeerArchivo(path);
         rel[2] = rel[1];
         rel[2].Programa = 2;
     }
@@ -160,7 +157,7 @@ TEST(TReloj, AFailedWriteLeavesTheFormerListWhole)
     ASSERT_TRUE(limite.Activo());
     EXPECT_THROW(GuardarRelojes(path, rel), std::runtime_error);
     limite.Quitar();
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(LeerArchivo(path), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()), {}), 1);
 }
 
@@ -175,7 +172,7 @@ TEST(TReloj, ReadOnlyListIsNotReplaced)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("sólo lectura"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(readAll(path), lista.before);
+    EXPECT_EQ(LeerArchivo(path), lista.before);
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, std::filesystem::perms(0444));
 }
 

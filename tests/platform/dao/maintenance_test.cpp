@@ -1,5 +1,6 @@
 #include "tests/platform/dao/dao_fixture.h"
 #include "tests/main/unprivileged.h"
+#include "tests/main/archivo.h"
 
 #include <sqlite3.h>
 
@@ -11,11 +12,7 @@ using namespace q47::dao::testing;
 
 namespace {
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using q47::testing::LeerArchivo;
 
 // A file of n punches with an index; the index is built last so its pages lie at the end of the file.
 void makeFile(const std::string& path, int n)
@@ -75,7 +72,7 @@ TEST(Compact, IntoANewFileOnly)
             EXPECT_EQ(e.code(), c.code);
             EXPECT_NE(e.description().find("ya existe"), std::string::npos);
         }
-        EXPECT_EQ(readAll(to), c.content);
+        EXPECT_EQ(LeerArchivo(to), c.content);
         std::filesystem::remove(to);
     }
     EXPECT_THROW(compactDatabase(dir.file("NOPE.MDB"), dir.file("X.TMP")), DaoError);
@@ -120,11 +117,11 @@ TEST(Repair, CasesOfDamage)
         const auto pages = std::filesystem::file_size(path) / 4096;
         if (c.page != 0)
             smash(path, c.page > 0 ? static_cast<std::size_t>(c.page) : pages + 1 + static_cast<std::size_t>(c.page));
-        const std::string bytes = readAll(path);
+        const std::string bytes = LeerArchivo(path);
         const RepairReport r = repairDatabase(path);
         EXPECT_EQ(r.damaged, c.damaged);
         if (!c.damaged) {
-            EXPECT_EQ(readAll(path), bytes); // untouched
+            EXPECT_EQ(LeerArchivo(path), bytes); // untouched
         }
         EXPECT_EQ(integrity(path), "ok");
         Database db = Database::open(path);
@@ -275,9 +272,9 @@ TEST(Repair, FirstPageWithoutTemplateIsRefusedAndKept)
     const std::string path = dir.file("VORDAT.MDB");
     makeFile(path, 300);
     smash(path, 1);
-    const std::string bytes = readAll(path);
+    const std::string bytes = LeerArchivo(path);
     EXPECT_THROW(repairDatabase(path), DaoError);
-    EXPECT_EQ(readAll(path), bytes);
+    EXPECT_EQ(LeerArchivo(path), bytes);
     // A file that holds nothing of the template's tables is no database to rebuild from it.
     writeBytes(path, std::string(20000, 'x'));
     try {
@@ -286,7 +283,7 @@ TEST(Repair, FirstPageWithoutTemplateIsRefusedAndKept)
     } catch (const DaoError& e) {
         EXPECT_EQ(e.code(), DaoErrorCode::NotADatabase);
     }
-    EXPECT_EQ(readAll(path), std::string(20000, 'x'));
+    EXPECT_EQ(LeerArchivo(path), std::string(20000, 'x'));
 }
 
 TEST(Repair, FolderThatCannotBeWrittenIsNamedInSpanish)
@@ -374,7 +371,7 @@ TEST(CopyDatabaseFile, ReplacesWholeOrLeavesTheTargetAlone)
     makeFile(dir.file("Q47BDA.Q47"), 10);
     writeBytes(dir.file("VORDAT.MDB"), "old");
     copyDatabaseFile(dir.file("Q47BDA.Q47"), dir.file("VORDAT.MDB"));
-    EXPECT_EQ(readAll(dir.file("VORDAT.MDB")), readAll(dir.file("Q47BDA.Q47")));
+    EXPECT_EQ(LeerArchivo(dir.file("VORDAT.MDB")), LeerArchivo(dir.file("Q47BDA.Q47")));
     EXPECT_EQ(Database::open(dir.file("VORDAT.MDB")).openRecordset("REG").recordCount(), 10);
     EXPECT_THROW(copyDatabaseFile(dir.file("NOPE.Q47"), dir.file("VORDAT.MDB")), DaoError);
     EXPECT_THROW(copyDatabaseFile(dir.file("Q47BDA.Q47"), dir.file("no/folder/VORDAT.MDB")), DaoError);

@@ -1,24 +1,18 @@
 #include "platform/registry/registry.h"
+#include "tests/main/archivo.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace q47::registry;
 
 namespace {
 
-std::string slurp(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using q47::testing::LeerArchivo;
 
 class RegistryStore : public ::testing::Test {
 protected:
@@ -106,7 +100,7 @@ TEST_F(RegistryStore, FileLayout)
 {
     ASSERT_TRUE(store.setValue(CurrentUser, "Software\\Talvo", "", "x"));
     ASSERT_TRUE(store.setValue(CurrentUser, "Software\\Talvo", "Path", "C:\\Q47"));
-    EXPECT_EQ(slurp(file()),
+    EXPECT_EQ(LeerArchivo(file()),
               "Q47WIN REGISTRY 1\n"
               "\n[HKEY_CURRENT_USER\\Software]\n"
               "\n[HKEY_CURRENT_USER\\Software\\Talvo]\n"
@@ -123,6 +117,6 @@ TEST_F(RegistryStore, DamagedFileIsReportedAndNeverOverwritten)
         std::ofstream(file(), std::ios::binary) << bad;
         EXPECT_THROW(store.keyExists(Users, "A"), StoreError) << bad;
         EXPECT_THROW(store.setValue(Users, "A", "k", "v"), StoreError) << bad;
-        EXPECT_EQ(slurp(file()), bad);
+        EXPECT_EQ(LeerArchivo(file()), bad);
     }
 }

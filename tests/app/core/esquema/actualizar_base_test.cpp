@@ -6,6 +6,7 @@
 #include "app/core/esquema/NivelEsquema.h"
 #include "platform/dao/dao.h"
 #include "tests/app/core/esquema/bases_antiguas.h"
+#include "tests/main/archivo.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using q47::core::AppError;
@@ -25,13 +25,7 @@ namespace esquema = q47::core::esquema;
 
 namespace {
 
-std::string Leer(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using q47::testing::LeerArchivo;
 
 // The rows of a query as texts ("null" for null), for comparing tables.
 std::vector<std::vector<std::string>> Filas(Database& db, const std::string& sql)
@@ -340,7 +334,7 @@ TEST_F(ActualizarBaseTest, UnaFallaDejaLaBaseIntactaYLaProximaVezSeRepite)
         db.execute("INSERT INTO REG (REGTAR,REGHOR,REGFEC,REGLEG) VALUES (1,2,20240101,'A')");
         c.preparar(db);
         db.close();
-        const std::string antes = Leer(Ruta(q47db::kMainDb));
+        const std::string antes = LeerArchivo(Ruta(q47db::kMainDb));
         db = Nueva();
         try {
             Actualizar(db, 1);
@@ -349,7 +343,7 @@ TEST_F(ActualizarBaseTest, UnaFallaDejaLaBaseIntactaYLaProximaVezSeRepite)
             EXPECT_NE(std::string(e.what()).find(c.texto), std::string::npos) << c.que << ": " << e.what();
         }
         db.close();
-        EXPECT_EQ(Leer(Ruta(q47db::kMainDb)), antes) << c.que;
+        EXPECT_EQ(LeerArchivo(Ruta(q47db::kMainDb)), antes) << c.que;
         // Nothing half-copied is visible in the new file.
         {
             Database auxi = Database::open(Ruta(q47db::kUpgradeTemp));

@@ -13,23 +13,15 @@
 #include "app/core/Globals.h"
 #include "app/core/TReloj.h"
 #include "platform/ui/scripted_ui.h"
+#include "tests/main/archivo.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace pruebas {
-
-inline std::string Leer(const std::string& archivo)
-{
-    std::ifstream in(archivo, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 inline void Escribir(const std::string& archivo, const std::string& bytes)
 {
@@ -85,7 +77,7 @@ public:
         const QDir dir(QString::fromStdString(Archivo("log")));
         std::string todo;
         for (const QString& f : dir.entryList(QDir::Files))
-            todo += Leer(dir.filePath(f).toStdString());
+            todo += q47::testing::LeerArchivo(dir.filePath(f).toStdString());
         return todo;
     }
 

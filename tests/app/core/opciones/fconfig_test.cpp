@@ -127,7 +127,7 @@ TEST_F(FconfigTest, DeleteAndAcceptWritesTheClockListAndRebuildsTheBar)
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(recargas, 1);
     EXPECT_EQ(gRelojes[3].Programa, -1);
-    const std::string rel = pruebas::Leer(estado.ArchivoRelojes());
+    const std::string rel = q47::testing::LeerArchivo(estado.ArchivoRelojes());
     ASSERT_EQ(rel.size(), 100u * kRelojBytes);
     // Record 3: Estado 1, Programa -1, the rest kept.
     EXPECT_EQ(rel.substr(40, 4), std::string("\x01\x00\xFF\xFF", 4));
@@ -150,7 +150,7 @@ TEST_F(FconfigTest, DeleteAndCancelChangesNothing)
     Poner("TxtEmpresa", "Despues");
     Clic("Cancelar");
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
-    EXPECT_EQ(pruebas::Leer(estado.ArchivoRelojes()), antes);
+    EXPECT_EQ(q47::testing::LeerArchivo(estado.ArchivoRelojes()), antes);
     EXPECT_EQ(gRelojes[3].Programa, 3);
     EXPECT_EQ(gCfg->Empresa, "Antes");
     EXPECT_FALSE(std::filesystem::exists(estado.Archivo("Q47WIN.CFG")));
@@ -223,7 +223,7 @@ TEST_F(FconfigTest, AcceptingStoresTheSettingsAsTheOperatorLeftThem)
     EXPECT_EQ(gCfg->EXHNO, "N1");
     EXPECT_EQ(gCfg->Cn, 360);
     EXPECT_EQ(gCfg->ModoTouch, 1);
-    EXPECT_NE(pruebas::Leer(estado.Archivo("Q47WIN.CFG")).find("CN=360"), std::string::npos);
+    EXPECT_NE(q47::testing::LeerArchivo(estado.Archivo("Q47WIN.CFG")).find("CN=360"), std::string::npos);
 }
 
 TEST_F(FconfigTest, StoredValuesLongerThanTheirBoxesSurviveOpeningAndAccepting)
@@ -373,7 +373,7 @@ TEST_F(FconfigTest, ANightCutOffThePickerCannotShowFailsTheLoadAndNothingCanBeAc
     pruebas::Escribir(cfg, "[COMMON]\r\nVERSION=3\r\nCOMPANY=ACME\r\nCN=1500\r\n");
     gCfg->LoadCfg();
     ASSERT_EQ(gCfg->Cn, 1500);
-    const std::string antes = pruebas::Leer(cfg);
+    const std::string antes = q47::testing::LeerArchivo(cfg);
     Abrir();
     ASSERT_EQ(estado.scripted.messages().size(), 1u);
     EXPECT_EQ(Ultimo().text,
@@ -389,13 +389,13 @@ TEST_F(FconfigTest, ANightCutOffThePickerCannotShowFailsTheLoadAndNothingCanBeAc
     dlg->Confirmar_Click();   // not even when called directly
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(recargas, 0);
-    EXPECT_EQ(pruebas::Leer(cfg), antes);
+    EXPECT_EQ(q47::testing::LeerArchivo(cfg), antes);
     EXPECT_FALSE(std::filesystem::exists(estado.ArchivoRelojes()));
     EXPECT_EQ(gCfg->Cn, 1500);
 
     Clic("Cancelar");
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(pruebas::Leer(cfg), antes);
+    EXPECT_EQ(q47::testing::LeerArchivo(cfg), antes);
     EXPECT_EQ(gCfg->Cn, 1500);
 }
 

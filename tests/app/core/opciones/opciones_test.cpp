@@ -208,8 +208,8 @@ TEST_F(OpcionesTest, CommittingWritesBothFilesAndTakesTheEditedClockList)
     std::string esperado;
     for (int n = 1; n <= kMaxRelojes; ++n)
         esperado += CodificarReloj(editados[static_cast<std::size_t>(n)]);
-    EXPECT_EQ(pruebas::Leer(estado.ArchivoRelojes()), esperado);
-    EXPECT_NE(pruebas::Leer(estado.Archivo("Q47WIN.CFG")).find("COMPANY=Otra"), std::string::npos);
+    EXPECT_EQ(q47::testing::LeerArchivo(estado.ArchivoRelojes()), esperado);
+    EXPECT_NE(q47::testing::LeerArchivo(estado.Archivo("Q47WIN.CFG")).find("COMPANY=Otra"), std::string::npos);
 }
 
 TEST_F(OpcionesTest, ConfigurationThatCannotBeSavedPutsEverythingBack)
@@ -234,7 +234,7 @@ TEST_F(OpcionesTest, ConfigurationThatCannotBeSavedPutsEverythingBack)
     EXPECT_EQ(gCfg->Redondeo, 15);
     EXPECT_EQ(gCfg->Version, 0);
     EXPECT_EQ(gRelojes[1].Programa, antes[1].Programa);
-    EXPECT_EQ(pruebas::Leer(estado.ArchivoRelojes()), "viejo");
+    EXPECT_EQ(q47::testing::LeerArchivo(estado.ArchivoRelojes()), "viejo");
 }
 
 TEST_F(OpcionesTest, ClockListThatCannotBeWrittenPutsTheSettingsBackInMemoryAndFile)
@@ -252,7 +252,7 @@ TEST_F(OpcionesTest, ClockListThatCannotBeWrittenPutsTheSettingsBackInMemoryAndF
     EXPECT_TRUE(error->startsWith("Error: No se pudo grabar la lista de relojes.")) << error->toStdString();
     EXPECT_EQ(gCfg->Empresa, "Anterior");
     EXPECT_EQ(gRelojes[1].Programa, 1);
-    const std::string cfg = pruebas::Leer(estado.Archivo("Q47WIN.CFG"));
+    const std::string cfg = q47::testing::LeerArchivo(estado.Archivo("Q47WIN.CFG"));
     EXPECT_NE(cfg.find("COMPANY=Anterior"), std::string::npos);
     EXPECT_EQ(cfg.find("Nueva"), std::string::npos);
 }
@@ -270,7 +270,7 @@ TEST_F(OpcionesTest, ClockListThatCannotBeWrittenLeavesTheConfigurationFileAsItW
     const auto error = Grabar(f, gRelojes);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->count("Tampoco"), 0) << error->toStdString();
-    EXPECT_EQ(pruebas::Leer(estado.Archivo("Q47WIN.CFG")), aMano);
+    EXPECT_EQ(q47::testing::LeerArchivo(estado.Archivo("Q47WIN.CFG")), aMano);
     EXPECT_EQ(gCfg->Empresa, "Anterior");
 }
 

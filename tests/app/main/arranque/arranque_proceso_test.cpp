@@ -5,6 +5,7 @@
 #include "app/core/Password.h"
 #include "platform/dao/dao.h"
 #include "tests/app/core/esquema/bases_antiguas.h"
+#include "tests/main/archivo.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,12 @@
 
 namespace {
 
+using q47::testing::LeerArchivo;
+
 namespace fs = std::filesystem;
 using Reloj = std::chrono::steady_clock;
 
 const std::string kBin = Q47_BIN_DIR;
-
-std::string Leer(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 struct Salida {
     bool termino = false;   // ended by itself (not by a signal)
@@ -80,8 +77,8 @@ Salida Correr(const std::string& programa, const std::vector<std::string>& args,
     s.termino = WIFEXITED(status);
     s.codigo = s.termino ? WEXITSTATUS(status) : -1;
     s.senal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    s.out = Leer(out);
-    s.err = Leer(err);
+    s.out = LeerArchivo(out);
+    s.err = LeerArchivo(err);
     return s;
 }
 
@@ -174,7 +171,7 @@ void Actualizada(const fs::path& carpeta)
     for (const auto& e : fs::recursive_directory_iterator(carpeta)) {
         if (!e.is_regular_file())
             continue;
-        const std::string bytes = Leer(e.path());
+        const std::string bytes = LeerArchivo(e.path());
         for (const auto& [u, c] : kUsuarios)
             EXPECT_EQ(bytes.find(c), std::string::npos) << e.path() << " holds the password of " << u;
     }

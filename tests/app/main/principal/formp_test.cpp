@@ -406,7 +406,7 @@ TEST_F(FormPTest, OptionsCommandRefreshesTheCompanyAndTheClockBar)
     EXPECT_EQ(ventana->BBar()->CurrentItem(), 2);
     EXPECT_EQ(Etiquetas(), (QStringList{"Reloj B", "Modelo Ardel Touch", "COM3 19200"}));
     EXPECT_EQ(ventana->RelojAplicado(), (AjustesReloj{"B", 3, 3, "19200"}));
-    const std::string rel = pruebas::Leer(estado.ArchivoRelojes());
+    const std::string rel = q47::testing::LeerArchivo(estado.ArchivoRelojes());
     ASSERT_EQ(rel.size(), 2000u);
     EXPECT_EQ(rel.substr(6 * 20 + 2, 2), std::string("\xFF\xFF", 2));
     EXPECT_FALSE(ventana->ComandoEnCurso());
@@ -571,7 +571,7 @@ TEST_F(ApagadoTest, ClosingSavesTheSelectedClockWithTheConfiguration)
     ClicReloj(3);
     ventana->close();
     Verificar(0);
-    const std::string cfg = pruebas::Leer(estado.Archivo("Q47WIN.CFG"));
+    const std::string cfg = q47::testing::LeerArchivo(estado.Archivo("Q47WIN.CFG"));
     EXPECT_NE(cfg.find("ACTIVE=3\r\n"), std::string::npos) << cfg;
 }
 

@@ -4,6 +4,7 @@
 #include "app/core/AppError.h"
 #include "app/staff/lectura/ArchivoTexto.h"
 #include "tests/main/small_fs.h"
+#include "tests/main/archivo.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 using namespace q47::staff;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Leer(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using q47::testing::LeerArchivo;
 
 void Poner(const fs::path& p, const std::string& bytes)
 {
@@ -71,7 +65,7 @@ TEST(NotaLectura, ReadsBackWhatItNamesAndNothingOfANoteCutShort)
 
         // A note cut anywhere (a power cut while it was written) names nothing; so does one with more after
         // its end.
-        const std::string bytes = Leer(nota);
+        const std::string bytes = LeerArchivo(nota);
         for (std::size_t n = 0; n < bytes.size(); ++n) {
             Poner(nota, bytes.substr(0, n));
             EXPECT_FALSE(NotaLectura::Leer(nota)) << "cortada a los " << n << " bytes";
@@ -129,8 +123,8 @@ TEST(NotaLectura, ALeftoverNoteCutsTheFilesBackUnlessItsImportEnded)
         EXPECT_NE(linea->find(c.registro), std::string::npos) << *linea;
         EXPECT_FALSE(fs::exists(nota));
         const bool tenia = c.conLineas && !c.recorta;
-        EXPECT_EQ(Leer(er), tenia ? agregado : "");
-        EXPECT_EQ(Leer(bk), tenia ? antes + agregado : antes);
+        EXPECT_EQ(LeerArchivo(er), tenia ? agregado : "");
+        EXPECT_EQ(LeerArchivo(bk), tenia ? antes + agregado : antes);
         if (c.recorta) {
             EXPECT_NE(linea->find(bk.string()), std::string::npos) << *linea;
         }
@@ -152,8 +146,8 @@ TEST(NotaLectura, DeshacerCutsEveryFileBackAndRemovesTheNote)
     Poner(a, "linea\r\n");
     Poner(b, "00101 15/03/2024 08:00 01 20\r\n00102 15/03/2024 08:05 01 20\r\n0010");
     EXPECT_FALSE(n.Deshacer());
-    EXPECT_EQ(Leer(a), "");
-    EXPECT_EQ(Leer(b), "00101 15/03/2024 08:00 01 20\r\n");
+    EXPECT_EQ(LeerArchivo(a), "");
+    EXPECT_EQ(LeerArchivo(b), "00101 15/03/2024 08:00 01 20\r\n");
     EXPECT_FALSE(fs::exists(nota));
     EXPECT_FALSE(fs::exists(carpeta / "no-existe"));
 }
