@@ -2,7 +2,10 @@
 // in one transaction, and 10,000 seeks on REG index PPAL. Prints rates and their ratio, measured in the
 // same run on files of the same layout and durability settings.
 //
-//   bench_dao [FOLDER [RUNS]]      (best of RUNS alternating runs, default 3; BATCH=N commits every N rows)
+//   bench_dao [FOLDER [RUNS]]      (best of RUNS alternating runs, default 7; BATCH=N commits every N rows)
+//
+// The machine's disk and neighbours move single runs by a third; the best of seven alternating runs
+// keeps the ratio within a few hundredths from one call to the next.
 #include "app/core/DbSchema.h"
 #include "platform/dao/dao.h"
 
@@ -142,7 +145,7 @@ int main(int argc, char** argv)
     const std::string dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string() + "/q47bench";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     // Best of alternating runs: other work on the machine only ever makes a run slower.
     double raw = 1e9, layer = 1e9;
     for (int run = 0; run < runs; ++run) {

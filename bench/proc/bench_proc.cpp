@@ -4,7 +4,8 @@
 //
 //   bench_proc [REPETICIONES [EMPLEADOS]]
 //
-// Best time of each measurement over the repetitions (default 3). With EMPLEADOS only that size is
+// Best time of each measurement over the repetitions (default 7: single runs on a shared machine vary
+// by a third, the best of seven keeps the ratio within about a tenth). With EMPLEADOS only that size is
 // measured, engine and floor, without the scale step (for a profiler).
 #include "app/core/AppError.h"
 #include "app/hours/CompactarBase.h"
@@ -95,7 +96,7 @@ constexpr double kMetaEscala = 4.5;   // 4000 / 1000 empleados
 
 int main(int argc, char** argv)
 {
-    const int repeticiones = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int repeticiones = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const fs::path base = fs::temp_directory_path() / ("bench_proc_" + std::to_string(::getpid()));
     fs::create_directories(base);
 
