@@ -130,7 +130,6 @@ std::string RutaDeTexto(const QString& texto)
 namespace {
 
 constexpr std::size_t kWriteChunk = 256 * 1024;
-constexpr std::string_view kTmpMark = ".tmp~";
 constexpr std::string_view kTmpChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
@@ -166,14 +165,6 @@ std::string KindOf(mode_t mode)
 }
 
 // A temporary file's name of `target`: its name, the mark and six letters or digits.
-bool IsTemporaryOf(const std::string& name, const std::string& target)
-{
-    if (name.size() != target.size() + kTmpMark.size() + 6 || name.compare(0, target.size(), target) != 0 ||
-        name.compare(target.size(), kTmpMark.size(), kTmpMark) != 0)
-        return false;
-    return std::all_of(name.end() - 6, name.end(), [](char c) { return kTmpChars.find(c) != std::string_view::npos; });
-}
-
 std::string RandomSuffix()
 {
     static std::mt19937 random{std::random_device{}()};
@@ -214,32 +205,14 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), targe
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
-// The file being written is held with an exclusive lock for the writer's life, so a file of a
-// temporary name whose lock can be taken was left by a writer that is gone.
+// The file being written is held with an exclusive lock for the writer's life, which keeps other
+// writers' clean-up away from it.
 void AtomicFileWriter::RemoveLeftovers()
 {
-    const fs::path target(target_);
-    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    const std::string name = target.filename().string();
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string leftover = it->path().filename().string();
-        if (!IsTemporaryOf(leftover, name))
-            continue;
-        int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno == EACCES)
-            fd = ::open(it->path().c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;   // gone meanwhile, or not a file this process may open
-        struct stat st {};
-        const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (stale && ::unlink(it->path().c_str()) != 0 && errno != ENOENT) {
-            const int error = errno;
-            ::close(fd);
-            Fail("quitar el archivo temporal " + Quoted(it->path().string()) + " de un intento anterior", error);
-        }
-        ::close(fd);
-    }
+    fs::path failed;
+    std::error_code error;
+    if (!q47::profile::removeLeftovers(target_, failed, error))
+        Fail("quitar el archivo temporal " + Quoted(failed.string()) + " de un intento anterior", error.value());
 }
 
 void AtomicFileWriter::Open(unsigned mode)
@@ -248,7 +221,7 @@ void AtomicFileWriter::Open(unsigned mode)
     fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_t(mode));
     if (fd_ < 0) {
         // A file system without unnamed files: a named one from the start.
-        tmp_ = target_ + std::string(kTmpMark) + "XXXXXX";
+        tmp_ = q47::profile::temporaryName(target_, "XXXXXX");
         fd_ = ::mkostemp(tmp_.data(), O_CLOEXEC);
         if (fd_ < 0) {
             const int error = errno;
@@ -313,7 +286,7 @@ void AtomicFileWriter::GiveName()
         return;
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = target_ + std::string(kTmpMark) + RandomSuffix();
+        const std::string name = q47::profile::temporaryName(target_, RandomSuffix());
         int r = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
         if (r != 0 && errno == ENOENT)   // no /proc: by the descriptor itself
             r = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,24 +28,51 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-// Temporary files that earlier replacements of `file` left behind (a crash, or a disk that failed
-// their removal too): "<name>.tmp~" and the six characters mkostemp chose. One that cannot be removed
-// now is tried again by the next replacement, so its failure stops nothing.
-void removeLeftovers(const std::filesystem::path& file)
+constexpr std::string_view kTmpMark = ".tmp~";
+constexpr std::string_view kTmpChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool isTemporaryOf(const std::string& name, const std::string& target)
 {
-    const std::string prefix = file.filename().string() + ".tmp~";
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
-            std::error_code ignored;
-            std::filesystem::remove(it->path(), ignored);
-        }
-    }
+    if (name.size() != target.size() + kTmpMark.size() + 6 || name.compare(0, target.size(), target) != 0 ||
+        name.compare(target.size(), kTmpMark.size(), kTmpMark) != 0)
+        return false;
+    for (std::size_t i = name.size() - 6; i < name.size(); ++i)
+        if (kTmpChars.find(name[i]) == std::string_view::npos)
+            return false;
+    return true;
 }
 
 } // namespace
+
+std::string temporaryName(const std::filesystem::path& file, std::string_view suffix)
+{
+    return file.string() + std::string(kTmpMark) + std::string(suffix);
+}
+
+bool removeLeftovers(const std::filesystem::path& file, std::filesystem::path& failed, std::error_code& error)
+{
+    error.clear();
+    const std::string target = file.filename().string();
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isTemporaryOf(it->path().filename().string(), target))
+            continue;
+        int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(it->path().c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;   // gone meanwhile, or not a file this process may open
+        struct stat st {};
+        const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale && ::unlink(it->path().c_str()) != 0 && errno != ENOENT && !error) {
+            error = lastError();
+            failed = it->path();
+        }
+        ::close(fd);
+    }
+    return !error;
+}
 
 std::optional<std::string> readFile(const std::filesystem::path& file, std::error_code& error)
 {
@@ -100,12 +128,14 @@ bool replaceFile(const std::filesystem::path& link, std::string_view bytes, std:
 {
     error.clear();
     const std::filesystem::path file = followLinks(link);
-    std::string tmp = file.string() + ".tmp~XXXXXX";
+    std::string tmp = temporaryName(file, "XXXXXX");
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
         error = lastError();
         return false;
     }
+    // Held while it is written, so that another writer's clean-up leaves it alone.
+    ::flock(fd, LOCK_EX);
     struct stat old {};
     mode_t mode;
     if (::stat(file.c_str(), &old) == 0) {
@@ -145,7 +175,10 @@ bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to
         ::fsync(dir);
         ::close(dir);
     }
-    removeLeftovers(to);
+    // One that cannot be removed now is tried again by the next replacement, so its failure stops nothing.
+    std::filesystem::path failed;
+    std::error_code ignored;
+    removeLeftovers(to, failed, ignored);
     return true;
 }
 

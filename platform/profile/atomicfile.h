@@ -27,6 +27,16 @@ bool replaceFile(const std::filesystem::path& file, std::string_view bytes, std:
 // replacements of `to` left behind ("<name>.tmp~XXXXXX" beside it, after a crash or a failed removal).
 bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
 
+// The name of a temporary file of `file` beside it: "<name>.tmp~" and six letters or digits
+// (`suffix`, "XXXXXX" for mkostemp to choose them).
+std::string temporaryName(const std::filesystem::path& file, std::string_view suffix);
+
+// Removes the temporary files beside `file` that earlier writers of it left behind (a crash, or a disk
+// that failed their removal too). A writer holds its temporary file with an exclusive lock while it
+// writes, so one whose lock can be taken belongs to a writer that is gone; a live writer's is left.
+// False, with the first file that could not be removed and why, when one stayed.
+bool removeLeftovers(const std::filesystem::path& file, std::filesystem::path& failed, std::error_code& error);
+
 // The file a path leads to once symbolic links are followed (the path itself when it is no link;
 // a dangling link gives the missing file it names).
 std::filesystem::path followLinks(const std::filesystem::path& file);
