@@ -273,10 +273,10 @@ void CCfgFile::ReemplazarArchivoViejo(const std::filesystem::path& path)
         std::filesystem::remove(converted.toStdString(), error);
         throw;
     }
-    std::filesystem::rename(converted.toStdString(), q47::profile::followLinks(path), error);
-    if (error) {
+    if (!q47::profile::moveFile(converted.toStdString(), q47::profile::followLinks(path), error)) {
+        const std::error_code motivo = error;
         std::filesystem::remove(converted.toStdString(), error);
-        fail(QStringLiteral("reemplazar la configuración anterior"), error);
+        fail(QStringLiteral("reemplazar la configuración anterior"), motivo);
     }
 }
 
