@@ -80,8 +80,8 @@ void RegistrarFalla(const Descarga& d, const std::string& linea)
 bool BorrarImportado(const std::string& archivo)
 {
     std::error_code ec;
-    if (!fs::exists(archivo, ec) || fs::remove(archivo, ec) || !ec)
-        return !ec;
+    if (fs::remove(archivo, ec) || !ec)   // removed, or already gone
+        return true;
     q47::ui::Ui::current().message("No se pudo borrar el archivo importado " + RutaParaMostrar(archivo) + " (" +
                                        q47::text::systemErrorText(ec) + ")",
                                    {}, q47::ui::Icon::Exclamation);
