@@ -36,9 +36,11 @@ bool MostrarErrores(const std::function<void()>& accion, const Aviso& aviso)
 
 void AnotarError(const std::string& texto)
 {
-    if (gLog) {
+    if (gLog)
         gLog->log(QString::fromStdString(texto));
-    } else {
+    // Without a log, or with one that is closed (it could not be opened, or the disk refused this very
+    // line), the text goes to standard error rather than nowhere.
+    if (!gLog || gLog->fileName().isEmpty()) {
         std::fprintf(stderr, "%s\n", texto.c_str());
         std::fflush(stderr);
     }

@@ -177,4 +177,16 @@ TEST_F(ErrorNoControladoTest, SinLogElErrorVaALaSalidaDeErrores)
     ASSERT_EQ(operador.messages().size(), 1u);
 }
 
+// A log that could not be opened (its folder is a file) takes no line: the error goes to standard error.
+TEST_F(ErrorNoControladoTest, ConElLogCerradoElErrorVaALaSalidaDeErrores)
+{
+    QFile ocupa(carpeta.path() + QStringLiteral("/otro"));
+    ASSERT_TRUE(ocupa.open(QIODevice::WriteOnly));
+    ocupa.close();
+    estado.AbrirLog(ocupa.fileName());
+    testing::internal::CaptureStderr();
+    core::AnotarError("Error al grabar la configuración: disco lleno");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error al grabar la configuración: disco lleno\n"), std::string::npos);
+}
+
 } // namespace
