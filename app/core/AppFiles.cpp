@@ -164,7 +164,7 @@ std::string KindOf(mode_t mode)
     return "no es un archivo común";
 }
 
-// A temporary file's name of `target`: its name, the mark and six letters or digits.
+// Six letters or digits for a temporary file's name.
 std::string RandomSuffix()
 {
     static std::mt19937 random{std::random_device{}()};
@@ -191,7 +191,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), targe
     if (::stat(target_.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             Refuse(path, KindOf(st.st_mode));
-        if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0)
+        if (q47::profile::isReadOnlyFile(target_))
             Refuse(path, "es de sólo lectura");
         mode = st.st_mode & 07777;
     } else {
@@ -302,15 +302,8 @@ void AtomicFileWriter::GiveName()
 
 void AtomicFileWriter::SyncFolder()
 {
-    const fs::path dir = fs::path(target_).parent_path();
-    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0)
-        Fail("asegurar la carpeta en el disco", errno);
-    // A file system that cannot flush a folder says so with EINVAL: there is nothing more to wait for.
-    const int error = ::fsync(dfd) == 0 ? 0 : errno;
-    ::close(dfd);
-    if (error != 0 && error != EINVAL)
-        Fail("asegurar la carpeta en el disco", error);
+    if (const std::error_code error = q47::profile::syncFolderOf(target_))
+        Fail("asegurar la carpeta en el disco", error.value());
 }
 
 void AtomicFileWriter::Commit()

@@ -44,6 +44,19 @@ bool isTemporaryOf(const std::string& name, const std::string& target)
 
 } // namespace
 
+std::error_code syncFolderOf(const std::filesystem::path& file)
+{
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return lastError();
+    std::error_code error;
+    if (::fsync(dir) != 0 && errno != EINVAL)
+        error = lastError();
+    ::close(dir);
+    return error;
+}
+
 std::string temporaryName(const std::filesystem::path& file, std::string_view suffix)
 {
     return file.string() + std::string(kTmpMark) + std::string(suffix);
@@ -134,8 +147,9 @@ bool replaceFile(const std::filesystem::path& link, std::string_view bytes, std:
         error = lastError();
         return false;
     }
-    // Held while it is written, so that another writer's clean-up leaves it alone.
-    ::flock(fd, LOCK_EX);
+    // Held while it is written, so that another writer's clean-up leaves it alone (on a file system
+    // without locks there is no such guard, and the write goes on all the same).
+    (void)::flock(fd, LOCK_EX);
     struct stat old {};
     mode_t mode;
     if (::stat(file.c_str(), &old) == 0) {
@@ -168,13 +182,9 @@ bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to
         error = lastError();
         return false;
     }
-    // Make the rename itself durable.
-    const std::string folder = to.has_parent_path() ? to.parent_path().string() : std::string(".");
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    // Make the rename itself durable, as far as the folder lets itself be flushed: the file has its new
+    // name either way.
+    syncFolderOf(to);
     // One that cannot be removed now is tried again by the next replacement, so its failure stops nothing.
     std::filesystem::path failed;
     std::error_code ignored;

@@ -27,6 +27,10 @@ bool replaceFile(const std::filesystem::path& file, std::string_view bytes, std:
 // replacements of `to` left behind ("<name>.tmp~XXXXXX" beside it, after a crash or a failed removal).
 bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
 
+// Flushes the folder that holds `file` to disk (the names created, renamed or removed in it). A file
+// system that cannot flush a folder (EINVAL) has nothing to wait for: that is no error.
+std::error_code syncFolderOf(const std::filesystem::path& file);
+
 // The name of a temporary file of `file` beside it: "<name>.tmp~" and six letters or digits
 // (`suffix`, "XXXXXX" for mkostemp to choose them).
 std::string temporaryName(const std::filesystem::path& file, std::string_view suffix);

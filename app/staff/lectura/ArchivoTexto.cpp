@@ -2,6 +2,7 @@
 
 #include "app/core/AppError.h"
 #include "app/staff/lectura/RutaArchivo.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/syserror.h"
 
@@ -30,19 +31,6 @@ q47::core::AppError Error(const std::string& que, int error)
 std::string ElArchivo(const std::string& path)
 {
     return "el archivo " + RutaParaMostrar(path);
-}
-
-// Flushes the folder that holds `path` (its names: a file created or removed there); the error number,
-// or 0. A file system that cannot flush a folder says so with EINVAL: there is nothing to wait for.
-int SincronizarCarpeta(const std::string& path)
-{
-    const std::filesystem::path carpeta = std::filesystem::path(path).parent_path();
-    const int fd = ::open(carpeta.empty() ? "." : carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-    ::close(fd);
-    return error;
 }
 
 // Writes all of `bytes`; the error number, or 0.
@@ -294,7 +282,7 @@ void NotaLectura::Escribir(std::vector<TamanoAnterior> archivos, const std::stri
     // The folder too: the note must be found after a power cut, and the database's commit, which
     // removed its journal in this folder just before, is on the disk with it.
     if (error == 0)
-        error = SincronizarCarpeta(path_);
+        error = q47::profile::syncFolderOf(path_).value();
     if (error != 0) {
         // Nothing was appended yet: a note that cannot be removed either names sizes that no file went
         // past, and the next download's start removes it.
@@ -308,7 +296,7 @@ std::optional<std::string> NotaLectura::Quitar()
     if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
         throw Error("quitar " + ElArchivo(path_), errno);
     archivos_.clear();
-    if (const int error = SincronizarCarpeta(path_))
+    if (const int error = q47::profile::syncFolderOf(path_).value())
         return Error("asegurar en el disco que se quitó " + ElArchivo(path_), error).what();
     return std::nullopt;
 }
