@@ -1,6 +1,7 @@
 #include "app/core/TReloj.h"
 
 #include "app/core/AppError.h"
+#include "app/core/AppFiles.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/syserror.h"
@@ -107,10 +108,9 @@ void GuardarRelojes(const std::string& path, const TRelojes& relojes)
     const auto fallo = [&](const std::string& motivo) {
         throw q47::core::AppError("No se pudo grabar el archivo '" + path + "': " + motivo + ".");
     };
+    ComprobarArchivoComun(path);   // a folder, a pipe or a device is never replaced
     const std::filesystem::path destino = q47::profile::followLinks(path);
     std::error_code error;
-    if (std::filesystem::is_directory(destino, error))
-        fallo("es una carpeta, no un archivo");
     if (q47::profile::isReadOnlyFile(destino))
         fallo("es de sólo lectura");
     if (!q47::profile::replaceFile(path, bytes, error))

@@ -1,5 +1,6 @@
 #include "app/core/TReloj.h"
 #include "tests/main/limite_archivo.h"
+#include "tests/main/nodos.h"
 #include "tests/main/archivo.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,22 @@ TEST(TReloj, AListThatIsAFolderSaysSoInSpanish)
         }
     }
     EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// A named pipe in the list's place is refused and stays a pipe (a rename would put a file over it).
+TEST(TReloj, AListThatIsAPipeIsNotReplaced)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Q47WIN.REL").toStdString();
+    ASSERT_TRUE(q47::testing::CrearTuberia(path));
+    TRelojes rel{};
+    try {
+        GuardarRelojes(path, rel);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("tubería"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
 }
 
 TEST(TReloj, SavingThroughALinkWritesItsTarget)
