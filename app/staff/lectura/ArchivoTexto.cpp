@@ -88,24 +88,10 @@ std::optional<std::string> Desescapar(const std::string& s)
 // The bytes of the file at `path`; nothing when there is no such file.
 std::optional<std::string> LeerTodo(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
-        return std::nullopt;
-    if (fd < 0)
-        throw Error("leer " + ElArchivo(path), errno);
-    std::string bytes;
-    char b[4096];
-    for (ssize_t n; (n = ::read(fd, b, sizeof b)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw Error("leer " + ElArchivo(path), error);
-        }
-        bytes.append(b, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    std::error_code error;
+    std::optional<std::string> bytes = q47::profile::readFile(path, error);
+    if (!bytes && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+        throw Error("leer " + ElArchivo(path), error.value());
     return bytes;
 }
 
@@ -219,20 +205,12 @@ void ArchivoTexto::Escribir(const std::string& linea)
 // file never holds part of a line.
 void ArchivoTexto::Volcar()
 {
-    std::size_t hecho = 0;
-    while (hecho < pendiente_.size()) {
-        const ssize_t n = ::write(fd_, pendiente_.data() + hecho, pendiente_.size() - hecho);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int e = n < 0 ? errno : EIO;
-            // Should the cut line stay (the truncation failing too), the next opening removes it.
-            [[maybe_unused]] const bool deshecho = hecho == 0 || ::ftruncate(fd_, enteras_) == 0;
-            Fallo("escribir en", e);
-        }
-        hecho += static_cast<std::size_t>(n);
+    if (const int e = EscribirTodo(fd_, pendiente_)) {
+        // What went in is taken back; should that fail too, the next opening removes the cut line.
+        (void)!::ftruncate(fd_, enteras_);
+        Fallo("escribir en", e);
     }
-    enteras_ += static_cast<off_t>(hecho);
+    enteras_ += static_cast<off_t>(pendiente_.size());
     pendiente_.clear();
 }
 
