@@ -109,7 +109,7 @@ void EstadoPrograma::Cerrar(Guardar guardar, const std::function<void()>& antesD
     if (guardar == Guardar::Configuracion && cfg_)
         AnotarErrores("Error al grabar la configuración", [this] {
             if (!cfg_->SaveCfg())
-                AnotarError("Error al grabar la configuración: " + cfg_->lastError().toStdString());
+                throw AppError(cfg_->lastError().toStdString());
         });
     if (antesDeLiberar)
         AnotarErrores("Error al terminar", antesDeLiberar);
