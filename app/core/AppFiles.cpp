@@ -11,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -130,7 +129,6 @@ std::string RutaDeTexto(const QString& texto)
 namespace {
 
 constexpr std::size_t kWriteChunk = 256 * 1024;
-constexpr std::string_view kTmpChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
@@ -164,15 +162,6 @@ std::string KindOf(mode_t mode)
     return "no es un archivo común";
 }
 
-// Six letters or digits for a temporary file's name.
-std::string RandomSuffix()
-{
-    static std::mt19937 random{std::random_device{}()};
-    std::string s(6, 'X');
-    for (char& c : s)
-        c = kTmpChars[std::uniform_int_distribution<std::size_t>(0, kTmpChars.size() - 1)(random)];
-    return s;
-}
 
 } // namespace
 
@@ -286,7 +275,7 @@ void AtomicFileWriter::GiveName()
         return;
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = q47::profile::temporaryName(target_, RandomSuffix());
+        const std::string name = q47::profile::temporaryName(target_);
         int r = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
         if (r != 0 && errno == ENOENT)   // no /proc: by the descriptor itself
             r = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);

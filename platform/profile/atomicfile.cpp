@@ -1,6 +1,7 @@
 #include "platform/profile/atomicfile.h"
 
 #include <cerrno>
+#include <random>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -59,7 +60,14 @@ std::error_code syncFolderOf(const std::filesystem::path& file)
 
 std::string temporaryName(const std::filesystem::path& file, std::string_view suffix)
 {
-    return file.string() + std::string(kTmpMark) + std::string(suffix);
+    std::string name = file.string() + std::string(kTmpMark);
+    if (!suffix.empty())
+        return name + std::string(suffix);
+    static std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> letra(0, kTmpChars.size() - 1);
+    for (int i = 0; i < 6; ++i)
+        name += kTmpChars[letra(random)];
+    return name;
 }
 
 bool removeLeftovers(const std::filesystem::path& file, std::filesystem::path& failed, std::error_code& error)

@@ -32,8 +32,8 @@ bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to
 std::error_code syncFolderOf(const std::filesystem::path& file);
 
 // The name of a temporary file of `file` beside it: "<name>.tmp~" and six letters or digits
-// (`suffix`, "XXXXXX" for mkostemp to choose them).
-std::string temporaryName(const std::filesystem::path& file, std::string_view suffix);
+// (`suffix`, "XXXXXX" for mkostemp to choose them; chosen at random when not given).
+std::string temporaryName(const std::filesystem::path& file, std::string_view suffix = {});
 
 // Removes the temporary files beside `file` that earlier writers of it left behind (a crash, or a disk
 // that failed their removal too). A writer holds its temporary file with an exclusive lock while it
