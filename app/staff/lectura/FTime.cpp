@@ -1,7 +1,6 @@
 #include "app/staff/lectura/FTime.h"
 
-#include "app/core/CLogger.h"
-#include "app/core/Globals.h"
+#include "app/core/AppError.h"
 #include "app/staff/lectura/CausaReloj.h"
 #include "app/staff/reloj/ComandosReloj.h"
 #include "clocklink/VelkorTR.h"
@@ -107,8 +106,7 @@ void FTime::ConfTime_Click()
     if (!hecho) {
         // The clock control's cause goes to the day's log and under the message.
         const std::string causa = CausaDelReloj(tr_.ErrorInfo(), cancelado_);
-        if (gLog)
-            gLog->log(QString::fromStdString("Fecha y Hora: " + causa));
+        core::AnotarError("Fecha y Hora: " + causa);
         ui::Ui::current().message("Error: No se pudo grabar la fecha\n" + causa, {}, ui::Icon::Critical);
         return;
     }
