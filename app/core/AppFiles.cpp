@@ -2,6 +2,7 @@
 
 #include "app/core/AppError.h"
 #include "app/core/Globals.h"
+#include "platform/dao/maintenance.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/text/names.h"
 #include "platform/text/syserror.h"
@@ -42,8 +43,10 @@ std::string CarpetaConBarra(std::string carpeta)
 
 void BorrarTemporal(const std::string& path)
 {
-    for (const char* resto : {"", "-journal", "-wal", "-shm"}) {
-        const std::string archivo = path + resto;
+    std::vector<std::string> archivos{path};
+    for (const char* diario : q47::dao::kJournalSuffixes)
+        archivos.push_back(path + diario);
+    for (const std::string& archivo : archivos) {
         std::error_code ec;
         if (fs::is_directory(fs::symlink_status(archivo, ec)))
             continue;

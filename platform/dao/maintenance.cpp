@@ -43,7 +43,7 @@ void syncDirOf(const std::string& path)
 void removeSidecars(const std::string& path)
 {
     std::error_code ec;
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
+    for (const char* suffix : kJournalSuffixes)
         fs::remove(path + suffix, ec);
 }
 

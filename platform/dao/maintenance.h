@@ -2,12 +2,17 @@
 // File-level work on closed database files: compaction, repair and the safe replacement of one file
 // by another.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace q47::dao {
+
+// The files SQLite keeps beside a database file while it is in use or after a stop: the name of the
+// database followed by each of these.
+inline constexpr std::array<const char*, 3> kJournalSuffixes = {"-journal", "-wal", "-shm"};
 
 // Compacts the database file `from` into the new file `to`, which must not exist yet (not even empty).
 // `from` is left as it is. On failure nothing is left at `to`.

@@ -6,6 +6,7 @@
 #include "app/core/Instalacion.h"
 #include "app/core/TReloj.h"
 #include "app/staff/lectura/BajarRegistros.h"
+#include "platform/dao/maintenance.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/text/names.h"
 
@@ -39,7 +40,6 @@ constexpr std::array<Propio, 10> kBases = {{
     {q47db::kPurgeTemp, "un archivo de trabajo de la base de datos"},
     {"VORDAT.MDB.reparacion", "un archivo de trabajo de la base de datos"},
 }};
-constexpr std::array<const char*, 3> kDiarios = {"-journal", "-wal", "-shm"};
 
 constexpr std::array<Propio, 10> kOtros = {{
     {"Q47WIN.CFG", "la configuración"},
@@ -70,7 +70,7 @@ std::optional<std::string> QueEs(const std::string& nombre)
     for (const Propio& b : kBases) {
         if (text::sameAsciiName(nombre, b.nombre))
             return std::string(b.que);
-        for (const char* d : kDiarios)
+        for (const char* d : dao::kJournalSuffixes)
             if (text::sameAsciiName(nombre, std::string(b.nombre) + d))
                 return "el diario de " + std::string(b.que);
     }
