@@ -1,6 +1,12 @@
 #pragma once
-// Process-wide state: one instance of each for the whole run, shared by every window and class, and
-// the one object that owns it (EstadoPrograma).
+// Process-wide state: one instance of each for the whole run, and the one object that owns it
+// (EstadoPrograma). The names are read by start-up (app/main/arranque), which fills them; by the main
+// window (FormP), which hands the database, the configuration, the clock list, the clock parameter
+// block, the log and the folder to each window it opens, as arguments; by their owner; and by the two
+// helpers of the whole program, AppFile (the program folder) and AnotarError (the day's log). Each
+// command-line driver and test fixture fills them through an owner of its own. No other window,
+// engine or report layout reads them: each takes what it works on as arguments. The login dialog
+// hands what was typed to start-up through gUser and gPassword.
 
 #include "app/core/TReloj.h"
 #include "platform/dao/database.h"

@@ -1,4 +1,4 @@
-// bench_clock [records]  (default 2000)
+// bench_clock [records]  (default 2000; exit status 1 when the download failed)
 //
 // Downloads from the recorder simulator over a pseudo-terminal, the simulator sending one byte per
 // 1.04 ms as a 9600-baud line would. Prints:
@@ -8,7 +8,8 @@
 //     (goal: under 1%); the simulator runs in a thread of its own and is not counted;
 //   - how often that thread went to sleep and woke again, per byte from the recorder: a figure of
 //     the code alone, where the CPU share also depends on what else the machine runs.
-// A first, shorter run of 300 records gives the same figures for the download the tests describe.
+// A first, shorter run of 300 records gives the same figures for the download the tests describe; with
+// 300 records or fewer asked for, that run alone is made, of the number asked for.
 #include "clocklink/VelkorTR.h"
 #include "platform/comm/port_map.h"
 #include "tools/recorder-sim/recorder_sim.h"
@@ -118,8 +119,12 @@ int main(int argc, char** argv)
     const std::string mapFile = dir + "/Q47PORT.INI";
     q47::comm::setPortMapFile(mapFile);
 
-    report("Download of 300 records at 9600 baud", download(300, baud, mapFile), baud);
-    report(("Download of " + std::to_string(count) + " records at 9600 baud").c_str(), download(count, baud, mapFile), baud);
+    constexpr int kShortRun = 300;
+    if (count > kShortRun)
+        report("Download of 300 records at 9600 baud", download(kShortRun, baud, mapFile), baud);
+    const Figures f = download(count, baud, mapFile);
+    report(("Download of " + std::to_string(count) + " records at 9600 baud").c_str(), f, baud);
     std::filesystem::remove_all(dir);
-    return 0;
+    // Figures of a download that failed measure nothing.
+    return f.error == 0 ? 0 : 1;
 }

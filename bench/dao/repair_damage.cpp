@@ -4,6 +4,7 @@
 #include "platform/dao/dao.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,7 +49,8 @@ void smash(const std::string& path, long long page)
 int main()
 {
     const std::string tmpl = std::string(Q47_BIN_DIR) + "/Q47BDA.Q47";
-    const fs::path dir = fs::temp_directory_path() / "q47-repair-damage";
+    // A folder of this run's own, so that two runs at once do not damage each other's copies.
+    const fs::path dir = fs::temp_directory_path() / ("q47-repair-damage-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string sound = (dir / "SANA.MDB").string();

@@ -7,7 +7,10 @@
 //    and the work database made anew) against raw SQL deletes of the same rows plus a VACUUM INTO and
 //    the rename. Goal: at most 1.5 times.
 //
-// Usage: bench_editores [repetitions]   (best of the repetitions; 3 by default)
+// Usage: bench_editores [repetitions [employees]]   (best of the repetitions, 3 by default; employees of
+// the large table, 1,000 by default, each with about a year of punches: 1,000 an employee, so the
+// default table holds 1,000,000; the small table keeps its 10 employees and 10,000 punches). Exit
+// status 1 when the purge failed or left another number of punches than the raw deletes.
 #include "app/core/CCfgFile.h"
 #include "app/core/DbSchema.h"
 #include "app/hours/depura/clsDepura.h"
@@ -169,6 +172,7 @@ long long Contar(const fs::path& archivo, const char* sql)
 int main(int argc, char** argv)
 {
     const int repeticiones = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int empleadosGrande = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
     q47::ui::Regional::setCurrent(QLocale(QLocale::Spanish, QLocale::Argentina));
     q47::ui::ScriptedUi operador;   // every question answered with its default, Yes
     q47::ui::ScopedUi instalado(operador);
@@ -185,7 +189,7 @@ int main(int argc, char** argv)
         const fs::path chica = base / "chica.mdb";
         const fs::path grande = base / "grande.mdb";
         const long long nChica = Generar(chica, 10, 10000);
-        const long long nGrande = Generar(grande, 1000, 1000000);
+        const long long nGrande = Generar(grande, empleadosGrande, 1000LL * empleadosGrande);
         std::size_t filasChica = 0, filasGrande = 0;
         const int vueltas = 50 * repeticiones;
         const double tChica = VistaMes(chica, cfg, vueltas, filasChica);
@@ -224,8 +228,11 @@ int main(int argc, char** argv)
         std::printf("  DELETE + VACUUM INTO     %8.3f s\n", tCruda);
         std::printf("  programa / crudo         %8.2f   (meta <= 1.5)  %s\n", ratioPurga,
                     ratioPurga <= 1.5 ? "cumple" : "NO CUMPLE");
-        if (quedanPrograma != quedanCruda)
+        if (quedanPrograma != quedanCruda) {
             std::printf("  DIFERENCIA: quedan %lld contra %lld\n", quedanPrograma, quedanCruda);
+            fs::remove_all(base);
+            return 1;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         fs::remove_all(base);

@@ -4,9 +4,10 @@
 // folder FOLDER: its main database "VORDAT.MDB" and the export codes of its configuration "Q47WIN.CFG".
 // The summary layout, or the detailed one with --detallado; FILE is replaced without asking, unless it is
 // one of the folder's own files (its databases, configuration, clock list, ...) or not a regular file,
-// which are refused untouched. FILE reaches the file system as the bytes it was given. Exits 0
-// when the file was written, 1 with the error text on standard error when it failed (the program runs
-// in the folder, no database, a file that cannot be written), 2 when the command line is wrong.
+// which are refused untouched, as is a period that ends before it starts. FILE reaches the file system
+// as the bytes it was given. Exits 0 when the file was written, 1 with the error text on standard error
+// when it failed or was refused (the program runs in the folder, no database, a file that cannot be
+// written, a reversed period), 2 when the command line is wrong.
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"

@@ -4,14 +4,16 @@
 // configuration "Q47WIN.CFG" and its main database "VORDAT.MDB" (names found whatever their letter
 // case). Prints the status texts as the processing window shows them; exits 0 when the run is done,
 // 1 with the error text when it fails (the period's previous time cards are kept; also while the
-// program or another driver runs on the folder), 3 with the error text when the period was processed
-// and stored but the compaction failed, 2 when the command line is wrong.
+// program or another driver runs on the folder) or the period ends before it starts (nothing is
+// touched), 3 with the error text when the period was processed and stored but the compaction failed,
+// 2 when the command line is wrong.
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/DbSchema.h"
 #include "app/core/Globals.h"
 #include "app/core/ProgramLock.h"
+#include "app/hours/Periodo.h"
 #include "app/hours/proceso/Procesar.h"
 #include "sharedobj/IniFile.h"
 
@@ -66,6 +68,9 @@ int main(int argc, char** argv)
     carpeta = std::filesystem::absolute(carpeta, ec);
 
     return q47::core::SalidaDeComando([&] {
+        // A period that ends before it starts: refused before the folder is touched (the processing
+        // window runs it as an empty period).
+        q47::hours::ComprobarPeriodo(desde, hasta);
         // Never beside a running program (or another driver) on the same folder.
         q47::core::ProgramLock lock(carpeta.string());
         if (!lock.Tomar())

@@ -3,7 +3,6 @@
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
-#include "app/core/Globals.h"
 #include "app/core/PiezasVentana.h"
 #include "app/core/opciones/DefinicionReloj.h"
 #include "app/core/opciones/LimiteEntrada.h"
@@ -74,8 +73,10 @@ int leerCasilla(const QCheckBox* c)
 
 } // namespace
 
-Fconfig::Fconfig(std::function<void()> cargarProgramas, QWidget* parent)
-    : QDialog(parent), cargarProgramas_(std::move(cargarProgramas)), relojes_(gRelojes)
+Fconfig::Fconfig(CCfgFile& cfg, TRelojes& relojes, TReloj& pedido, const std::string& carpeta,
+                 std::function<void()> cargarProgramas, QWidget* parent)
+    : QDialog(parent), cfg_(cfg), enUso_(relojes), pedido_(pedido), carpeta_(carpeta),
+      cargarProgramas_(std::move(cargarProgramas)), relojes_(relojes)
 {
     ui::BusyPointer ocupado;
     setObjectName("Fconfig");
@@ -234,9 +235,7 @@ void Fconfig::Cargar()
         lst_->setHeaderLabels({QStringLiteral("Programa"), QStringLiteral("Reloj"), QStringLiteral("Modelo"),
                                QStringLiteral("Puerto"), QStringLiteral("Velocidad")});
         CargarRelojes();
-        if (!gCfg)
-            throw AppError("No hay configuración cargada.");
-        MostrarOpciones(core::LeerOpciones(*gCfg));
+        MostrarOpciones(core::LeerOpciones(cfg_));
         confirmar_->setEnabled(true);
     };
     MostrarErrores(cargar, {.icono = ui::Icon::None});
@@ -304,14 +303,14 @@ int Fconfig::ProgramaSeleccionado() const
 
 void Fconfig::AbrirReloj(int estado, int programa)
 {
-    gReloj.Estado = static_cast<std::int16_t>(estado);
+    pedido_.Estado = static_cast<std::int16_t>(estado);
     if (estado == 2)
-        gReloj.Programa = static_cast<std::int16_t>(programa);
+        pedido_.Programa = static_cast<std::int16_t>(programa);
     {
-        fReloj dlg(relojes_, gReloj);
+        fReloj dlg(relojes_, pedido_);
         dlg.exec();
     }
-    if (gReloj.Estado != -1)
+    if (pedido_.Estado != -1)
         CargarRelojes();
 }
 
@@ -362,7 +361,7 @@ void Fconfig::Confirmar_Click()
     // A failed save is shown once the hourglass is gone (it goes as the error leaves the action).
     const bool grabado = MostrarErrores([&] {
         ui::BusyPointer ocupado;
-        GrabarOpciones(f, *gCfg, relojes_, gRelojes, AppFile(kRelojesFile));
+        GrabarOpciones(f, cfg_, relojes_, enUso_, FileInFolder(carpeta_, kRelojesFile));
         if (cargarProgramas_)
             MostrarErrores(cargarProgramas_);
     });

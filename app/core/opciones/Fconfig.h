@@ -11,7 +11,9 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
+class CCfgFile;
 class QCheckBox;
 class QGroupBox;
 class QHBoxLayout;
@@ -27,9 +29,12 @@ class LimiteEntrada;
 class Fconfig : public QDialog {
     Q_OBJECT
 public:
-    // Works on the configuration object gCfg and the clock list gRelojes. `cargarProgramas` rebuilds
-    // the main window's clock bar after a successful acceptance.
-    explicit Fconfig(std::function<void()> cargarProgramas = {}, QWidget* parent = nullptr);
+    // Works on the program's configuration object `cfg` and clock list `relojes`, whose file
+    // "Q47WIN.REL" is in the program folder `carpeta`; `pedido` is the parameter block through which
+    // the clock definition dialog is asked for a clock and answers. `cargarProgramas` rebuilds the
+    // main window's clock bar after a successful acceptance.
+    Fconfig(CCfgFile& cfg, TRelojes& relojes, TReloj& pedido, const std::string& carpeta,
+            std::function<void()> cargarProgramas = {}, QWidget* parent = nullptr);
     ~Fconfig() override;
 
     QTreeWidget* Lst() const { return lst_; }
@@ -54,6 +59,10 @@ private:
     int ProgramaSeleccionado() const;
     void AbrirReloj(int estado, int programa);
 
+    CCfgFile& cfg_;
+    TRelojes& enUso_;      // the program's clock list, replaced by relojes_ on acceptance
+    TReloj& pedido_;
+    std::string carpeta_;
     std::function<void()> cargarProgramas_;
     TRelojes relojes_;
     QTreeWidget* lst_ = nullptr;

@@ -18,11 +18,11 @@ namespace q47::hours {
 
 namespace {
 
-// "No" is the default: Enter alone deletes nothing.
+// "Yes" is the default button, as for every confirmation of the maintenance windows.
 bool Preguntar(const std::string& texto)
 {
     return ui::Ui::current().message(texto, "Depuración", ui::Icon::Exclamation, ui::Buttons::YesNo,
-                                      ui::Answer::No) == ui::Answer::Yes;
+                                      ui::Answer::Yes) == ui::Answer::Yes;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
+#include "app/hours/Periodo.h"
 #include "app/hours/proceso/CalculoDia.h"
 #include "app/hours/exportacion/ArchivoExportacion.h"
 #include "app/hours/exportacion/DestinoExportacion.h"
@@ -124,6 +125,7 @@ std::int16_t Exportar(dao::Database& db, const CodigosExportacion& codigos, cons
 {
     error.clear();
     try {
+        ComprobarPeriodo(pedido.desde, pedido.hasta, regional);
         ComprobarDestino(pedido.carpeta, pedido.archivo);
         if (pedido.detallado)
             BajarRegistrosDetallado(db, codigos, pedido.desde, pedido.hasta, pedido.archivo, regional);

@@ -19,7 +19,7 @@ namespace q47::hours {
 
 struct PedidoExportacion {
     QDate desde;               // first day of the period
-    QDate hasta;               // last day of the period (before desde: an empty file)
+    QDate hasta;               // last day of the period (before desde: refused)
     std::string archivo;       // the file to write (replaced when it exists)
     bool detallado = false;    // detailed layout; otherwise the summary
     std::string carpeta;       // the program folder ("" the current directory): its own files are refused
@@ -33,9 +33,9 @@ void BajarRegistrosDetallado(dao::Database& db, const CodigosExportacion& codigo
 void BajarRegistrosResumen(dao::Database& db, const CodigosExportacion& codigos, const QDate& desde,
                            const QDate& hasta, const std::string& archivo, const ui::Regional& regional);
 
-// The file of the request: 0 when written; 1 when it failed, with the reason in `error`. A target that
-// is one of the program folder's own files or not a regular file is refused untouched
-// (ComprobarDestino).
+// The file of the request: 0 when written; 1 when it failed, with the reason in `error`. A period that
+// ends before it starts (ComprobarPeriodo), and a target that is one of the program folder's own files
+// or not a regular file (ComprobarDestino), are refused with the file untouched.
 std::int16_t Exportar(dao::Database& db, const CodigosExportacion& codigos, const PedidoExportacion& pedido,
                       std::string& error, const ui::Regional& regional = ui::Regional::current());
 

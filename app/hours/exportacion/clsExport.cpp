@@ -3,6 +3,7 @@
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
+#include "app/hours/Periodo.h"
 #include "app/hours/exportacion/DestinoExportacion.h"
 #include "app/hours/exportacion/Exportacion.h"
 #include "platform/ui/ui.h"
@@ -32,6 +33,8 @@ bool clsExport::Aceptar(FormExport& form)
         ui.message("Debe especificar un archivo", {}, ui::Icon::Exclamation);
         return false;
     }
+    if (!core::MostrarErrores([&] { ComprobarPeriodo(form.DT0, form.DT1); }))
+        return false;
     const QString nombre = form.Archivo.trimmed();
     // The name as the file system has it: a name chosen in the dialog keeps its bytes.
     const std::string ruta = RutaDeTexto(nombre);

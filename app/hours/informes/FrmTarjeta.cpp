@@ -3,7 +3,6 @@
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
-#include "app/core/Globals.h"
 #include "app/hours/informes/frmReport.h"
 #include "app/hours/informes/ArmarINF.h"
 #include "app/hours/informes/Catalogo.h"
@@ -32,7 +31,8 @@ namespace q47::hours {
 using informes::Catalogo;
 using informes::EntradaCatalogo;
 
-FrmTarjeta::FrmTarjeta(QWidget* parent) : QDialog(parent)
+FrmTarjeta::FrmTarjeta(dao::Database& db, CCfgFile& cfg, const std::string& carpeta, QWidget* parent)
+    : QDialog(parent), db_(db), cfg_(cfg), carpeta_(carpeta)
 {
     setObjectName(QStringLiteral("FrmTarjeta"));
     setModal(true);
@@ -133,10 +133,8 @@ void FrmTarjeta::Form_Load()
                           lstTipo_->verticalScrollBar()->sizeHint().width();
     lstTipo_->setMinimumWidth(std::max(lstTipo_->minimumWidth(), necesario));
 
-    if (gCfg) {
-        desde_->setDate(gCfg->Desde);
-        hasta_->setDate(gCfg->Hasta);
-    }
+    desde_->setDate(cfg_.Desde);
+    hasta_->setDate(cfg_.Hasta);
     lstTipo_->setCurrentItem(lstTipo_->topLevelItem(0));
 }
 
@@ -152,14 +150,14 @@ void FrmTarjeta::CmdSalir_Click()
 
 void FrmTarjeta::UbicarTablasReporte(frmReport& visor, const QString& archivo)
 {
-    informes::UbicarTablas(*visor.Report(), QString::fromStdString(AppFile(archivo.toStdString())));
+    informes::UbicarTablas(*visor.Report(), QString::fromStdString(FileInFolder(carpeta_, archivo.toStdString())));
 }
 
 bool FrmTarjeta::ArmarINF(const QString& D, const QString& H)
 {
     const bool armado = core::MostrarErrores(
         [&] {
-            informes::ArmarINF(gDb, AppFile("TARINF.MDB"), D.toInt(), H.toInt(), [this](const QString& nombre) {
+            informes::ArmarINF(db_, FileInFolder(carpeta_, "TARINF.MDB"), D.toInt(), H.toInt(), [this](const QString& nombre) {
                 ui::Ui::current().beep();
                 msg_->setText(QStringLiteral("Procesando ") + nombre);
                 msg_->repaint();
@@ -189,7 +187,7 @@ void FrmTarjeta::CmdVer_Click()
     const QString H = informes::TextoDia(hasta);
     frmReport visor(this);
     visor.viewer()->setGroupTreeVisible(false);
-    visor.setReport(informes::CrearInforme(QString::fromLatin1(e.layout), informes::DatosEmpresa::Actuales()));
+    visor.setReport(informes::CrearInforme(QString::fromLatin1(e.layout), informes::DatosEmpresa::De(cfg_, carpeta_)));
     UbicarTablasReporte(visor, QString::fromLatin1(e.archivo));
     visor.setWindowTitle(QString::fromUtf8(e.titulo));
     const QString seleccion = informes::FormulaSeleccion(e, D, H);
@@ -197,8 +195,7 @@ void FrmTarjeta::CmdVer_Click()
         visor.Report()->setSelectionFormula(seleccion);
     if (e.armaINF && !ArmarINF(D, H))
         return;
-    informes::PonerFormulas(*visor.Report(), informes::TextosFormulas(e, gCfg ? gCfg->Empresa : QString(),
-                                                                      gCfg ? gCfg->CUIT : QString(), desde, hasta));
+    informes::PonerFormulas(*visor.Report(), informes::TextosFormulas(e, cfg_.Empresa, cfg_.CUIT, desde, hasta));
     if (!informes::PrimeraPagina(visor, [&] { ocupado.reset(); }))
         return;
     ocupado.reset();
@@ -206,10 +203,8 @@ void FrmTarjeta::CmdVer_Click()
     mostrarVisor(visor);
 
     // The period shown becomes the working period once the viewer is closed.
-    if (gCfg) {
-        gCfg->Desde = desde;
-        gCfg->Hasta = hasta;
-    }
+    cfg_.Desde = desde;
+    cfg_.Hasta = hasta;
 }
 
 } // namespace q47::hours

@@ -5,8 +5,13 @@
 // remembered as the working period.
 
 #include "app/hours/informes/PrepararVisor.h"
+#include "platform/dao/database.h"
 
 #include <QDialog>
+
+#include <string>
+
+class CCfgFile;
 
 class QDateEdit;
 class QGroupBox;
@@ -19,7 +24,9 @@ namespace q47::hours {
 class FrmTarjeta : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmTarjeta(QWidget* parent = nullptr);
+    // On the program's main database, configuration (the working period, the company) and folder
+    // (where "TARINF.MDB" and "LOGO.BMP" are).
+    FrmTarjeta(dao::Database& db, CCfgFile& cfg, const std::string& carpeta, QWidget* parent = nullptr);
 
     // "&Ver" (and a double click on a row): the selected report.
     void CmdVer_Click();
@@ -30,7 +37,7 @@ public:
     // Rebuilds INF for the days D..H ("YYYYmmdd"), telling each employee in Msg; false after the
     // failure has been shown.
     bool ArmarINF(const QString& D, const QString& H);
-    // Every table of the viewer's report at AppPath + `archivo`.
+    // Every table of the viewer's report at the file `archivo` of the program folder.
     void UbicarTablasReporte(frmReport& visor, const QString& archivo);
 
     QDateEdit* Desde() const { return desde_; }
@@ -44,6 +51,9 @@ public:
 private:
     void Form_Load();
 
+    dao::Database& db_;
+    CCfgFile& cfg_;
+    std::string carpeta_;
     QGroupBox* frm_[2];
     QLabel* label1_[2];
     QDateEdit* desde_;

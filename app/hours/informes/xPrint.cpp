@@ -2,7 +2,6 @@
 
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
-#include "app/core/Globals.h"
 #include "app/core/ListaF3.h"
 #include "app/hours/informes/frmReport.h"
 #include "app/hours/informes/layouts/Q47R0425.h"
@@ -51,7 +50,8 @@ void PrepararListado(Q47R0425& listado, bool porSector, const QString& nombre, c
 
 } // namespace informes
 
-xPrint::xPrint(QWidget* parent) : QDialog(parent)
+xPrint::xPrint(dao::Database& db, const CCfgFile& cfg, const std::string& carpeta, QWidget* parent)
+    : QDialog(parent), db_(db), cfg_(cfg), carpeta_(carpeta)
 {
     setObjectName(QStringLiteral("xPrint"));
     setModal(true);
@@ -126,7 +126,7 @@ QStringList xPrint::elementosF3() const
     // One item per distinct sector, or every legajo in the table's own order.
     const char* sql = chkSector_->isChecked() ? "SELECT EMPSEC AS C1 FROM EMP GROUP BY EMPSEC" : "SELECT EMPLEG AS C1 FROM EMP";
     QStringList items;
-    dao::Recordset rs = gDb.openRecordset(sql, dao::RecordsetType::Snapshot);
+    dao::Recordset rs = db_.openRecordset(sql, dao::RecordsetType::Snapshot);
     for (; !rs.eof(); rs.moveNext())
         items << QString::fromStdString(rs.get("C1").asText());
     rs.close();
@@ -139,12 +139,11 @@ void xPrint::CmdPrint_Click()
     txtNom_->setText(txtNom_->text().trimmed().toUpper());
 
     frmReport visor(this);
-    auto listado = std::make_unique<informes::Q47R0425>(informes::DatosEmpresa::Actuales());
+    auto listado = std::make_unique<informes::Q47R0425>(informes::DatosEmpresa::De(cfg_, carpeta_));
     informes::Q47R0425& q47r0425 = *listado;
     visor.setReport(std::move(listado));
-    informes::UbicarTablas(q47r0425, QString::fromStdString(AppFile("VORDAT.MDB")));
-    informes::PrepararListado(q47r0425, chkSector_->isChecked(), txtNom_->text(), gCfg ? gCfg->Empresa : QString(),
-                              gCfg ? gCfg->CUIT : QString());
+    informes::UbicarTablas(q47r0425, QString::fromStdString(FileInFolder(carpeta_, "VORDAT.MDB")));
+    informes::PrepararListado(q47r0425, chkSector_->isChecked(), txtNom_->text(), cfg_.Empresa, cfg_.CUIT);
     if (!informes::PrimeraPagina(visor, [&] { ocupado.reset(); }))
         return;
     ocupado.reset();

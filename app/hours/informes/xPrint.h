@@ -3,8 +3,13 @@
 // the one sector or legajo typed (F3 picks it from a list), shown in a new viewer window.
 
 #include "app/hours/informes/PrepararVisor.h"
+#include "platform/dao/database.h"
 
 #include <QDialog>
+
+#include <string>
+
+class CCfgFile;
 
 class QCheckBox;
 class QComboBox;
@@ -31,7 +36,9 @@ void PrepararListado(Q47R0425& listado, bool porSector, const QString& nombre, c
 class xPrint : public QDialog {
     Q_OBJECT
 public:
-    explicit xPrint(QWidget* parent = nullptr);
+    // On the program's main database, configuration (the company) and folder (where "VORDAT.MDB" and
+    // "LOGO.BMP" are).
+    xPrint(dao::Database& db, const CCfgFile& cfg, const std::string& carpeta, QWidget* parent = nullptr);
 
     // "&Ver": the list as chosen.
     void CmdPrint_Click();
@@ -54,6 +61,9 @@ private:
     void Form_Load();
     QStringList elementosF3() const;
 
+    dao::Database& db_;
+    const CCfgFile& cfg_;
+    std::string carpeta_;
     QGroupBox* frm_;
     QCheckBox* chkSector_;
     QLabel* lblNom_;

@@ -87,21 +87,25 @@ using Fabrica = Ventana (*)(FormP&);
 // The window each command opens: shown modal without an owner, discarded when it closes, so the next
 // click opens a fresh one. "Borrar Reloj" and "Salir" open none: btnMnu_Click runs them itself.
 const std::array<Fabrica, kNumComandos> kVentanas = {
-    /* kConfiguracion */ [](FormP& f) -> Ventana { return std::make_unique<core::Fconfig>([&f] { f.CargarProgramas(); }); },
+    /* kConfiguracion */ [](FormP& f) -> Ventana {
+        return std::make_unique<core::Fconfig>(cfg(), gRelojes, gReloj, AppPath, [&f] { f.CargarProgramas(); });
+    },
     /* kUsuarios  */ [](FormP&) -> Ventana { return std::make_unique<core::FrmUsu>(gDb); },
     /* kEmpleados */ [](FormP&) -> Ventana {
         auto empleados = std::make_unique<staff::FrmEmp>(gDb, core::ModoTarjeta::De(cfg()));
         // "Imprimir": the employee list window, modal over the employee window.
         empleados->AsignarImprimir([](QWidget* padre) {
-            hours::xPrint lista(padre);
+            hours::xPrint lista(gDb, cfg(), AppPath, padre);
             lista.exec();
         });
         return empleados;
     },
     /* kRegistros */ [](FormP&) -> Ventana { return std::make_unique<staff::FrmName>(gDb, cfg()); },
-    /* kVerTarjetas */ [](FormP&) -> Ventana { return std::make_unique<hours::FrmTarjeta>(); },
+    /* kVerTarjetas */ [](FormP&) -> Ventana { return std::make_unique<hours::FrmTarjeta>(gDb, cfg(), AppPath); },
     /* kDepurar   */ [](FormP&) -> Ventana { return std::make_unique<hours::FrmDepura>(gDb, cfg(), AppPath); },
-    /* kLeerReloj */ [](FormP& f) -> Ventana { return std::make_unique<staff::FLeer>(core::Frc::get().Tr(), *f.RelojActual()); },
+    /* kLeerReloj */ [](FormP& f) -> Ventana {
+        return std::make_unique<staff::FLeer>(core::Frc::get().Tr(), *f.RelojActual(), gDb, cfg(), gLog, AppPath);
+    },
     /* kFechaHora */ [](FormP&) -> Ventana { return std::make_unique<staff::FTime>(core::Frc::get().Tr()); },
     /* kBorrarReloj   (no window) */ nullptr,
     /* kSalir         (no window) */ nullptr,

@@ -19,7 +19,7 @@ namespace q47::staff {
 class FrmEmp : public core::FrmMantenimiento {
     Q_OBJECT
 public:
-    // `modo`: the card settings of the configuration (core::ModoTarjeta::De(*gCfg)), read once here.
+    // `modo`: the card settings of the configuration (core::ModoTarjeta::De(cfg)), read once here.
     FrmEmp(dao::Database& db, const core::ModoTarjeta& modo, QWidget* parent = nullptr);
     ~FrmEmp() override;
 

@@ -1,7 +1,7 @@
 #include "app/staff/lectura/FLeer.h"
 
+#include "app/core/AppFiles.h"
 #include "app/core/CLogger.h"
-#include "app/core/Globals.h"
 #include "platform/ui/ui.h"
 
 #include <QCheckBox>
@@ -18,24 +18,23 @@
 
 namespace q47::staff {
 
-Descarga DescargaDelPrograma(const TReloj& reloj)
+Descarga DescargaDelPrograma(dao::Database& db, CCfgFile& cfg, CLogger* log, const std::string& carpeta,
+                             const TReloj& reloj)
 {
     Descarga d;
-    d.db = &gDb;
-    d.cfg = gCfg;
-    if (gLog)
-        d.log = [](const QString& linea) {
-            if (gLog)
-                gLog->log(linea);
-        };
-    d.appPath = AppPath;
+    d.db = &db;
+    d.cfg = &cfg;
+    if (log)
+        d.log = [log](const QString& linea) { log->log(linea); };
+    d.appPath = CarpetaConBarra(carpeta);
     d.modelo = reloj.Modelo;
     d.numero = reloj.Numero;
     return d;
 }
 
-FLeer::FLeer(rexalx::VelkorTR& tr, const TReloj& reloj, QWidget* parent)
-    : FLeer(DescargaDelPrograma(reloj), &tr, parent)
+FLeer::FLeer(rexalx::VelkorTR& tr, const TReloj& reloj, dao::Database& db, CCfgFile& cfg, CLogger* log,
+             const std::string& carpeta, QWidget* parent)
+    : FLeer(DescargaDelPrograma(db, cfg, log, carpeta, reloj), &tr, parent)
 {
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+class CLogger;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -27,8 +28,10 @@ class FLeer : public QDialog {
     Q_OBJECT
 public:
     // The program's window: the shared clock control `tr` set to the recorder `reloj` of the clock bar,
-    // over the open main database, the configuration, the log and the program folder of the run.
-    FLeer(rexalx::VelkorTR& tr, const TReloj& reloj, QWidget* parent = nullptr);
+    // over the open main database, the configuration, the day's log (none: nothing is logged) and the
+    // program folder (DescargaDelPrograma).
+    FLeer(rexalx::VelkorTR& tr, const TReloj& reloj, dao::Database& db, CCfgFile& cfg, CLogger* log,
+          const std::string& carpeta, QWidget* parent = nullptr);
     // The same over what `descarga` names.
     FLeer(Descarga descarga, rexalx::VelkorTR* tr, QWidget* parent = nullptr);
     ~FLeer() override;
@@ -64,8 +67,9 @@ private:
     QPushButton* cancLeer_ = nullptr;
 };
 
-// What the program's windows hand a download: the open main database, the configuration, the log and
-// the program folder of the run, and the recorder of the clock bar.
-Descarga DescargaDelPrograma(const TReloj& reloj);
+// What the program's windows hand a download: the open main database, the configuration, the day's log
+// (may be null) and the program folder of the run, and the recorder of the clock bar.
+Descarga DescargaDelPrograma(dao::Database& db, CCfgFile& cfg, CLogger* log, const std::string& carpeta,
+                             const TReloj& reloj);
 
 } // namespace q47::staff

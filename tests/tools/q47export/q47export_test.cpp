@@ -79,16 +79,31 @@ TEST_F(Q47exportTest, WritesTheSummaryOrTheDetailedFileAndReplacesWithoutAsking)
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
     EXPECT_EQ(LeerArchivo(salida / "nomina.txt"), Golden("resumen_fusion.txt"));
 
-    // A reversed period writes an empty file.
-    s = Correr({Carpeta(), "2024-03-31", "2024-03-01", Archivo("vacio.txt")});
-    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
-    EXPECT_EQ(fs::file_size(salida / "vacio.txt"), 0u);
-
     std::vector<std::string> nombres;
     for (const auto& e : fs::directory_iterator(salida))
         nombres.push_back(e.path().filename().string());
     std::sort(nombres.begin(), nombres.end());
-    EXPECT_EQ(nombres, (std::vector<std::string>{"nomina.txt", "punto.txt", "vacio.txt"}));
+    EXPECT_EQ(nombres, (std::vector<std::string>{"nomina.txt", "punto.txt"}));
+}
+
+// A period that ends before it starts: exit 1 with both days named on standard error, an existing
+// payroll file kept as it was and no new one written, in either layout.
+TEST_F(Q47exportTest, AReversedPeriodIsRefusedAndTheFileKept)
+{
+    std::ofstream(salida / "nomina.txt", std::ios::binary) << "nomina anterior\r\n";
+    for (const char* detallado : {"", "--detallado"})
+        for (const char* nombre : {"nomina.txt", "nuevo.txt"}) {
+            QStringList args{Carpeta(), "2026-10-31", "2026-10-01", Archivo(nombre)};
+            if (*detallado)
+                args << detallado;
+            const Salida s = Correr(args);
+            EXPECT_EQ(s.codigo, 1) << nombre << " " << detallado;
+            EXPECT_EQ(s.err.toStdString(),
+                      "Error: el período no puede terminar antes de empezar (Desde 31/10/2026, Hasta 01/10/2026).\n");
+        }
+    EXPECT_EQ(LeerArchivo(salida / "nomina.txt"), "nomina anterior\r\n");
+    EXPECT_FALSE(fs::exists(salida / "nuevo.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(salida), fs::directory_iterator()), 1);
 }
 
 TEST_F(Q47exportTest, FailuresWithTextAndExitCode)

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -83,6 +84,40 @@ TEST_F(Q47procTest, FallasConTextoYCodigo)
         EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.texto))) << s.err.toStdString();
         EXPECT_FALSE(s.err.trimmed().isEmpty());
     }
+}
+
+// A period that ends before it starts: exit 1 with both days named on standard error, no status text,
+// and the folder as it was (the time cards processed before, the database file byte for byte).
+TEST_F(Q47procTest, UnPeriodoQueTerminaAntesDeEmpezarSeRechazaSinTocarNada)
+{
+    {
+        auto db = Abrir();
+        db.execute("INSERT INTO EMP (EMPTRJ, EMPLEG, EMPHOR, EMPFIC, EMPEXT, EMPPAR, EMPCAL) VALUES (42, '100', 480, 2, 1, 0, 1)");
+        db.execute("INSERT INTO REG (REGTAR, REGHOR, REGFEC, REGLEG) VALUES (42, 480, 20261015, '100')");
+        db.execute("INSERT INTO REG (REGTAR, REGHOR, REGFEC, REGLEG) VALUES (42, 1020, 20261015, '100')");
+    }
+    ASSERT_EQ(Correr({QString::fromStdString(carpeta_.string()), "2026-10-01", "2026-10-31"}).codigo, 0);
+    const auto leer = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto nombres = [this] {
+        std::vector<fs::path> r(fs::directory_iterator(carpeta_), fs::directory_iterator{});
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    const std::string antes = leer(carpeta_ / q47db::kMainDb);
+    const std::vector<fs::path> archivos = nombres();
+
+    const Salida s = Correr({QString::fromStdString(carpeta_.string()), "2026-10-31", "2026-10-01"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_EQ(s.err.toStdString(),
+              "Error: el período no puede terminar antes de empezar (Desde 31/10/2026, Hasta 01/10/2026).\n");
+    EXPECT_EQ(s.out, "");
+    EXPECT_EQ(leer(carpeta_ / q47db::kMainDb), antes);
+    EXPECT_EQ(nombres(), archivos);
+    auto db = Abrir();
+    EXPECT_EQ(db.openRecordset("SELECT COUNT(*) FROM AUREG", q47::dao::RecordsetType::Snapshot).get(0).asInt(), 31);
 }
 
 TEST_F(Q47procTest, CompactacionFallidaSaleConSuPropioCodigo)

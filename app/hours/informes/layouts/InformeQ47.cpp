@@ -3,7 +3,6 @@
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/Frc.h"
-#include "app/core/Globals.h"
 #include "app/hours/proceso/CalculoDia.h"
 #include "app/core/Helpers.h"
 #include "platform/ui/regional.h"
@@ -39,20 +38,18 @@ TextStyle estilo(qreal puntos, bool negrita, Qt::Alignment alineacion)
 
 } // namespace
 
-DatosEmpresa DatosEmpresa::Actuales()
+DatosEmpresa DatosEmpresa::De(const CCfgFile& cfg, const std::string& carpeta)
 {
     DatosEmpresa d;
-    if (gCfg) {
-        d.Empresa = gCfg->Empresa;
-        d.Direccion = gCfg->Direccion;
-        d.Telefono = gCfg->Telefono;
-        d.CUIT = gCfg->CUIT;
-        d.ImprimirDatosEmpresa = gCfg->ImprimirDatosEmpresa;
-        d.ModoTouch = gCfg->ModoTouch;
-        d.LongTarjeta = gCfg->LongTarjeta;
-        d.LongTouch = gCfg->LongTouch;
-    }
-    d.logo = QString::fromStdString(AppFile("LOGO.BMP"));
+    d.Empresa = cfg.Empresa;
+    d.Direccion = cfg.Direccion;
+    d.Telefono = cfg.Telefono;
+    d.CUIT = cfg.CUIT;
+    d.ImprimirDatosEmpresa = cfg.ImprimirDatosEmpresa;
+    d.ModoTouch = cfg.ModoTouch;
+    d.LongTarjeta = cfg.LongTarjeta;
+    d.LongTouch = cfg.LongTouch;
+    d.logo = QString::fromStdString(FileInFolder(carpeta, "LOGO.BMP"));
     d.logoIncorporado = core::Frc::get().ImgLogo();
     return d;
 }

@@ -10,7 +10,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+class CCfgFile;
 
 namespace q47::hours::informes {
 
@@ -27,8 +30,9 @@ struct DatosEmpresa {
     QString logo;             // "LOGO.BMP" of the program folder (it may not exist)
     QImage logoIncorporado;   // the resources' built-in logo
 
-    // From the configuration object gCfg, the program folder and the resources object.
-    static DatosEmpresa Actuales();
+    // From the configuration `cfg`, the logo file of the program folder `carpeta` and the resources
+    // object's built-in logo.
+    static DatosEmpresa De(const CCfgFile& cfg, const std::string& carpeta);
 };
 
 // One column of a list: the name of its objects, its heading as printed (and as exported), its

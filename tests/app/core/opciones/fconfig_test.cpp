@@ -2,6 +2,7 @@
 #include "app/core/opciones/Fconfig.h"
 #include "app/core/opciones/fReloj.h"
 #include "tests/app/core/opciones/dialogo_modal.h"
+#include "sharedobj/IniFile.h"
 #include "tests/app/core/opciones/estado_programa.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
 
     void Abrir()
     {
-        dlg = std::make_unique<Fconfig>([this] { ++recargas; });
+        dlg = std::make_unique<Fconfig>(*gCfg, gRelojes, gReloj, estado.carpeta, [this] { ++recargas; });
         dlg->show();
         QCoreApplication::processEvents();
     }
@@ -106,6 +107,61 @@ TEST_F(FconfigTest, OpensWithTheClockListAndTheSettings)
     EXPECT_TRUE(Control<QPushButton>("Confirmar")->isEnabled());
     EXPECT_TRUE(Control<QPushButton>("Confirmar")->isDefault());
     EXPECT_TRUE(estado.scripted.messages().empty());
+}
+
+// The dialog works on the configuration, clock list, parameter block and folder it is given: with the
+// program's own state on another folder, an added clock and the settings go to what was given (both
+// files written in its folder), and the program's state and folder stay as they were.
+TEST_F(FconfigTest, WorksOnWhatItIsGivenNotOnTheProgramsState)
+{
+    QTemporaryDir otra;
+    const std::string carpeta = otra.path().toStdString() + "/";
+    TalvoCommon::IniFile ini;
+    CCfgFile cfg(ini);
+    cfg.Init(QString::fromStdString(carpeta + "Q47WIN.CFG"));
+    cfg.LoadCfg();
+    cfg.Empresa = "DADA";
+    TRelojes relojes{};
+    relojes[2] = Reloj(2, "7", 0, "COM2", "9600 ");
+    TReloj pedido;
+    const auto lista = [](const TRelojes& r) {
+        std::string bytes;
+        for (const TReloj& x : r)
+            bytes += CodificarReloj(x);
+        return bytes;
+    };
+    const QString empresa = gCfg->Empresa;
+    const std::string relojesDelPrograma = lista(gRelojes);
+
+    Fconfig d(cfg, relojes, pedido, carpeta);
+    d.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(d.Lst()->topLevelItemCount(), 1);
+    EXPECT_EQ(d.Lst()->topLevelItem(0)->text(0), "002");
+    EXPECT_EQ(d.findChild<QLineEdit*>("TxtEmpresa")->text(), "DADA");
+    {
+        pruebas::AlAbrirse<fReloj> operador([](fReloj* r) {
+            EXPECT_EQ(r->CmbPrg()->currentText(), "001");   // the first number free in the list given
+            QTest::mouseClick(r->findChild<QPushButton*>("Confirma"), Qt::LeftButton);
+        });
+        d.Cmd_Click(0);
+        ASSERT_TRUE(operador.Abierto());
+    }
+    EXPECT_EQ(pedido.Estado, 1);
+    d.Confirmar_Click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+
+    EXPECT_TRUE(RelojDefinido(relojes[1]));
+    EXPECT_TRUE(RelojDefinido(relojes[2]));
+    EXPECT_EQ(q47::testing::LeerArchivo(carpeta + kRelojesFile).substr(0, 40),
+              CodificarReloj(relojes[1]) + CodificarReloj(relojes[2]));
+    EXPECT_NE(q47::testing::LeerArchivo(carpeta + "Q47WIN.CFG").find("COMPANY=DADA"), std::string::npos);
+    EXPECT_EQ(cfg.Version, 3);
+
+    EXPECT_EQ(gCfg->Empresa, empresa);
+    EXPECT_EQ(lista(gRelojes), relojesDelPrograma);
+    EXPECT_FALSE(std::filesystem::exists(estado.ArchivoRelojes()));
+    EXPECT_FALSE(std::filesystem::exists(estado.Archivo("Q47WIN.CFG")));
 }
 
 TEST_F(FconfigTest, DeleteAndAcceptWritesTheClockListAndRebuildsTheBar)

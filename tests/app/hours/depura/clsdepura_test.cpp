@@ -106,7 +106,7 @@ TEST_P(MatrizDepura, Depura)
         EXPECT_EQ(operador.messages()[i].title, "Depuración");
         EXPECT_EQ(operador.messages()[i].icon, ui::Icon::Exclamation);
         EXPECT_EQ(operador.messages()[i].buttons, ui::Buttons::YesNo);
-        EXPECT_EQ(operador.messages()[i].defaultAnswer, ui::Answer::No);
+        EXPECT_EQ(operador.messages()[i].defaultAnswer, ui::Answer::Yes);
     }
 
     const long long reg = c.registros ? 2 : 3;
@@ -197,21 +197,23 @@ TEST_F(ClsDepuraTest, NingunaEleccion)
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 4);
 }
 
-// "No" is the default of both questions: Enter alone on each deletes nothing.
-TEST_F(ClsDepuraTest, EnterSoloNoBorraNada)
+// "Yes" is the default of both questions: Enter alone on each purges both kinds.
+TEST_F(ClsDepuraTest, EnterSoloDepura)
 {
     FormDepura form = Form(true, true);
-    EXPECT_FALSE(Depurar(form));
-    ASSERT_EQ(operador.messages().size(), 3u);
-    EXPECT_EQ(operador.messages()[0].defaultAnswer, ui::Answer::No);
-    EXPECT_EQ(operador.messages()[1].defaultAnswer, ui::Answer::No);
-    EXPECT_EQ(operador.messages()[2].text, "Debe especificar la depuración de Registros y/o Tarjetas");
-    EXPECT_FALSE(form.CHKREGISTROS);
-    EXPECT_FALSE(form.CHKTARJETAS);
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 9);
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 6);
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM DIARIO"), 6);
-    EXPECT_EQ(cfg.Desde, QDate(2024, 1, 1));
+    ASSERT_TRUE(Depurar(form));   // nothing queued: every question takes its default button
+    EXPECT_EQ(resultado, ResultadoDepuracion::Hecha);
+    ASSERT_EQ(operador.messages().size(), 2u);
+    EXPECT_EQ(operador.messages()[0].defaultAnswer, ui::Answer::Yes);
+    EXPECT_EQ(operador.messages()[1].defaultAnswer, ui::Answer::Yes);
+    EXPECT_TRUE(form.CHKREGISTROS);
+    EXPECT_TRUE(form.CHKTARJETAS);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 6);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG WHERE REGFEC<20240301"), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 4);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM DIARIO"), 4);
+    EXPECT_EQ(mensajes, (QStringList{"Procesando", "Proceso Finalizado"}));
+    EXPECT_EQ(cfg.Desde, QDate(2024, 3, 1));
 }
 
 TEST_F(ClsDepuraTest, LegajoIncorrecto)

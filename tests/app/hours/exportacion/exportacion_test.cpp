@@ -95,7 +95,6 @@ TEST_F(ExportacionTest, NothingToWriteGivesAnEmptyFileAndSuccess)
         QDate desde, hasta;
     } casos[] = {
         {"all codes empty", {"", "", "", "", ""}, kDesde, kHasta},
-        {"reversed period", kCodigos, kHasta, kDesde},
         {"period without rows", kCodigos, QDate(2023, 1, 1), QDate(2023, 1, 31)},
     };
     for (const Caso& c : casos)
@@ -104,6 +103,22 @@ TEST_F(ExportacionTest, NothingToWriteGivesAnEmptyFileAndSuccess)
             ASSERT_EQ(Correr("vacio.txt", detallado, c.codigos, kArgentina, c.desde, c.hasta), 0) << c.que << error;
             EXPECT_EQ(fs::file_size(base.Ruta("vacio.txt")), 0u) << c.que;
         }
+}
+
+// A period that ends before it starts is refused with both days named; an earlier file stays as it
+// was and no new one appears, in either layout.
+TEST_F(ExportacionTest, AReversedPeriodIsRefusedAndWritesNothing)
+{
+    std::ofstream(base.Ruta("nomina.txt")) << "contenido anterior";
+    const auto antes = Contenido(base.carpeta);
+    for (bool detallado : {false, true}) {
+        for (const char* nombre : {"nomina.txt", "nuevo.txt"}) {
+            ASSERT_EQ(Correr(nombre, detallado, kCodigos, kArgentina, QDate(2026, 10, 31), QDate(2026, 10, 1)), 1) << nombre;
+            EXPECT_EQ(error, "Error: el período no puede terminar antes de empezar (Desde 31/10/2026, Hasta 01/10/2026).");
+        }
+        EXPECT_EQ(LeerArchivo(base.Ruta("nomina.txt")), "contenido anterior");
+        EXPECT_EQ(Contenido(base.carpeta), antes);
+    }
 }
 
 TEST(HorasConDecimales, MinutesOverSixtyRoundedOnceHalfAwayFromZero)

@@ -237,6 +237,38 @@ TEST_F(FExportTest, AFailureShowsItsReasonRemembersNothingAndStaysOpen)
     SinCambiosEnLaConfiguracion();
 }
 
+// A period that ends before it starts is refused before the question about an existing file, with
+// both days named: nothing is written, nothing remembered, and the window stays open.
+TEST_F(FExportTest, AReversedPeriodIsRefusedBeforeAsking)
+{
+    std::ofstream(base.Ruta("nomina.txt")) << "anterior";
+    for (const char* nombre : {"nomina.txt", "nuevo.txt"}) {
+        operador.clear();
+        ventana->DT(0)->setDate(QDate(2026, 10, 31));
+        ventana->DT(1)->setDate(QDate(2026, 10, 1));
+        Escribir(base.Ruta(nombre));
+        Clic("ConfLeer");
+        ASSERT_EQ(operador.messages().size(), 1u) << nombre;
+        const auto& m = operador.messages()[0];
+        EXPECT_EQ(m.text, "Error: el período no puede terminar antes de empezar (Desde 31/10/2026, Hasta 01/10/2026).");
+        EXPECT_EQ(m.icon, ui::Icon::Critical);
+        EXPECT_TRUE(ventana->isVisible());
+        EXPECT_EQ(ventana->Ocupado(), 0);
+        EXPECT_EQ(operador.busyDepth(), 0);
+        SinCambiosEnLaConfiguracion();
+    }
+    EXPECT_EQ(LeerArchivo(base.Ruta("nomina.txt")), "anterior");
+    EXPECT_FALSE(fs::exists(base.Ruta("nuevo.txt")));
+
+    // The same days in order export.
+    operador.clear();
+    ventana->DT(0)->setDate(QDate(2024, 3, 4));
+    ventana->DT(1)->setDate(QDate(2024, 3, 8));
+    Clic("ConfLeer");
+    EXPECT_EQ(LeerArchivo(base.Ruta("nuevo.txt")), Golden("resumen.txt"));
+    EXPECT_EQ(Textos().back(), "Se han exportado los datos");
+}
+
 TEST_F(FExportTest, SalirClosesWithoutWriting)
 {
     Clic("CancLeer");

@@ -147,23 +147,37 @@ public:
     dao::Database db;
 };
 
-// The folder as the running program's: AppPath, gDb (its main database) and a configuration object
-// with the company, held by the program's owner of that state and closed afterwards.
+// What the main window hands a report window: the folder's main database (BaseInformes::db), a
+// configuration with the company of Datos(), and the folder. Meanwhile the program's own state holds
+// another folder (an empty main database, another company and period), so a window that read the
+// program's names instead of what it is given would show that folder's.
 class ComoPrograma {
 public:
-    explicit ComoPrograma(const BaseInformes& base) : cfg(estado.Configuracion(ini))
+    explicit ComoPrograma(const BaseInformes& base) : otraCfg(estado.Configuracion(otroIni))
     {
-        estado.Carpeta(base.carpeta.toStdString());
-        estado.AbrirBase(base.vordat.toStdString());
         cfg.Empresa = base.Datos().Empresa;
         cfg.CUIT = base.Datos().CUIT;
+        const std::string otra = otraCarpeta.path().toStdString() + "/";
+        std::filesystem::copy_file(Q47_BIN_DIR "/Q47BDA.Q47", otra + "VORDAT.MDB");
+        estado.Carpeta(otra);
+        estado.AbrirBase(otra + "VORDAT.MDB");
+        otraCfg.Empresa = S("OTRA EMPRESA");
+        otraCfg.CUIT = S("99-99999999-9");
+        otraCfg.Desde = QDate(2001, 1, 1);
+        otraCfg.Hasta = QDate(2001, 1, 31);
     }
     ComoPrograma(const ComoPrograma&) = delete;
     ComoPrograma& operator=(const ComoPrograma&) = delete;
 
+    // What the window is given: the folder's configuration.
     TalvoCommon::IniFile ini;
+    CCfgFile cfg{ini};
+
+    // The program's names, on another folder.
+    QTemporaryDir otraCarpeta;
+    TalvoCommon::IniFile otroIni;
     core::EstadoPrograma estado;
-    CCfgFile& cfg;
+    CCfgFile& otraCfg;
 };
 
 } // namespace q47::hours::informes::prueba

@@ -68,7 +68,7 @@ protected:
             v.arbol = visor.viewer()->groupTreeVisible();
             r.layout().layoutAll();
             v.registros = r.layout().recordCount();
-            v.desdeMientras = gCfg->Desde;
+            v.desdeMientras = programa->cfg.Desde;
             EXPECT_EQ(ui.busyDepth(), 0);  // the pointer is normal while the viewer shows
         };
         w.Desde()->setDate(QDate(2024, 1, 1));
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(FrmTarjetaTest, OpensWithTheCatalogueAndTheRememberedPeriod)
 {
-    FrmTarjeta w;
+    FrmTarjeta w(db, programa->cfg, carpeta.toStdString());
     EXPECT_EQ(w.windowTitle(), S("Tarjeta"));
     EXPECT_EQ(w.findChild<QGroupBox*>(S("Frm0"))->title(), S("Período a visualizar..."));
     EXPECT_EQ(w.findChild<QGroupBox*>(S("Frm1"))->title(), S("Tarjetas/Informes"));
@@ -124,7 +124,7 @@ TEST_F(FrmTarjetaTest, OpensWithTheCatalogueAndTheRememberedPeriod)
 
 TEST_F(FrmTarjetaTest, EveryNameAndDescriptionOfTheListShowsWhole)
 {
-    FrmTarjeta w;
+    FrmTarjeta w(db, programa->cfg, carpeta.toStdString());
     w.show();
     QApplication::processEvents();
     QTreeWidget* lista = w.LstTipo();
@@ -153,11 +153,11 @@ TEST_F(FrmTarjetaTest, EachEntryShownAsCataloguedAndThePeriodRememberedAfterward
         {"Registraciones", "{REG.REGFEC}>=20240101 AND {REG.REGFEC}<=20240131", "'Registraciones'", "", -2},
         {"Ausentes", "{AUREG.XFEC}>=20240101 AND {AUREG.XFEC}<=20240131 AND {AUREG.AUS}>0", "'Listado de Ausentes'", "", -2},
     };
-    FrmTarjeta w;
+    FrmTarjeta w(db, programa->cfg, carpeta.toStdString());
     for (int n = 1; n <= 7; ++n) {
         SCOPED_TRACE(n);
         const Caso& c = casos[n - 1];
-        gCfg->Desde = QDate(2023, 12, 1);
+        programa->cfg.Desde = QDate(2023, 12, 1);
         const Visto v = Ver(w, n);
         EXPECT_EQ(v.titulo, S(c.titulo));
         EXPECT_EQ(v.seleccion, S(c.seleccion));
@@ -173,11 +173,14 @@ TEST_F(FrmTarjetaTest, EachEntryShownAsCataloguedAndThePeriodRememberedAfterward
         else
             EXPECT_GT(v.registros, 0);
         EXPECT_EQ(v.desdeMientras, QDate(2023, 12, 1));  // not yet while the viewer shows
-        EXPECT_EQ(gCfg->Desde, QDate(2024, 1, 1));
-        EXPECT_EQ(gCfg->Hasta, QDate(2024, 1, 31));
+        EXPECT_EQ(programa->cfg.Desde, QDate(2024, 1, 1));
+        EXPECT_EQ(programa->cfg.Hasta, QDate(2024, 1, 31));
         EXPECT_TRUE(ui.messages().empty());
         EXPECT_EQ(ui.busyDepth(), 0);
     }
+    // The period went to the configuration the window was given, not to the program's.
+    EXPECT_EQ(programa->otraCfg.Desde, QDate(2001, 1, 1));
+    EXPECT_EQ(programa->otraCfg.Hasta, QDate(2001, 1, 31));
     // The totals rebuilt the work table, with a beep and "Procesando" + name per employee.
     EXPECT_EQ(ui.beeps(), 2 * 5);
     EXPECT_TRUE(w.Msg()->text().isEmpty());
@@ -186,14 +189,14 @@ TEST_F(FrmTarjetaTest, EachEntryShownAsCataloguedAndThePeriodRememberedAfterward
 TEST_F(FrmTarjetaTest, SalirLeavesTheRememberedPeriodAndADoubleClickOpensTheRow)
 {
     {
-        FrmTarjeta w;
+        FrmTarjeta w(db, programa->cfg, carpeta.toStdString());
         w.show();
         w.Desde()->setDate(QDate(2024, 1, 1));
         w.findChild<QPushButton*>(S("CmdSalir"))->click();
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(gCfg->Desde, QDate(2023, 12, 1));
+        EXPECT_EQ(programa->cfg.Desde, QDate(2023, 12, 1));
     }
-    FrmTarjeta w;
+    FrmTarjeta w(db, programa->cfg, carpeta.toStdString());
     QString titulo;
     w.mostrarVisor = [&](frmReport& visor) { titulo = visor.windowTitle(); };
     emit w.LstTipo()->itemDoubleClicked(w.LstTipo()->topLevelItem(6), 0);
@@ -202,7 +205,7 @@ TEST_F(FrmTarjetaTest, SalirLeavesTheRememberedPeriodAndADoubleClickOpensTheRow)
 
 TEST_F(FrmTarjetaTest, NoRowSelectedIsRefused)
 {
-    FrmTarjeta w;
+    FrmTarjeta w(db, programa->cfg, carpeta.toStdString());
     bool mostrado = false;
     w.mostrarVisor = [&](frmReport&) { mostrado = true; };
     w.LstTipo()->clearSelection();
@@ -221,9 +224,9 @@ TEST_F(FrmTarjetaTest, NoRowSelectedIsRefused)
 // viewer, the period not stored. A report that cannot be read: its reason without an icon, likewise.
 TEST_F(FrmTarjetaTest, FailuresShowTheirReasonAndStoreNothing)
 {
-    FrmTarjeta w;
+    FrmTarjeta w(db, programa->cfg, carpeta.toStdString());
     ASSERT_GT(Ver(w, 3).registros, 0);
-    gCfg->Desde = QDate(2023, 12, 1);
+    programa->cfg.Desde = QDate(2023, 12, 1);
     Empleado("006", 6, S("NUEVO"), S("VENTAS"), 480, 0, 0, S(""));
     db.execute("UPDATE AUREG SET XHORE = 2000000000 WHERE LINK = '006' OR LINK = '001'");
     db.execute("INSERT INTO AUREG (LINK, XFEC, XHORE) VALUES ('006', 20240105, 2000000000)");
@@ -234,7 +237,7 @@ TEST_F(FrmTarjetaTest, FailuresShowTheirReasonAndStoreNothing)
     EXPECT_NE(ui.messages()[0].text.find("Desbordamiento"), std::string::npos) << ui.messages()[0].text;
     EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Critical);
     EXPECT_TRUE(w.Msg()->text().isEmpty());
-    EXPECT_EQ(gCfg->Desde, QDate(2023, 12, 1));
+    EXPECT_EQ(programa->cfg.Desde, QDate(2023, 12, 1));
     EXPECT_EQ(ui.busyDepth(), 0);
     {
         dao::Database inf = dao::Database::open(tarinf.toStdString());
@@ -249,7 +252,7 @@ TEST_F(FrmTarjetaTest, FailuresShowTheirReasonAndStoreNothing)
     EXPECT_NE(ui.messages()[0].text.find("DIARIO"), std::string::npos) << ui.messages()[0].text;
     EXPECT_EQ(ui.messages()[0].icon, ui::Icon::None);
     EXPECT_EQ(ui.messages()[0].buttons, ui::Buttons::Ok);
-    EXPECT_EQ(gCfg->Desde, QDate(2023, 12, 1));
+    EXPECT_EQ(programa->cfg.Desde, QDate(2023, 12, 1));
     EXPECT_EQ(ui.busyDepth(), 0);
 }
 
@@ -257,7 +260,7 @@ TEST_F(FrmTarjetaTest, FailuresShowTheirReasonAndStoreNothing)
 // the next page through the toolbar (kept beside the build for a look).
 TEST_F(FrmTarjetaTest, TheViewerShowsTheFirstPage)
 {
-    FrmTarjeta w;
+    FrmTarjeta w(db, programa->cfg, carpeta.toStdString());
     int pagina = 0;
     QString caja;
     const auto mirar = [&](frmReport& visor) {
@@ -298,7 +301,7 @@ private:
 // employee table's order; the label is empty again when the viewer shows.
 TEST_F(FrmTarjetaTest, TheWorkTableTellsEachEmployee)
 {
-    FrmTarjeta w;
+    FrmTarjeta w(db, programa->cfg, carpeta.toStdString());
     w.show();
     QApplication::processEvents();
     Pintados pintados(w.Msg());

@@ -1,6 +1,7 @@
 // The seven report layouts and the employee list over a processed month, prepared as their callers
 // prepare them: what each handler prints, and the same pages when laid out a second time.
 #include "app/core/CLogger.h"
+#include "app/core/Frc.h"
 #include "app/hours/informes/ArmarINF.h"
 #include "app/hours/informes/Catalogo.h"
 #include "app/hours/informes/PrepararInforme.h"
@@ -134,6 +135,49 @@ TEST_F(Layouts, CommonPageHeaderOnEveryPage)
             }
         }
     }
+}
+
+// The company data a report prints come from the configuration and the program folder it is given:
+// the settings as they are, "LOGO.BMP" of that folder whatever the letter case of its name there.
+TEST_F(Layouts, CompanyDataFromTheConfigurationAndFolderGiven)
+{
+    TalvoCommon::IniFile ini;
+    CCfgFile cfg(ini);
+    cfg.Empresa = S("Dada S.R.L.");
+    cfg.Direccion = S("Calle Falsa 123");
+    cfg.Telefono = S("555-0101");
+    cfg.CUIT = S("30-76543210-1");
+    cfg.ImprimirDatosEmpresa = 0;
+    cfg.ModoTouch = 1;
+    cfg.LongTarjeta = 7;
+    cfg.LongTouch = 3;
+    QImage verde(40, 20, QImage::Format_RGB32);
+    verde.fill(Qt::green);
+    ASSERT_TRUE(verde.save(carpeta + S("logo.bmp"), "BMP"));
+
+    const DatosEmpresa d = DatosEmpresa::De(cfg, carpeta.toStdString());
+    core::Frc::Descargar();
+    EXPECT_EQ(d.Empresa, cfg.Empresa);
+    EXPECT_EQ(d.Direccion, cfg.Direccion);
+    EXPECT_EQ(d.Telefono, cfg.Telefono);
+    EXPECT_EQ(d.CUIT, cfg.CUIT);
+    EXPECT_EQ(d.ImprimirDatosEmpresa, 0);
+    EXPECT_EQ(d.ModoTouch, 1);
+    EXPECT_EQ(d.LongTarjeta, 7);
+    EXPECT_EQ(d.LongTouch, 3);
+    EXPECT_EQ(d.logo, carpeta + S("logo.bmp"));
+    EXPECT_FALSE(d.logoIncorporado.isNull());
+
+    auto informe = Preparar(1, d);
+    LayoutEngine& l = informe->layout();
+    const QStringList t = textos(l, 0);
+    EXPECT_TRUE(t.contains(S("Dada S.R.L."))) << t.join(u'|').toStdString();
+    EXPECT_FALSE(t.contains(S("Calle Falsa 123")));
+    int verdes = 0;
+    for (const DrawItem& item : l.page(0).items)
+        if (const auto* i = std::get_if<DrawImage>(&item))
+            verdes += i->image.pixel(0, 0) == qRgb(0, 255, 0) ? 1 : 0;
+    EXPECT_EQ(verdes, 1);
 }
 
 // The three time cards: each employee's days of the period in date order on pages of their own, a day

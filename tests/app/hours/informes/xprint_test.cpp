@@ -82,7 +82,7 @@ protected:
 
 TEST_F(XPrintTest, OpensUncheckedForALegajo)
 {
-    xPrint w;
+    xPrint w(db, programa->cfg, carpeta.toStdString());
     EXPECT_EQ(w.windowTitle(), S("Imprimir"));
     EXPECT_EQ(w.findChild<QGroupBox*>(S("Frm1"))->title(), S("Imprimir"));
     EXPECT_EQ(w.ChkSector()->text(), S("Sector"));
@@ -111,7 +111,7 @@ TEST_F(XPrintTest, OpensUncheckedForALegajo)
 // (its quote doubled inside the literal) selected. The choices stay for the next list.
 TEST_F(XPrintTest, TheListAsChosen)
 {
-    xPrint w;
+    xPrint w(db, programa->cfg, carpeta.toStdString());
     w.show();
     Visto v = Ver(w);
     ASSERT_TRUE(v.mostrado);
@@ -152,7 +152,7 @@ TEST_F(XPrintTest, TheListAsChosen)
 // order, or each sector once), the first item chosen into the box; F3 again shows the box.
 TEST_F(XPrintTest, F3PickList)
 {
-    xPrint w;
+    xPrint w(db, programa->cfg, carpeta.toStdString());
     w.show();
     F3(w.TxtNom());
     EXPECT_TRUE(w.cmb()->isVisible());
@@ -189,7 +189,7 @@ TEST_F(XPrintTest, F3PickList)
 // shown, the box stays where it was with its text, and the window goes on working.
 TEST_F(XPrintTest, F3OnAnUnreadableTableShowsTheErrorAndTheWindowStays)
 {
-    xPrint w;
+    xPrint w(db, programa->cfg, carpeta.toStdString());
     w.show();
     w.TxtNom()->setText(S("001"));
     db.execute("DROP TABLE EMP");

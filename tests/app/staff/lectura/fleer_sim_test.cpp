@@ -3,7 +3,6 @@
 #include "app/core/CCfgFile.h"
 #include "app/core/CLogger.h"
 #include "app/core/DbSchema.h"
-#include "app/core/Globals.h"
 #include "app/staff/lectura/FLeer.h"
 #include "clocklink/VelkorTR.h"
 #include "platform/text/cp1252.h"
@@ -45,15 +44,16 @@ protected:
     void SetUp() override
     {
         raiz_ = fs::path(dir_.path().toStdString());
+        carpeta_ = raiz_.string() + "/";
         fs::copy_file(fs::path(Q47_BIN_DIR) / q47db::kMainTemplate, raiz_ / q47db::kMainDb);
-        estado_.Carpeta(raiz_.string());
-        estado_.AbrirBase(AppPath + q47db::kMainDb);
-        gDb.execute("INSERT INTO EMP (EMPTRJ, EMPLEG, EMPNOM) VALUES (1, 'A1', 'UNO')");
-        cfg_.Init(QString::fromStdString(AppPath + "Q47WIN.CFG"));
+        db_ = q47::dao::Database::open((raiz_ / q47db::kMainDb).string());
+        db_.execute("INSERT INTO EMP (EMPTRJ, EMPLEG, EMPNOM) VALUES (1, 'A1', 'UNO')");
+        cfg_.Init(QString::fromStdString(carpeta_ + "Q47WIN.CFG"));
         cfg_.LoadCfg();
         cfg_.TimeOut = 1;
         cfg_.Retries = 2;
-        log_ = &estado_.AbrirLog(QString::fromStdString(dir_.path().toStdString() + "/log"));
+        log_ = std::make_unique<CLogger>(QString::fromStdString(carpeta_ + "log"));
+        log_->initLog();
     }
 
     // The clock bar's selection: recorder 1 of `modelo` on COM1.
@@ -69,7 +69,7 @@ protected:
         return r;
     }
 
-    std::vector<std::string> Reg() { return pruebas::FilasREG(gDb); }
+    std::vector<std::string> Reg() { return pruebas::FilasREG(db_); }
 
     // The day's log, in UTF-8.
     std::string Log() { return q47::text::cp1252ToUtf8(Contenido(log_->fileName().toStdString())); }
@@ -78,10 +78,13 @@ protected:
 
     QTemporaryDir dir_;
     fs::path raiz_;
+    // What the main window hands the window: the database, configuration, log and folder of the run
+    // (the program's own names stay empty).
     TalvoCommon::IniFile ini_;
-    q47::core::EstadoPrograma estado_;
-    CCfgFile& cfg_ = estado_.Configuracion(ini_);
-    CLogger* log_ = nullptr;
+    q47::dao::Database db_;
+    CCfgFile cfg_{ini_};
+    std::unique_ptr<CLogger> log_;
+    std::string carpeta_;
 };
 
 TEST_F(Lectura, DownloadsTheRecorderIntoRegAndTheClockBackup)
@@ -89,7 +92,7 @@ TEST_F(Lectura, DownloadsTheRecorderIntoRegAndTheClockBackup)
     const TReloj reloj = Reloj(0);
     std::vector<recsim::Punch> fichadas = recsim::samplePunches(3);
     sim->setPunches(fichadas);
-    FLeer w(tr, reloj);
+    FLeer w(tr, reloj, db_, cfg_, log_.get(), carpeta_);
     w.show();
     EXPECT_EQ(w.windowTitle(), "Lectura de Registros");
     EXPECT_EQ(w.ConfLeer()->text(), "&Aceptar");
@@ -137,7 +140,7 @@ TEST_F(Lectura, InvalidRecordsOfTheRecorderGoToTheErrorFileAndTheDownloadGoesOn)
     fichadas[1].day = "30";
     fichadas[2].card = "2147483648";
     sim->setPunches(fichadas);
-    FLeer w(tr, reloj);
+    FLeer w(tr, reloj, db_, cfg_, log_.get(), carpeta_);
     w.ConfLeer()->click();
 
     EXPECT_EQ(Reg(), (std::vector<std::string>{"1|480|20260102|01|20|1|A1|2", "4|483|20260102|01|20|1|XX|2"}));
@@ -161,7 +164,7 @@ TEST_F(Lectura, LineEndsSentByTheRecorderStayInsideTheirErrorLine)
     fichadas[1].card = "12\r\n3";
     fichadas[2].card = "4\x1a\r";
     sim->setPunches(fichadas);
-    FLeer w(tr, reloj);
+    FLeer w(tr, reloj, db_, cfg_, log_.get(), carpeta_);
     w.ConfLeer()->click();
 
     EXPECT_EQ(Reg(), (std::vector<std::string>{"1|480|20260102|01|20|1|A1|2", "4|483|20260102|01|20|1|XX|2"}));
@@ -180,7 +183,7 @@ TEST_F(Lectura, ReaderCodesABackupLineCannotHoldMakeTheRecordInvalid)
     fichadas[2].reader = "2 ";
     fichadas[3].reader = "\xE9" "1";
     sim->setPunches(fichadas);
-    FLeer w(tr, reloj);
+    FLeer w(tr, reloj, db_, cfg_, log_.get(), carpeta_);
     w.ConfLeer()->click();
 
     EXPECT_EQ(Reg(), (std::vector<std::string>{"1|480|20260102|01|20|1|A1|2", "4|483|20260102|01|é1|1|XX|2",
@@ -199,7 +202,7 @@ TEST_F(Lectura, Model7RecordersAreReadByTheirOwnLayout)
     fichadas[1].card = "";
     fichadas[2].card = "1234567";
     sim->setPunches(fichadas);
-    FLeer w(tr, reloj);
+    FLeer w(tr, reloj, db_, cfg_, log_.get(), carpeta_);
     w.ConfLeer()->click();
 
     EXPECT_EQ(Reg(), (std::vector<std::string>{"1|480|20260102|01|20|1|A1|2", "1234567|482|20260102|01|20|1|XX|2"}));
@@ -213,7 +216,7 @@ TEST_F(Lectura, CancellingTheDownloadStoresNothing)
     const TReloj reloj = Reloj(0);
     sim->setPunches(recsim::samplePunches(40));
     sim->updateKnobs([](recsim::Knobs& k) { k.answerDelayMs = 30; });
-    FLeer w(tr, reloj);
+    FLeer w(tr, reloj, db_, cfg_, log_.get(), carpeta_);
     w.show();
     int pedidos = 0;
     bool cerrada = false;
@@ -247,7 +250,7 @@ TEST_F(Lectura, ACancelBetweenStatusAndDownloadStartsNoDownload)
 {
     const TReloj reloj = Reloj(0);
     sim->setPunches(recsim::samplePunches(5));
-    FLeer w(tr, reloj);
+    FLeer w(tr, reloj, db_, cfg_, log_.get(), carpeta_);
     w.show();
     bool pedido = false;
     alBombear = [&] {
@@ -272,7 +275,7 @@ TEST_F(Lectura, ASilentRecorderFailsWithoutLogLines)
     const TReloj reloj = Reloj(0);
     sim->setPunches(recsim::samplePunches(2));
     sim->updateKnobs([](recsim::Knobs& k) { k.silent = true; });
-    FLeer w(tr, reloj);
+    FLeer w(tr, reloj, db_, cfg_, log_.get(), carpeta_);
     w.ConfLeer()->click();
 
     EXPECT_EQ(Mensajes(), (std::vector<std::string>{"Error: No se pudieron bajar los registros\nEl reloj no responde (código 1)"}));
@@ -288,7 +291,7 @@ TEST_F(Lectura, WithNoRecorderAttachedThePortFailureIsShownAndLogged)
 {
     const TReloj reloj = Reloj(0);
     mapa.map(1, (raiz_ / "no-hay-reloj").string());
-    FLeer w(tr, reloj);
+    FLeer w(tr, reloj, db_, cfg_, log_.get(), carpeta_);
     w.ConfLeer()->click();
 
     EXPECT_EQ(Mensajes(), (std::vector<std::string>{
@@ -306,7 +309,7 @@ TEST_F(Lectura, TheFilesGainNoLineBeforeThePunchesAreCommitted)
     std::vector<recsim::Punch> fichadas = recsim::samplePunches(300);
     fichadas[0].hour = "25";   // an invalid first record: every later punch has an error line too
     sim->setPunches(fichadas);
-    FLeer w(tr, reloj);
+    FLeer w(tr, reloj, db_, cfg_, log_.get(), carpeta_);
     std::uintmax_t mayorBf = 0, mayorEr = 0;
     int guardadas = 0;
     const auto mostrar = w.lectura().onContador;
@@ -341,7 +344,7 @@ TEST_F(Lectura, ALineCutByAnEarlierCrashIsRemovedBeforeNewLinesGoIn)
     sim->setPunches(recsim::samplePunches(2));
     std::ofstream(Bf(), std::ios::binary) << "00009 01/01/2026 07:00 01 20\r\n00009 01/01/2026 07:0";
     std::ofstream(Er(), std::ios::binary) << "00009 20260101 07:00 01 2\r";
-    FLeer w(tr, reloj);
+    FLeer w(tr, reloj, db_, cfg_, log_.get(), carpeta_);
     w.ConfLeer()->click();
 
     EXPECT_TRUE(Mensajes().empty());
@@ -356,7 +359,7 @@ TEST_F(Lectura, ALineCutByAnEarlierCrashIsRemovedBeforeNewLinesGoIn)
 TEST_F(Lectura, ARecorderWithoutRecords)
 {
     const TReloj reloj = Reloj(0);
-    FLeer w(tr, reloj);
+    FLeer w(tr, reloj, db_, cfg_, log_.get(), carpeta_);
     w.ConfLeer()->click();
 
     EXPECT_EQ(Mensajes(), (std::vector<std::string>{"El reloj NO POSEE Registros"}));
@@ -372,7 +375,7 @@ TEST_F(Lectura, FileImportThroughTheDialog)
 {
     cfg_.EliminarDuplicados = 1;
     cfg_.DiferenciaDuplicado = 5;
-    FLeer w(tr, TReloj{});
+    FLeer w(tr, TReloj{}, db_, cfg_, log_.get(), carpeta_);
     EXPECT_TRUE(w.ChkEliminarDuplicados()->isChecked());
     w.ChkArchivo()->setChecked(true);
     w.ChkEliminarDuplicados()->setChecked(false);
@@ -383,7 +386,7 @@ TEST_F(Lectura, FileImportThroughTheDialog)
     ASSERT_EQ(ui.fileDialogs().size(), 1u);
     EXPECT_EQ(ui.fileDialogs()[0].filter, kFiltroArchivos);
     EXPECT_EQ(ui.fileDialogs()[0].fileName, "*.VLK");
-    EXPECT_EQ(ui.fileDialogs()[0].folder, AppPath);
+    EXPECT_EQ(ui.fileDialogs()[0].folder, carpeta_);
     EXPECT_TRUE(w.ConfLeer()->isEnabled());
     EXPECT_EQ(w.ConfLeer()->text(), "&Aceptar");
     EXPECT_TRUE(w.CancLeer()->isEnabled());
@@ -414,7 +417,7 @@ TEST_F(Lectura, TheDuplicateBoxIsCheckedUnlessTheSettingIs0)
 {
     for (const int eldup : {0, 1, 2, -1}) {
         cfg_.EliminarDuplicados = eldup;
-        FLeer w(tr, TReloj{});
+        FLeer w(tr, TReloj{}, db_, cfg_, log_.get(), carpeta_);
         EXPECT_EQ(w.ChkEliminarDuplicados()->isChecked(), eldup != 0) << eldup;
     }
 }
@@ -422,7 +425,7 @@ TEST_F(Lectura, TheDuplicateBoxIsCheckedUnlessTheSettingIs0)
 // A name that is not UTF-8 reaches the file system as it is.
 TEST_F(Lectura, AFileNamedInLatin1IsImported)
 {
-    FLeer w(tr, TReloj{});
+    FLeer w(tr, TReloj{}, db_, cfg_, log_.get(), carpeta_);
     w.ChkArchivo()->setChecked(true);
     fs::create_directory(raiz_ / "otra");
     const fs::path archivo = raiz_ / "otra" / "fich\xF1.txt";
@@ -450,7 +453,7 @@ TEST_F(Lectura, AFileThatCannotBeReadSaysWhy)
     };
     for (const auto& c : casos) {
         ui.clear();
-        FLeer w(tr, TReloj{});
+        FLeer w(tr, TReloj{}, db_, cfg_, log_.get(), carpeta_);
         w.ChkArchivo()->setChecked(true);
         ui.queueFile(c.archivo.string());
         w.ConfLeer()->click();
@@ -463,7 +466,7 @@ TEST_F(Lectura, AFileThatCannotBeReadSaysWhy)
 // The buttons sit inside the frame "Leer Registros".
 TEST_F(Lectura, TheButtonsSitInsideTheFrame)
 {
-    FLeer w(tr, TReloj{});
+    FLeer w(tr, TReloj{}, db_, cfg_, log_.get(), carpeta_);
     pruebas::BotonesDentroDelMarco(w, {w.ConfLeer(), w.CancLeer()});
 }
 
