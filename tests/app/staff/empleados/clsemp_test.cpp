@@ -110,31 +110,34 @@ TEST_F(ClsEmpTest, TarjetaEnModoTarjetaYTouch)
 {
     // Card mode: the value and the text as typed, listed with LongTarjeta digits.
     emp.setEditando(Agregando);
-    for (auto [leg, trj] : {std::pair{"1", "0042"}, {"2", "-17"}, {"3", "1234567"}}) {
+    for (auto [leg, trj] : {std::pair{"1", "0042"}, {"2", "17"}, {"3", "1234567"}}) {
         FormEmp f = Valido(leg, trj);
         ASSERT_TRUE(emp.SaveFields(f)) << trj;
     }
     EXPECT_EQ(Campo("1", "EMPTRJ"), "42");
     EXPECT_EQ(Campo("1", "EMPXTA"), "0042");
-    EXPECT_EQ(Campo("2", "EMPTRJ"), "-17");
+    EXPECT_EQ(Campo("2", "EMPTRJ"), "17");
     auto lista = emp.CargarLista();
     ASSERT_EQ(lista.size(), 3u);
     EXPECT_EQ(lista[0].tarjeta, "00042");
     EXPECT_EQ(lista[2].tarjeta, "1234567");
 
-    // A second employee typing 42 (any form) is refused; a fraction never becomes card 42.
-    for (const char* texto : {"42", "42.0"}) {
+    // A second employee typing 42 (with zeros or blanks) is refused.
+    for (const char* texto : {"42", " 00042 "}) {
         operador.clear();
         FormEmp f = Valido("9", texto);
         EXPECT_FALSE(emp.SaveFields(f));
         ASSERT_EQ(operador.messages().size(), 1u);
         EXPECT_EQ(operador.messages()[0].text, "El número de tarjeta ya se encuentra asignado");
     }
-    operador.clear();
-    FormEmp fraccion = Valido("9", "42.5");
-    EXPECT_FALSE(emp.SaveFields(fraccion));
-    ASSERT_EQ(operador.messages().size(), 1u);
-    EXPECT_EQ(operador.messages()[0].text, "Error: Número de Tarjeta/Touch es incorrecto");
+    // A card is its digits only: a sign or a fraction is no card, never card 5, 30 or 42.
+    for (const char* texto : {"-5", "+30", "42.0", "42.5", "-17"}) {
+        operador.clear();
+        FormEmp f = Valido("9", texto);
+        EXPECT_FALSE(emp.SaveFields(f)) << texto;
+        ASSERT_EQ(operador.messages().size(), 1u);
+        EXPECT_EQ(operador.messages()[0].text, "Error: Número de Tarjeta/Touch es incorrecto");
+    }
     EXPECT_EQ(Filas(), 3);
 
     // Touch mode: hexadecimal in either case, kept upper case, listed with LongTouch digits.
