@@ -10,63 +10,17 @@ namespace q47::core {
 
 namespace {
 
-constexpr std::int64_t kTope = std::int64_t{1} << 33;   // beyond every 32-bit value, sign included
+constexpr std::int64_t kTarjetaMaxima = INT32_MAX;
 
-bool EsDigito(char c) { return c >= '0' && c <= '9'; }
-
-int DigitoHex(char c)
+int Digito(char c, bool hexadecimal)
 {
-    if (EsDigito(c))
+    if (c >= '0' && c <= '9')
         return c - '0';
-    if (c >= 'A' && c <= 'F')
+    if (hexadecimal && c >= 'A' && c <= 'F')
         return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
+    if (hexadecimal && c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
-}
-
-std::optional<std::int32_t> LeerDecimal(std::string_view t)
-{
-    std::size_t i = 0;
-    bool negativo = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-        negativo = t[i++] == '-';
-    std::int64_t v = 0;
-    bool digitos = false;
-    for (; i < t.size() && EsDigito(t[i]); ++i) {
-        digitos = true;
-        v = std::min(v * 10 + (t[i] - '0'), kTope);
-    }
-    if (i < t.size() && (t[i] == '.' || t[i] == ',')) {
-        for (++i; i < t.size() && EsDigito(t[i]); ++i) {
-            digitos = true;
-            if (t[i] != '0')
-                return std::nullopt;   // a fraction would change the card
-        }
-    }
-    if (!digitos || i != t.size())
-        return std::nullopt;
-    if (negativo)
-        v = -v;
-    if (v == 0 || v < INT32_MIN || v > INT32_MAX)
-        return std::nullopt;
-    return static_cast<std::int32_t>(v);
-}
-
-std::optional<std::int32_t> LeerHexadecimal(std::string_view t)
-{
-    if (t.empty())
-        return std::nullopt;
-    std::int64_t v = 0;
-    for (char c : t) {
-        const int d = DigitoHex(c);
-        if (d < 0)
-            return std::nullopt;
-        v = std::min(v * 16 + d, kTope);
-    }
-    if (v < 1 || v > INT32_MAX)
-        return std::nullopt;
-    return static_cast<std::int32_t>(v);
 }
 
 } // namespace
@@ -76,10 +30,27 @@ ModoTarjeta ModoTarjeta::De(const CCfgFile& cfg)
     return {cfg.ModoTouch == 1, cfg.LongTarjeta, cfg.LongTouch};
 }
 
+std::optional<std::int32_t> NumeroTarjeta(std::string_view digitos, bool hexadecimal)
+{
+    if (digitos.empty())
+        return std::nullopt;
+    const int base = hexadecimal ? 16 : 10;
+    std::int64_t v = 0;
+    for (char c : digitos) {
+        const int d = Digito(c, hexadecimal);
+        if (d < 0)
+            return std::nullopt;
+        v = std::min(v * base + d, kTarjetaMaxima + 1);   // leading zeros never overflow, nor do many digits
+    }
+    if (v > kTarjetaMaxima)
+        return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+
 std::optional<std::int32_t> LeerTarjeta(std::string_view texto, bool touch)
 {
-    const std::string_view t = text::trimmed(texto, text::kWhiteSpace);
-    return touch ? LeerHexadecimal(t) : LeerDecimal(t);
+    const std::optional<std::int32_t> v = NumeroTarjeta(text::trimmed(texto, text::kWhiteSpace), touch);
+    return v && *v != 0 ? v : std::nullopt;
 }
 
 std::string TextoTarjeta(std::int32_t valor, bool touch)

@@ -28,10 +28,12 @@ struct ModoTarjeta {
     static ModoTarjeta De(const CCfgFile& cfg);
 };
 
-// The value of a typed card text (blanks around ignored), or nothing when it is no card:
-// card mode: a whole decimal number with an optional sign, not 0, within the signed 32-bit range; a
-// decimal fraction is accepted only when it is zero ("42.0"), so "42.5" is refused, not cut to 42;
-// touch mode: hexadecimal digits in either case, from 1 to 7FFFFFFF.
+// A card number written in digits only: decimal, or (touch keys) hexadecimal of either case; at most
+// 2147483647 (7FFFFFFF). No sign, blank, fraction or other letter: nothing else is a card.
+std::optional<std::int32_t> NumeroTarjeta(std::string_view digitos, bool hexadecimal);
+
+// The value of a typed card text (blanks around ignored), or nothing when it is no card: its digits
+// only (NumeroTarjeta, hexadecimal in touch mode), and not 0. "-5", "+30" and "42.0" are no cards.
 std::optional<std::int32_t> LeerTarjeta(std::string_view texto, bool touch);
 
 // The card box form: decimal, or upper-case hexadecimal in touch mode; no padding.

@@ -2,6 +2,7 @@
 
 #include "platform/report/reporterror.h"
 #include "platform/report/textfit.h"
+#include "platform/text/storable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -247,12 +248,25 @@ void LayoutEngine::closePage()
 
 namespace {
 
+// A text as a report prints and exports it: a control character that a stored text brought along (a
+// line end, a tab, written by another tool) is a "?", so it never breaks its row's line or spills
+// into the next row.
+QString printable(const QString& t)
+{
+    const auto control = [](QChar c) { return text::isControl(c.unicode()); };
+    if (std::none_of(t.cbegin(), t.cend(), control))
+        return t;
+    QString r = t;
+    std::replace_if(r.begin(), r.end(), control, QChar(u'?'));
+    return r;
+}
+
 QString printedText(const ReportObject& o)
 {
     if (o.kind() == ReportObject::Kind::Text)
-        return static_cast<const TextObject&>(o).text();
+        return printable(static_cast<const TextObject&>(o).text());
     const auto& f = static_cast<const FieldObject&>(o);
-    return f.format(f.value());
+    return printable(f.format(f.value()));
 }
 
 const TextStyle& styleOf(const ReportObject& o)
@@ -360,11 +374,11 @@ void LayoutEngine::keepCells(const Section& s)
                 cells.push_back({});
             } else if (o->kind() == ReportObject::Kind::Text) {
                 const QString& t = static_cast<const TextObject*>(o)->text();
-                cells.push_back({Value(t), t});
+                cells.push_back({Value(t), printable(t)});
             } else {
                 const auto* f = static_cast<const FieldObject*>(o);
                 const Value v = f->value();
-                cells.push_back({v, f->format(v)});
+                cells.push_back({v, printable(f->format(v))});
             }
         }
         if (&s == &report_.detail()) {
@@ -384,7 +398,7 @@ void LayoutEngine::keepCells(const Section& s)
 
 void LayoutEngine::addTreeNode(int level, const Value& key)
 {
-    groups_.push_back({level, key.toDisplay(), std::max(0, int(pages_.size()) - 1)});
+    groups_.push_back({level, printable(key.toDisplay()), std::max(0, int(pages_.size()) - 1)});
     pendingGroups_.push_back(groups_.size() - 1);
 }
 

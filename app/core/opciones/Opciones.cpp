@@ -3,6 +3,7 @@
 #include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/Helpers.h"
+#include "app/core/TextoAdmitido.h"
 
 #include "platform/profile/atomicfile.h"
 #include "platform/text/syserror.h"
@@ -141,6 +142,20 @@ std::optional<QString> ValidarOpciones(const FormOpciones& f)
         return QStringLiteral("Tolerancia(1 a 60 min)");
     if (dif < 0 || dif > 30)
         return QStringLiteral("Diferencia(1 a 30 min)");
+    // The texts as GuardarOpciones stores them: they go to the configuration file, the report headers
+    // and the payroll files.
+    if (const char* mensaje = TextoNoAdmitido({
+            {f.Empresa.trimmed(), "Error: La Empresa tiene caracteres no admitidos"},
+            {f.Direccion, "Error: La Dirección tiene caracteres no admitidos"},
+            {f.Telefono, "Error: El Teléfono tiene caracteres no admitidos"},
+            {f.CUIT.trimmed(), "Error: El CUIT tiene caracteres no admitidos"},
+            {f.Ex[0].trimmed(), "Error: El código de exportación Hs. Norm. tiene caracteres no admitidos"},
+            {f.Ex[1].trimmed(), "Error: El código de exportación Ext. A tiene caracteres no admitidos"},
+            {f.Ex[2].trimmed(), "Error: El código de exportación Ext. B tiene caracteres no admitidos"},
+            {f.Ex[3].trimmed(), "Error: El código de exportación Hs. Feriado tiene caracteres no admitidos"},
+            {f.Ex[4].trimmed(), "Error: El código de exportación Cta. Cte. Hs. tiene caracteres no admitidos"},
+        }))
+        return QString::fromUtf8(mensaje);
     return std::nullopt;
 }
 

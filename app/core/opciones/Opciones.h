@@ -38,7 +38,9 @@ struct FormOpciones {
 // that names it.
 FormOpciones LeerOpciones(const CCfgFile& cfg);
 
-// The first failing check of accepting, in order, as its message; nothing when all pass.
+// The first failing check of accepting, in order, as its message; nothing when all pass. After the
+// numbers, each text box as it would be stored: a control character, or a character that Windows-1252
+// cannot hold, is refused with the box's message.
 std::optional<QString> ValidarOpciones(const FormOpciones& form);
 
 // Stores a validated form into the configuration (Version 3, numbers rounded, Empresa, CUIT and the

@@ -1,6 +1,7 @@
 #include "app/core/usuarios/Usuarios.h"
 
 #include "app/core/Password.h"
+#include "app/core/TextoAdmitido.h"
 #include "platform/dao/recordset.h"
 #include "platform/ui/ui.h"
 
@@ -57,6 +58,15 @@ bool Usuarios::SaveFields(FormUsu& form)
     // Compared as typed: a verification that differs only in letter case is refused too.
     if (form.TxtPsw[0] != form.TxtPsw[1] || form.TxtNom.isEmpty()) {
         Error("Error: La clave y su verificación NO coinciden");
+        return false;
+    }
+    // The name goes to the day's log; the password is stored only as a hash, but must be typed again
+    // at the login.
+    if (const char* mensaje = TextoNoAdmitido(
+            {{form.TxtNom, "Error: El Nombre tiene caracteres no admitidos"},
+             {QString::fromStdString(NormalizarClave(form.TxtPsw[0].toStdString())),
+              "Error: La Clave tiene caracteres no admitidos", text::Charset::Unicode}})) {
+        Error(mensaje);
         return false;
     }
     const bool conservarClave = Editando() != EstadoEdicion::Agregando && form.TxtPsw[0].isEmpty();

@@ -7,6 +7,7 @@
 #include "app/hours/exportacion/ArchivoExportacion.h"
 #include "app/hours/exportacion/DestinoExportacion.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/storable.h"
 
 #include <array>
 
@@ -23,20 +24,22 @@ std::vector<dao::Value> Periodo(const QDate& desde, const QDate& hasta)
 }
 
 // Windows-1252 bytes of the legajos and codes written, converted once each; a character the code page
-// cannot hold stops the export, naming the legajo.
+// cannot hold stops the export, naming the legajo. A control character that another tool stored in one
+// goes out as "?", so that every line stays one line of its width.
 class Textos {
 public:
     explicit Textos(const TablaConceptos& tabla)
     {
         for (int s = 0; s < tabla.Cantidad(); ++s)
-            codigoOk_[s] = text::utf8ToCp1252Exact(tabla.Codigo(s), codigos_[s]);
+            codigoOk_[s] = text::utf8ToCp1252Exact(text::controlsReplaced(tabla.Codigo(s)), codigos_[s]);
     }
 
     const std::string& Legajo(const std::string& link)
     {
-        if (link != link_) {
+        if (!convertido_ || link != link_) {
+            convertido_ = true;
             link_ = link;
-            if (!text::utf8ToCp1252Exact(link, legajo_))
+            if (!text::utf8ToCp1252Exact(text::controlsReplaced(link), legajo_))
                 throw core::AppError("El legajo '" + link +
                                      "' tiene caracteres que el archivo de exportación no admite.");
         }
@@ -54,7 +57,8 @@ public:
 private:
     std::array<std::string, kTiposHoras> codigos_;
     std::array<bool, kTiposHoras> codigoOk_{};
-    std::string link_ = std::string(1, '\0');
+    bool convertido_ = false;
+    std::string link_;
     std::string legajo_;
 };
 

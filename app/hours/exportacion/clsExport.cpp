@@ -3,11 +3,11 @@
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
+#include "app/core/TextoAdmitido.h"
 #include "app/hours/Periodo.h"
 #include "app/hours/exportacion/DestinoExportacion.h"
 #include "app/hours/exportacion/Exportacion.h"
 #include "platform/ui/ui.h"
-
 
 #include <filesystem>
 
@@ -36,6 +36,12 @@ bool clsExport::Aceptar(FormExport& form)
     if (!core::MostrarErrores([&] { ComprobarPeriodo(form.DT0, form.DT1); }))
         return false;
     const QString nombre = form.Archivo.trimmed();
+    // The name is remembered in the configuration file, one line per setting.
+    if (const char* mensaje = core::TextoNoAdmitido(
+            {{nombre, "Error: El Archivo de Exportación tiene caracteres no admitidos", text::Charset::Unicode}})) {
+        ui.message(mensaje, {}, ui::Icon::Critical);
+        return false;
+    }
     // The name as the file system has it: a name chosen in the dialog keeps its bytes.
     const std::string ruta = RutaDeTexto(nombre);
     if (!nombre.isEmpty() && !core::MostrarErrores([&] { ComprobarDestino(carpeta_, ruta); }))

@@ -32,8 +32,9 @@ public:
     // Opening the window: the remembered period and last file, the detailed box unchecked, the
     // concept codes of the configuration as they are now.
     void Cargar(FormExport& form);
-    // "&Aceptar": checks, asks before replacing an existing file, writes it, and reports. True when
-    // the file was written (the period and the file name are then remembered and the window closes).
+    // "&Aceptar": checks (a name, without control characters, that is none of the program folder's
+    // own files), asks before replacing an existing file, writes it, and reports. True when the file
+    // was written (the period and the file name are then remembered and the window closes).
     bool Aceptar(FormExport& form);
 
     // 1 while an export runs, else 0.

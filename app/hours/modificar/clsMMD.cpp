@@ -4,6 +4,7 @@
 #include "app/core/BuscarEmpleado.h"
 #include "app/core/Dias.h"
 #include "app/core/Helpers.h"
+#include "app/core/TextoAdmitido.h"
 #include "platform/dao/recordset.h"
 #include "platform/ui/ui.h"
 
@@ -196,6 +197,12 @@ bool clsMMD::Guardar(FormMMD& form, const PreguntarMMD& preguntar)
     }
     for (QString& hr : form.HR)
         hr = NormalizarCaja(hr);
+    // The note is printed on the time cards and the list of absentees.
+    if (const char* mensaje =
+            core::TextoNoAdmitido({{form.TxtObs.trimmed(), "Error: Las Observaciones tienen caracteres no admitidos"}})) {
+        ui::Ui::current().message(mensaje, {}, ui::Icon::Critical);
+        return false;
+    }
 
     const bool positivo = form.signo != QLatin1String("-");
     const std::int64_t banco = Minutos(form.HR[4]);

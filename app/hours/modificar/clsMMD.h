@@ -84,9 +84,10 @@ public:
     std::int64_t TotalAntes() const;
 
     // Saves the form on the current day. Checks the five boxes ("Hora Incorrecta" at the first that
-    // fails), normalizes them in the form, asks the questions when the total changed, then writes the
-    // note and the day in one transaction. False when a check or an answer stopped it (nothing
-    // written). A database failure throws, and nothing is written either.
+    // fails), normalizes them in the form, checks the note (no control character, nothing Windows-1252
+    // cannot hold), asks the questions when the total changed, then writes the note and the day in
+    // one transaction. False when a check or an answer stopped it (nothing written). A database
+    // failure throws, and nothing is written either.
     bool Guardar(FormMMD& form, const PreguntarMMD& preguntar);
 
 private:

@@ -2,8 +2,8 @@
 
 #include "app/core/BuscarEmpleado.h"
 #include "app/core/Helpers.h"
+#include "app/core/TextoAdmitido.h"
 #include "platform/dao/recordset.h"
-#include "platform/text/cp1252.h"
 #include "platform/ui/ui.h"
 
 #include <cstdlib>
@@ -35,13 +35,6 @@ void Mensaje(const char* texto, ui::Icon icono)
 void Error(const char* texto)
 {
     Mensaje(texto, ui::Icon::Critical);
-}
-
-// True when every character of the text has a Windows-1252 byte (payroll files and reports carry it so).
-bool EnWindows1252(const QString& s)
-{
-    const std::string utf8 = s.toStdString();
-    return text::cp1252ToUtf8(text::utf8ToCp1252(utf8)) == utf8;
 }
 
 // A stored "Normales" quota as the operator reads it in the notice.
@@ -209,16 +202,12 @@ std::optional<clsEmp::Guardado> clsEmp::Validar(FormEmp& form) const
         return std::nullopt;
     }
     // Texts that go byte for byte to payroll files and reports.
-    const std::pair<const QString*, const char*> textos[] = {
-        {&form.TxtLeg, "Error: El Legajo tiene caracteres no admitidos"},
-        {&form.TxtNom, "Error: El Nombre tiene caracteres no admitidos"},
-        {&form.TxtSec, "Error: El Sector tiene caracteres no admitidos"},
-    };
-    for (const auto& [texto, mensaje] : textos) {
-        if (!EnWindows1252(*texto)) {
-            Error(mensaje);
-            return std::nullopt;
-        }
+    if (const char* mensaje = core::TextoNoAdmitido({{form.TxtLeg, "Error: El Legajo tiene caracteres no admitidos"},
+                                                     {form.TxtNom, "Error: El Nombre tiene caracteres no admitidos"},
+                                                     {form.TxtSec, "Error: El Sector tiene caracteres no admitidos"},
+                                                     {form.TxtCUI, "Error: El CUIL tiene caracteres no admitidos"}})) {
+        Error(mensaje);
+        return std::nullopt;
     }
     // A quota under an hour would be read back as whole hours.
     const std::int32_t normales = form.EMPHORGuardado ? *form.EMPHORGuardado : Minutos(form.EMPHONO);

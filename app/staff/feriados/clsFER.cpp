@@ -1,5 +1,6 @@
 #include "app/staff/feriados/clsFER.h"
 
+#include "app/core/TextoAdmitido.h"
 #include "platform/dao/recordset.h"
 #include "platform/ui/ui.h"
 
@@ -76,6 +77,12 @@ bool clsFER::LoadFields(const QDate& pDate, FormFER& form) const
 
 bool clsFER::SaveFields(const FormFER& form)
 {
+    // The description is printed on the time cards.
+    if (const char* mensaje =
+            core::TextoNoAdmitido({{form.TxtFERDES, "Error: La Descripción tiene caracteres no admitidos"}})) {
+        ui::Ui::current().message(mensaje, {}, ui::Icon::Critical);
+        return false;
+    }
     // A modification stays on the row it opened: its key, not the picker's day.
     const dao::Value clave = Editando() != core::EstadoEdicion::Agregando && !form.FERCOD.isEmpty() ? dao::Value(form.FERCOD.toStdString())
                                                                       : Clave(form.TXTFERFEC.date());

@@ -45,7 +45,8 @@ public:
     // absent. A stored date that is empty or no date shows the key's day.
     bool LoadFields(const QDate& pDate, FormFER& form) const;
     // Adds (state Agregando) the holiday of the form's day, or updates the holiday of the form's key
-    // (FERCOD, which a modification never changes); the first failing check shows its message and
+    // (FERCOD, which a modification never changes); the first failing check (a description with a
+    // control character or a character Windows-1252 cannot hold, then the day) shows its message and
     // nothing is written.
     bool SaveFields(const FormFER& form);
 

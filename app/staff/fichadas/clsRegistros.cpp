@@ -5,6 +5,7 @@
 #include "app/core/Dias.h"
 #include "app/core/OrigenFichada.h"
 #include "app/core/Tarjeta.h"
+#include "app/staff/lectura/Fichada.h"
 #include "platform/dao/recordset.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/ui.h"
@@ -89,11 +90,12 @@ bool clsRegistros::Agregar(FormRegistro& form)
         return false;
     form.TxtRel = form.TxtRel.trimmed();
     form.TxtLec = form.TxtLec.trimmed();
-    if (form.TxtRel.size() < 2) {
+    // The codes of a punch file line: two printable Windows-1252 characters each.
+    if (!CodigoValido(form.TxtRel.toStdString())) {
         ui::Ui::current().message("Reloj Incorrecto");
         return false;
     }
-    if (form.TxtLec.size() < 2) {
+    if (!CodigoValido(form.TxtLec.toStdString())) {
         ui::Ui::current().message("Lector Incorrecto", {}, ui::Icon::Critical);
         return false;
     }

@@ -68,8 +68,10 @@ public:
     TextosRegistro Textos(const FilaRegistro& f) const;
 
     // Adds a manual punch (REGMNL core::OrigenFichada::Manual) for the employee shown. The codes
-    // are trimmed in the form; a clock code shorter than 2 characters shows "Reloj Incorrecto", a
-    // reader code "Lector Incorrecto", and nothing is written. False when nothing was written.
+    // are trimmed in the form; a clock code that is not two printable Windows-1252 characters (as a
+    // punch file line holds them: no blank, control character or undefined byte) shows "Reloj
+    // Incorrecto", such a reader code "Lector Incorrecto", and nothing is written. False when nothing
+    // was written.
     bool Agregar(FormRegistro& form);
     // Deletes exactly the row of the list entry, as long as it is still the punch the entry shows.
     // False when it is gone.

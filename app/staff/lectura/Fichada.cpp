@@ -1,5 +1,6 @@
 #include "app/staff/lectura/Fichada.h"
 
+#include "app/core/Tarjeta.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/trim.h"
 
@@ -10,22 +11,9 @@ namespace q47::staff {
 
 namespace {
 
-constexpr std::int64_t kTarjetaMaxima = 2147483647;
-
 bool EsDigito(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int ValorHex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Digits only, 1 to `maximo` of them.
@@ -100,33 +88,12 @@ std::string LineaDePunch(const Fichada& f, bool fechaComoDia)
 
 std::optional<std::int32_t> TarjetaDecimal(std::string_view texto)
 {
-    if (texto.empty() || texto.size() > 10)
-        return std::nullopt;
-    std::int64_t v = 0;
-    for (char c : texto) {
-        if (!EsDigito(c))
-            return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    if (v > kTarjetaMaxima)
-        return std::nullopt;
-    return static_cast<std::int32_t>(v);
+    return texto.size() <= 10 ? core::NumeroTarjeta(texto, false) : std::nullopt;
 }
 
 std::optional<std::int32_t> TarjetaHexadecimal(std::string_view texto)
 {
-    if (texto.empty() || texto.size() > 8)
-        return std::nullopt;
-    std::int64_t v = 0;
-    for (char c : texto) {
-        const int d = ValorHex(c);
-        if (d < 0)
-            return std::nullopt;
-        v = v * 16 + d;
-    }
-    if (v > kTarjetaMaxima)
-        return std::nullopt;
-    return static_cast<std::int32_t>(v);
+    return texto.size() <= 8 ? core::NumeroTarjeta(texto, true) : std::nullopt;
 }
 
 void AgregarDigitos(std::string& s, std::int64_t valor, int ancho)

@@ -28,13 +28,17 @@ TEST(Tarjeta, LecturaPorModo)
         {"   ", false, no},
         {"ABC", false, no},
         {"12A", false, no},
-        {"-17", false, -17},
-        {"+5", false, 5},
+        {"0000000000000042", false, 42},   // leading zeros, however many
+        {"000", false, no},
+        // A card is its digits only: no sign, no fraction.
+        {"-5", false, no},
+        {"-17", false, no},
+        {"+30", false, no},
         {"-0", false, no},
-        {"42.5", false, no},        // a fraction is refused, never cut to 42
+        {"42.5", false, no},
         {"42,5", false, no},
-        {"42.0", false, 42},        // a zero fraction changes nothing
-        {"42.", false, 42},
+        {"42.0", false, no},
+        {"42.", false, no},
         {".5", false, no},
         {".", false, no},
         {"-", false, no},
@@ -42,7 +46,9 @@ TEST(Tarjeta, LecturaPorModo)
         {"1e3", false, no},
         {"2147483647", false, 2147483647},
         {"2147483648", false, no},
-        {"-2147483648", false, INT32_MIN},
+        {"-2147483648", false, no},
+        {"4\t2", false, no},
+        {"\x1A" "42", false, no},
         {"-2147483649", false, no},
         {"99999999999999999999999", false, no},
         // Touch mode.
@@ -55,6 +61,8 @@ TEST(Tarjeta, LecturaPorModo)
         {"", true, no},
         {"G1", true, no},
         {"-1", true, no},
+        {"+FF", true, no},
+        {"00000000007fffffff", true, 0x7FFFFFFF},
         {"0x10", true, no},
         {"FFFFFFFFFFFFFFFFFFFF", true, no},
     };

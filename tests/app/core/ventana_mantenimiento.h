@@ -6,6 +6,7 @@
 #include "app/core/FrmMantenimiento.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/app/core/base_temporal.h"
+#include "tests/main/teclado.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,17 @@ protected:
     static void Tipear(QLineEdit* caja, const QString& texto)
     {
         caja->clear();
-        QTest::keyClicks(caja, texto);
+        q47::testing::Teclear(caja, texto);
+    }
+    // "A&ctualizar" refused with one critical message: the window stays in `estado` with the entries.
+    void ActualizarRechazado(const char* mensaje, q47::core::EstadoEdicion estado)
+    {
+        operador.clear();
+        Clic("CmdEditar");
+        ASSERT_EQ(operador.messages().size(), 1u);
+        EXPECT_EQ(operador.messages()[0].text, mensaje);
+        EXPECT_EQ(operador.messages()[0].icon, q47::ui::Icon::Critical);
+        EsperarEstado(*ventana, estado);
     }
     QStringList Columna(int c) const
     {

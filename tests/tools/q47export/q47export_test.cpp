@@ -218,6 +218,37 @@ TEST_F(Q47exportTest, RefusesTheFolderOwnFilesAndWhatIsNotARegularFile)
 }
 
 // A name that is not UTF-8 (Latin-1 "nómina") is the file's name, byte for byte.
+// Rows that another tool wrote with control characters in a legajo (a carriage return, a tab) and a
+// code of the configuration holding Ctrl-Z: each goes out as "?", so every line of both layouts is
+// one line of its width and nothing ends the file early.
+TEST(Q47exportControles, ControlCharactersOfStoredRowsGoOutAsQuestionMarks)
+{
+    pruebas::BaseExportacion base;
+    base.Dia("11\r5", 2024, 3, 4, 480, 0, 0, 0, 0);
+    base.Dia("11\r5", 2024, 3, 5, 480, 0, 0, 0, 0);
+    base.Dia("11\t4", 2024, 3, 4, 60, 0, 0, 0, 0);
+    base.Dia("7", 2024, 3, 4, 0, 30, 0, 0, 0);
+    base.db.close();
+    std::ofstream(base.carpeta / "Q47WIN.CFG", std::ios::binary)
+        << "[COMMON]\r\nVERSION=3\r\n[HOURS]\r\nSEHNO=100\r\nSEHEX1=1\x1a" "2\r\n";
+    QTemporaryDir destino;
+    const fs::path resumen = fs::path(destino.path().toStdString()) / "resumen.txt";
+    const fs::path detallado = fs::path(destino.path().toStdString()) / "detallado.txt";
+
+    pruebas::Salida r = Q47export({base.carpeta.string(), "2024-03-01", "2024-03-31", resumen.string()});
+    ASSERT_EQ(r.codigo, 0) << r.err;
+    EXPECT_EQ(LeerArchivo(resumen), "     11?4  100   1,00\r\n"
+                                    "     11?5  100  16,00\r\n"
+                                    "        7  1?2   0,50\r\n");
+
+    r = Q47export({base.carpeta.string(), "2024-03-01", "2024-03-31", detallado.string(), "--detallado"});
+    ASSERT_EQ(r.codigo, 0) << r.err;
+    EXPECT_EQ(LeerArchivo(detallado), "     11?4  10004/03/2024   1,00\r\n"
+                                      "     11?5  10004/03/2024   8,00\r\n"
+                                      "     11?5  10005/03/2024   8,00\r\n"
+                                      "        7  1?204/03/2024   0,50\r\n");
+}
+
 TEST_F(Q47exportTest, ALatinOneNameIsWrittenAsItsBytes)
 {
     const fs::path destino = salida / "n\xf3mina.txt";

@@ -4,6 +4,7 @@
 #include "tests/app/core/opciones/dialogo_modal.h"
 #include "sharedobj/IniFile.h"
 #include "tests/app/core/opciones/estado_programa.h"
+#include "tests/main/teclado.h"
 
 #include <gtest/gtest.h>
 
@@ -47,16 +48,7 @@ protected:
     {
         Caja(caja)->selectAll();
         QTest::keyClick(Caja(caja), Qt::Key_Delete);
-        // Typed key by key; characters beyond ASCII arrive as the text of a key press.
-        for (qsizetype i = 0; i < texto.size(); ++i) {
-            const qsizetype n = texto[i].isHighSurrogate() ? 2 : 1;
-            const QString c = texto.mid(i, n);
-            if (n == 1 && c[0].unicode() < 128)
-                QTest::keyClick(Caja(caja), c[0].toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, Caja(caja), Qt::Key_unknown, c, Qt::NoModifier);
-            i += n - 1;
-        }
+        q47::testing::Teclear(Caja(caja), texto);
     }
     QStringList Programas()
     {
@@ -315,26 +307,45 @@ TEST_F(FconfigTest, BoxLimitsApplyToTyping)
     EXPECT_EQ(Caja("TxtRedondeo")->text(), "12");
 }
 
-TEST_F(FconfigTest, CharactersTheFilesCannotHoldAreRefusedAtEntry)
+TEST_F(FconfigTest, TextsTheFilesCannotHoldAreRefusedOnAcceptingTypedOrPasted)
 {
+    const std::string cfgAntes = q47::testing::LeerArchivo(estado.Archivo("Q47WIN.CFG"));
+    const QString empresa = gCfg->Empresa;
     Abrir();
     Poner("TxtEmpresa", QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC"));   // "Café €": both fit
-    EXPECT_EQ(Caja("TxtEmpresa")->text(), QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC"));
-    QCoreApplication::processEvents();
+    using enum q47::testing::Como;
+    const q47::testing::TextoRechazado casos[] = {
+        {Caja("TxtDireccion"), QString::fromUtf8("a\xE4\xB8\xADz"), Tecleado, "Error: La Dirección tiene caracteres no admitidos"},
+        {Caja("txtCUIT"), QString::fromUtf8("20-\xE4\xB8\xAD-3"), Pegado, "Error: El CUIT tiene caracteres no admitidos"},
+        {Caja("TxtTelefono"), QStringLiteral("4444\r\n5555"), Pegado, "Error: El Teléfono tiene caracteres no admitidos"},
+        {Caja("Ex0"), QStringLiteral("1\x1a"), Pegado, "Error: El código de exportación Hs. Norm. tiene caracteres no admitidos"},
+        {Caja("Ex2"), QStringLiteral("1\t2"), Pegado, "Error: El código de exportación Ext. B tiene caracteres no admitidos"},
+        {Caja("Ex4"), QString::fromUtf8("\xF0\x9F\x98\x80"), Pegado,   // outside the basic plane
+         "Error: El código de exportación Cta. Cte. Hs. tiene caracteres no admitidos"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caja->objectName().toStdString());
+        estado.scripted.clear();
+        const QString antes = c.caja->text();
+        q47::testing::Entrar(c.caja, c.texto, c.como);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.caja->text(), c.texto);   // the box shows what came in
+        EXPECT_TRUE(estado.scripted.messages().empty());
+        Clic("Confirmar");
+        ASSERT_EQ(estado.scripted.messages().size(), 1u);
+        EXPECT_EQ(Ultimo().text, c.mensaje);
+        EXPECT_EQ(Ultimo().icon, ui::Icon::Critical);
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(gCfg->Empresa, empresa);
+        EXPECT_EQ(q47::testing::LeerArchivo(estado.Archivo("Q47WIN.CFG")), cfgAntes);
+        EXPECT_FALSE(std::filesystem::exists(estado.ArchivoRelojes()));
+        c.caja->setText(antes);
+    }
+    estado.scripted.clear();
+    Clic("Confirmar");
     EXPECT_TRUE(estado.scripted.messages().empty());
-
-    Poner("TxtDireccion", QString::fromUtf8("a\xE4\xB8\xADz"));   // "a中z"
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Caja("TxtDireccion")->text(), "az");
-    ASSERT_FALSE(estado.scripted.messages().empty());
-    EXPECT_EQ(Ultimo().text, "Error: El carácter \"\xE4\xB8\xAD\" no está permitido.");
-    EXPECT_EQ(Ultimo().icon, ui::Icon::Critical);
-
-    Poner("Ex4", "B");
-    Caja("Ex4")->home(false);
-    Caja("Ex4")->insert(QString::fromUtf8("\xF0\x9F\x98\x80"));   // pasted: an emoji, outside the basic plane
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Caja("Ex4")->text(), "B");
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(gCfg->Empresa, QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC"));
 }
 
 TEST_F(FconfigTest, AddingWithEveryProgramNumberInUseIsRefused)

@@ -70,6 +70,49 @@ TEST(ValidarOpciones, FirstFailingCheckInOrderGivesItsMessage)
     }
 }
 
+TEST(ValidarOpciones, TextsThatCannotBeStoredAreRefusedAfterTheNumbersEachWithItsBox)
+{
+    const struct {
+        QString FormOpciones::*caja;
+        int ex;   // the export code box, when caja is null
+        const char* texto;
+        const char* mensaje;   // nullptr: accepted
+    } casos[] = {
+        {&FormOpciones::Empresa, 0, "Café € “SA”", nullptr},
+        {&FormOpciones::Empresa, 0, " ACME\t", nullptr},   // stored trimmed: the tab is not stored
+        {&FormOpciones::Empresa, 0, "AC\tME", "Error: La Empresa tiene caracteres no admitidos"},
+        {&FormOpciones::Empresa, 0, "李 SA", "Error: La Empresa tiene caracteres no admitidos"},
+        {&FormOpciones::Direccion, 0, "Calle 1\r\n", "Error: La Dirección tiene caracteres no admitidos"},
+        {&FormOpciones::Telefono, 0, "4444\x7f", "Error: El Teléfono tiene caracteres no admitidos"},
+        {&FormOpciones::CUIT, 0, "20-中-3", "Error: El CUIT tiene caracteres no admitidos"},
+        {nullptr, 0, "1\x1a" "2", "Error: El código de exportación Hs. Norm. tiene caracteres no admitidos"},
+        {nullptr, 1, "Ω", "Error: El código de exportación Ext. A tiene caracteres no admitidos"},
+        {nullptr, 2, "1\n2", "Error: El código de exportación Ext. B tiene caracteres no admitidos"},
+        {nullptr, 3, "1\xc2\x85" "2", "Error: El código de exportación Hs. Feriado tiene caracteres no admitidos"},
+        {nullptr, 4, "9\t9", "Error: El código de exportación Cta. Cte. Hs. tiene caracteres no admitidos"},
+        {nullptr, 4, " 104 ", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        FormOpciones f = Valido();
+        (c.caja ? f.*c.caja : f.Ex[std::size_t(c.ex)]) = QString::fromUtf8(c.texto);
+        const auto m = ValidarOpciones(f);
+        if (c.mensaje)
+            EXPECT_EQ(m.value_or("(aceptado)").toStdString(), c.mensaje);
+        else
+            EXPECT_FALSE(m.has_value()) << m->toStdString();
+    }
+
+    // The numbers speak first, then the boxes in the dialog's order.
+    FormOpciones f = Valido();
+    f.Empresa = "A\nB";
+    f.Ex[0] = "1\t2";
+    f.Redondeo = "0";
+    EXPECT_EQ(ValidarOpciones(f).value_or("").toStdString(), "Error: Redondeo Incorrecto(1 A 60)");
+    f.Redondeo = "15";
+    EXPECT_EQ(ValidarOpciones(f).value_or("").toStdString(), "Error: La Empresa tiene caracteres no admitidos");
+}
+
 class OpcionesTest : public ::testing::Test {
 protected:
     // Accepting the dialog: nothing when both files were written, otherwise the message it shows.

@@ -246,6 +246,34 @@ TEST_F(FrmUsuTest, UnaFallaDeLaBaseSeMuestraYLaVentanaSigue)
     EXPECT_EQ(Nombres(), (QStringList{"ANA", "BETO"}));
 }
 
+// Pasted into the boxes: a line end in the name, a tab in the password; typed: a name the day's log
+// cannot hold. Refused at "A&ctualizar" with the box's message; the window stays in edit.
+TEST_F(FrmUsuTest, LoQueNoSePuedeGuardarSeRechazaAlActualizar)
+{
+    using enum q47::testing::Como;
+    const struct {
+        QString nom, clave;
+        q47::testing::Como como;
+        const char* mensaje;
+    } casos[] = {
+        {QStringLiteral("ANA\r\nLOPEZ"), QStringLiteral("uno"), Pegado, "Error: El Nombre tiene caracteres no admitidos"},
+        {QString::fromUtf8("ANA 李"), QStringLiteral("uno"), Tecleado, "Error: El Nombre tiene caracteres no admitidos"},
+        {QStringLiteral("ANA"), QStringLiteral("u\tno"), Pegado, "Error: La Clave tiene caracteres no admitidos"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nom.toStdString());
+        Clic("CmdNuevo");
+        q47::testing::Entrar(ventana->TxtNom(), c.nom, c.como);
+        q47::testing::Entrar(ventana->TxtPsw(0), c.clave, c.como);
+        q47::testing::Entrar(ventana->TxtPsw(1), c.clave, c.como);
+        ActualizarRechazado(c.mensaje, Agregando);
+        EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM USU"), 0);
+        Clic("CmdCancelar");
+    }
+    Agregar("ana lopez", "uno");
+    EXPECT_EQ(Nombres(), QStringList{"ANA LOPEZ"});
+}
+
 TEST_F(FrmUsuTest, Captura)
 {
     for (const char* n : {"ADMINISTRADOR", "SUPERVISOR", "ENCARGADO TURNO NOCHE"})

@@ -94,6 +94,49 @@ TEST_F(UsuariosTest, ClaveYVerificacionSeComparanComoSeTipean)
     }
 }
 
+// The name goes to the day's log (Windows-1252, one line a record); the password, stored as a hash,
+// must be typed again at the login. Refused after the verification, before anything is written.
+TEST_F(UsuariosTest, NombresYClavesQueNoSePuedenGuardarSeRechazan)
+{
+    struct Caso {
+        const char* nom;
+        const char* clave;
+        const char* mensaje;   // nullptr: stored
+    } casos[] = {
+        {"ANA\rLOPEZ", "uno", "Error: El Nombre tiene caracteres no admitidos"},
+        {"ANA\tLOPEZ", "uno", "Error: El Nombre tiene caracteres no admitidos"},
+        {"ANA\x1a", "uno", "Error: El Nombre tiene caracteres no admitidos"},
+        {"李 ANA", "uno", "Error: El Nombre tiene caracteres no admitidos"},
+        {"ANA", "u\tno", "Error: La Clave tiene caracteres no admitidos"},
+        {"ANA", "u\nno", "Error: La Clave tiene caracteres no admitidos"},
+        {"ANA\n", "uno\t", nullptr},        // blanks at the ends are trimmed, never stored
+        {"PEÑA", "clave 密码", nullptr},     // a password is never written out: any script
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nom + std::string("/") + c.clave);
+        base.db.execute("DELETE FROM USU");
+        FormUsu f = Form(QString::fromUtf8(c.nom), QString::fromUtf8(c.clave), QString::fromUtf8(c.clave));
+        usu.setEditando(Agregando);
+        if (!c.mensaje) {
+            EXPECT_TRUE(usu.SaveFields(f));
+            EXPECT_TRUE(operador.messages().empty());
+            EXPECT_EQ(Filas(), 1);
+            EXPECT_TRUE(CheckPassword(c.clave, Clave(f.TxtNom.toStdString())));
+            continue;
+        }
+        EXPECT_FALSE(usu.SaveFields(f));
+        UnMensaje(c.mensaje);
+        EXPECT_EQ(Filas(), 0);
+    }
+
+    // A modification is refused the same way and keeps the stored password.
+    ASSERT_TRUE(Guardar(Agregando, Form("ana", "uno", "uno")));
+    const std::string original = Clave("ANA");
+    EXPECT_FALSE(Guardar(Modificando, Form("ana", "do\rs", "do\rs")));
+    UnMensaje("Error: La Clave tiene caracteres no admitidos");
+    EXPECT_EQ(Clave("ANA"), original);
+}
+
 TEST_F(UsuariosTest, ModificarSinClaveLaConservaYConClaveLaReemplaza)
 {
     ASSERT_TRUE(Guardar(Agregando, Form("ana", "uno", "uno")));

@@ -7,6 +7,7 @@
 #include "sharedobj/IniFile.h"
 #include "tests/app/hours/exportacion/base_exportacion.h"
 #include "tests/main/nodos.h"
+#include "tests/main/teclado.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,28 @@ TEST_F(FExportTest, NoFileNameAndABlankName)
     EXPECT_TRUE(ventana->isVisible());
     EXPECT_EQ(ventana->Archivo()->text(), "");
     SinCambiosEnLaConfiguracion();
+}
+
+// A name pasted with a line end, a tab or Ctrl-Z is refused before any question, and nothing is
+// written or remembered; a name in another script is a file name like any other.
+TEST_F(FExportTest, ANameWithAControlCharacterIsRefused)
+{
+    for (const std::string nombre : {"nomina\r\n.txt", "nomina\t1.txt", "nomina\x1a.txt"}) {
+        SCOPED_TRACE(nombre);
+        operador.clear();
+        q47::testing::Pegar(ventana->Archivo(), QString::fromStdString(base.Ruta(nombre)));
+        Clic("ConfLeer");
+        EXPECT_EQ(Textos(), std::vector<std::string>{"Error: El Archivo de Exportación tiene caracteres no admitidos"});
+        EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
+        EXPECT_TRUE(ventana->isVisible());
+        EXPECT_FALSE(fs::exists(base.Ruta(nombre)));
+        SinCambiosEnLaConfiguracion();
+    }
+    operador.clear();
+    q47::testing::Pegar(ventana->Archivo(), QString::fromStdString(base.Ruta("工资.txt")));
+    Clic("ConfLeer");
+    EXPECT_EQ(Textos(), std::vector<std::string>{"Se han exportado los datos"});
+    EXPECT_EQ(LeerArchivo(base.Ruta("工资.txt")), Golden("resumen.txt"));
 }
 
 TEST_F(FExportTest, TheSaveDialogFillsTheNameOrChangesNothing)

@@ -176,6 +176,34 @@ TEST_F(PdfInformes, PunchesAndAbsentees)
     EXPECT_TRUE(ausentes.contains(S("Total de ausencias:")));
 }
 
+// Texts that another tool stored with control characters (a day's note, a holiday's name, an
+// employee's name) print and export with "?" in their place: each stays on the line of its row.
+TEST_F(PdfInformes, ControlCharactersOfStoredTextsPrintAsQuestionMarks)
+{
+    db.execute("UPDATE DIARIO SET DIA_OBS=? WHERE DIA_LEG='001' AND DIA_FEC=20240115", {"Certificado\r\nmédico"});
+    db.execute("UPDATE FER SET FERDES=?", {"Año\tNuevo\r\n2024"});
+    db.execute("UPDATE EMP SET EMPNOM=? WHERE EMPLEG='003'", {"PÉREZ,\nCARLA"});
+    int paginas = 0;
+    const QString detalle = Entrada(2, paginas);
+    EXPECT_EQ(detalle.count(S("Feriado: Año?Nuevo??2024")), 5);
+    EXPECT_TRUE(detalle.contains(S("Certificado??médico")));
+    EXPECT_TRUE(detalle.contains(S("PÉREZ,?CARLA")));
+    EXPECT_FALSE(detalle.contains(QRegularExpression(QStringLiteral("^\\s*(Nuevo|médico|CARLA)"), QRegularExpression::MultilineOption)));
+
+    auto ausentes = Preparar(7, Datos());
+    const QString texto = Pdf(*ausentes, S("Q47R0725-controles"), paginas);
+    EXPECT_TRUE(texto.contains(S("Certificado??médico")));
+    const QString csv = dir.filePath(S("ausentes.csv"));
+    report::exportReport(*ausentes, report::ExportFormat::Csv, csv);
+    QFile archivo(csv);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = archivo.readAll();
+    EXPECT_TRUE(bytes.contains("Certificado??m\xE9" "dico"));
+    EXPECT_EQ(bytes.count("\r\n"), qsizetype(ausentes->layout().rows().rows.size()) + 1);   // headings and one line a row
+    EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+    EXPECT_FALSE(bytes.contains('\t'));
+}
+
 TEST_F(PdfInformes, EmployeeList)
 {
     for (bool porSector : {true, false}) {

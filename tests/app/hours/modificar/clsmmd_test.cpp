@@ -241,6 +241,44 @@ TEST_F(ClsMMDTest, LasCajasQuedanNormalizadas)
     EXPECT_EQ(form.HR, (std::array<QString, 5>{"08:30", "00:50", "  :  ", "  :  ", "00:00"}));
 }
 
+// A note with a control character, or a character the time cards cannot print, is refused after the
+// hour boxes and before the questions: nothing is asked and nothing is written.
+TEST_F(ClsMMDTest, UnaNotaQueNoSePuedeGuardarSeRechaza)
+{
+    Dia("1234", 20240201);
+    Nota("1234", 20240201, "ANTES");
+    mmd.Consultar("1234", QDate(2024, 2, 1));
+    for (const char* nota : {"LLEGO\r\nTARDE", "A\tB", "FIN\x1a", "病假", "  BIEN\t"}) {
+        SCOPED_TRACE(nota);
+        operador.clear();
+        FormMMD form = mmd.Form();
+        form.HR[0] = "07:00";   // a total that changes: a save would ask first
+        form.TxtObs = QString::fromUtf8(nota);
+        int preguntas = 0;
+        const bool guardado = mmd.Guardar(form, [&](PreguntaMMD) { ++preguntas; return true; });
+        if (std::string(nota) == "  BIEN\t") {   // blanks at the ends are trimmed, never stored
+            EXPECT_TRUE(guardado);
+            EXPECT_EQ(Texto("SELECT DIA_OBS FROM DIARIO"), "BIEN");
+            continue;
+        }
+        EXPECT_FALSE(guardado);
+        EXPECT_EQ(preguntas, 0);
+        ASSERT_EQ(operador.messages().size(), 1u);
+        EXPECT_EQ(operador.messages()[0].text, "Error: Las Observaciones tienen caracteres no admitidos");
+        EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
+        EXPECT_EQ(Texto("SELECT DIA_OBS FROM DIARIO"), "ANTES");
+        EXPECT_EQ(Contar("SELECT XTOHN FROM AUREG"), 480);
+    }
+    // A hour box that is no time speaks first.
+    operador.clear();
+    FormMMD form = mmd.Form();
+    form.HR[1] = "1:75";
+    form.TxtObs = "A\nB";
+    EXPECT_FALSE(mmd.Guardar(form, [](PreguntaMMD) { return true; }));
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].text, "Hora Incorrecta");
+}
+
 // The note and the day are one unit: when the day cannot be written, the note stays as it was.
 TEST_F(ClsMMDTest, NotaYDiaTodoONada)
 {

@@ -1,6 +1,7 @@
 // The hours editor window under offscreen Qt, driven as the operator does it.
 #include "app/hours/modificar/FrmMMD.h"
 #include "tests/app/hours/modificar/dias_procesados.h"
+#include "tests/main/teclado.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -267,6 +268,34 @@ TEST_F(FrmMMDTest, HoraIncorrectaDejaLaEdicionComoSeEscribio)
     EXPECT_EQ(Actual(), kEditando);
     EXPECT_EQ(ventana->HR(2)->text(), "01:15");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM DIARIO"), 0);
+}
+
+// A note pasted with a line break, or typed in a script the reports cannot print, is refused at
+// "A&ctualizar": the edit stays open with the note as it came in, nothing is asked or written.
+TEST_F(FrmMMDTest, UnaNotaQueNoSePuedeGuardarDejaLaEdicionAbierta)
+{
+    Dia("1234", 20240205);
+    Abrir();
+    Visualizar("1234");
+    using enum q47::testing::Como;
+    for (const auto& [nota, como] : {std::pair{QStringLiteral("LLEGO\r\nTARDE"), Pegado},
+                                     {QStringLiteral("PARO\tTRANSPORTE"), Pegado},
+                                     {QString::fromUtf8("医生 CERTIFICADO"), Tecleado}}) {
+        SCOPED_TRACE(nota.toStdString());
+        Clic("CmdEditar");
+        Escribir(0, "7:0");
+        q47::testing::Entrar(ventana->TxtObs(), nota, como);
+        operador.clear();
+        Clic("CmdEditar");
+        ASSERT_EQ(operador.messages().size(), 1u);
+        EXPECT_EQ(operador.messages()[0].text, "Error: Las Observaciones tienen caracteres no admitidos");
+        EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
+        EXPECT_EQ(Actual(), kEditando);
+        EXPECT_EQ(ventana->TxtObs()->text(), nota);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM DIARIO"), 0);
+        EXPECT_EQ(Contar("SELECT XTOHN FROM AUREG"), 480);
+        Clic("CmdCancelar");
+    }
 }
 
 // An edit belongs to the day it was opened for: no query and no navigation while it is open, and

@@ -110,31 +110,34 @@ TEST_F(ClsEmpTest, TarjetaEnModoTarjetaYTouch)
 {
     // Card mode: the value and the text as typed, listed with LongTarjeta digits.
     emp.setEditando(Agregando);
-    for (auto [leg, trj] : {std::pair{"1", "0042"}, {"2", "-17"}, {"3", "1234567"}}) {
+    for (auto [leg, trj] : {std::pair{"1", "0042"}, {"2", "17"}, {"3", "1234567"}}) {
         FormEmp f = Valido(leg, trj);
         ASSERT_TRUE(emp.SaveFields(f)) << trj;
     }
     EXPECT_EQ(Campo("1", "EMPTRJ"), "42");
     EXPECT_EQ(Campo("1", "EMPXTA"), "0042");
-    EXPECT_EQ(Campo("2", "EMPTRJ"), "-17");
+    EXPECT_EQ(Campo("2", "EMPTRJ"), "17");
     auto lista = emp.CargarLista();
     ASSERT_EQ(lista.size(), 3u);
     EXPECT_EQ(lista[0].tarjeta, "00042");
     EXPECT_EQ(lista[2].tarjeta, "1234567");
 
-    // A second employee typing 42 (any form) is refused; a fraction never becomes card 42.
-    for (const char* texto : {"42", "42.0"}) {
+    // A second employee typing 42 (with zeros or blanks) is refused.
+    for (const char* texto : {"42", " 00042 "}) {
         operador.clear();
         FormEmp f = Valido("9", texto);
         EXPECT_FALSE(emp.SaveFields(f));
         ASSERT_EQ(operador.messages().size(), 1u);
         EXPECT_EQ(operador.messages()[0].text, "El número de tarjeta ya se encuentra asignado");
     }
-    operador.clear();
-    FormEmp fraccion = Valido("9", "42.5");
-    EXPECT_FALSE(emp.SaveFields(fraccion));
-    ASSERT_EQ(operador.messages().size(), 1u);
-    EXPECT_EQ(operador.messages()[0].text, "Error: Número de Tarjeta/Touch es incorrecto");
+    // A card is its digits only: a sign or a fraction is no card, never card 5, 30 or 42.
+    for (const char* texto : {"-5", "+30", "42.0", "42.5", "-17"}) {
+        operador.clear();
+        FormEmp f = Valido("9", texto);
+        EXPECT_FALSE(emp.SaveFields(f)) << texto;
+        ASSERT_EQ(operador.messages().size(), 1u);
+        EXPECT_EQ(operador.messages()[0].text, "Error: Número de Tarjeta/Touch es incorrecto");
+    }
     EXPECT_EQ(Filas(), 3);
 
     // Touch mode: hexadecimal in either case, kept upper case, listed with LongTouch digits.
@@ -193,6 +196,20 @@ TEST_F(ClsEmpTest, ChequeosEnSuOrdenUnMensajeYNadaEscrito)
          "Error: El Nombre tiene caracteres no admitidos", ui::Icon::Critical},
         {"sector fuera de Windows-1252", Agregando, [](FormEmp& f) { f.TxtSec = "PLANTA ✓"; },
          "Error: El Sector tiene caracteres no admitidos", ui::Icon::Critical},
+        {"CUIL fuera de Windows-1252", Agregando, [](FormEmp& f) { f.TxtCUI = "20-中-3"; },
+         "Error: El CUIL tiene caracteres no admitidos", ui::Icon::Critical},
+        {"retorno de carro en el legajo", Agregando, [](FormEmp& f) { f.TxtLeg = "11\r5"; },
+         "Error: El Legajo tiene caracteres no admitidos", ui::Icon::Critical},
+        {"tabulador en el legajo antes que el nombre", Agregando, [](FormEmp& f) { f.TxtLeg = "11\t4"; f.TxtNom = "A\nB"; },
+         "Error: El Legajo tiene caracteres no admitidos", ui::Icon::Critical},
+        {"salto de linea en el nombre", Agregando, [](FormEmp& f) { f.TxtNom = "GOMEZ\nANA"; },
+         "Error: El Nombre tiene caracteres no admitidos", ui::Icon::Critical},
+        {"Ctrl-Z en el sector", Agregando, [](FormEmp& f) { f.TxtSec = "TALLER\x1a" "2"; },
+         "Error: El Sector tiene caracteres no admitidos", ui::Icon::Critical},
+        {"tabulador en el CUIL", Agregando, [](FormEmp& f) { f.TxtCUI = "20\t1-3"; },
+         "Error: El CUIL tiene caracteres no admitidos", ui::Icon::Critical},
+        {"control C1 en el nombre", Agregando, [](FormEmp& f) { f.TxtNom = QStringLiteral("GOMEZ\u0085ANA"); },
+         "Error: El Nombre tiene caracteres no admitidos", ui::Icon::Critical},
         {"normales de menos de una hora", Agregando, [](FormEmp& f) { f.EMPHONO = QTime(0, 59); },
          "Error: Las horas Normales deben ser 00:00 o de 01:00 en adelante", ui::Icon::Critical},
         {"tarjeta ajena antes que el legajo existente", Agregando, [](FormEmp& f) { f.TxtTrj = "7"; f.TxtLeg = "100"; },

@@ -2,6 +2,7 @@
 #include "app/staff/empleados/FrmEmp.h"
 #include "tests/app/core/ventana_mantenimiento.h"
 #include "tests/app/staff/empleados/empleados_base.h"
+#include "tests/main/teclado.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +361,46 @@ TEST_F(FrmEmpTest, OrdenPorColumnas)
     // "Mo&dificar" opens the selected row whatever the order.
     Modificar(0);
     EXPECT_EQ(ventana->TxtLeg()->text(), "3");
+}
+
+// What a stranger types or pastes into the boxes: a control character (line end, tab, Ctrl-Z), a
+// character the payroll files cannot hold, a card with a sign. Each is refused at "A&ctualizar" with
+// its box's message, the window stays in edit with the entry, and nothing is stored.
+TEST_F(FrmEmpTest, TextosYTarjetasQueNoSePuedenGuardarSeRechazanAlActualizar)
+{
+    using enum q47::testing::Como;
+    Abrir();
+    const q47::testing::TextoRechazado casos[] = {
+        {ventana->TxtLeg(), QStringLiteral("11\r5"), Pegado, "Error: El Legajo tiene caracteres no admitidos"},
+        {ventana->TxtLeg(), QStringLiteral("11\t4"), Pegado, "Error: El Legajo tiene caracteres no admitidos"},
+        {ventana->TxtNom(), QStringLiteral("GOMEZ\nANA"), Pegado, "Error: El Nombre tiene caracteres no admitidos"},
+        {ventana->TxtSec(), QStringLiteral("TALLER\x1a" "2"), Pegado, "Error: El Sector tiene caracteres no admitidos"},
+        {ventana->TxtCUI(), QString::fromUtf8("20-中-3"), Tecleado, "Error: El CUIL tiene caracteres no admitidos"},
+        {ventana->TxtCUI(), QString::fromUtf8("20-中-3"), Pegado, "Error: El CUIL tiene caracteres no admitidos"},
+        {ventana->TxtCUI(), QStringLiteral("20\r\n3"), Pegado, "Error: El CUIL tiene caracteres no admitidos"},
+        {ventana->TxtTrj(), QStringLiteral("-5"), Tecleado, "Error: Número de Tarjeta/Touch es incorrecto"},
+        {ventana->TxtTrj(), QStringLiteral("+30"), Tecleado, "Error: Número de Tarjeta/Touch es incorrecto"},
+        {ventana->TxtTrj(), QStringLiteral("3\t0"), Pegado, "Error: Número de Tarjeta/Touch es incorrecto"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caja->objectName().toStdString() + " " + c.texto.toStdString());
+        Clic("CmdNuevo");
+        Tipear(ventana->TxtTrj(), "30");
+        Tipear(ventana->TxtLeg(), "115");
+        Tipear(ventana->TxtNom(), "GOMEZ ANA");
+        Tipear(ventana->TxtSec(), "TALLER");
+        q47::testing::Entrar(c.caja, c.texto, c.como);
+        EXPECT_EQ(c.caja->text(), c.texto);   // the box took it as it came
+        ActualizarRechazado(c.mensaje, Agregando);
+        EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM EMP"), 0);
+        Clic("CmdCancelar");
+    }
+    // Once mended, the same entry is stored and listed with its digits.
+    operador.clear();
+    Agregar("115", "GOMEZ ANA", "30");
+    EXPECT_TRUE(operador.messages().empty());
+    EXPECT_EQ(Columna(0), QStringList{"115"});
+    EXPECT_EQ(Columna(2), QStringList{"00030"});
 }
 
 TEST_F(FrmEmpTest, Captura)

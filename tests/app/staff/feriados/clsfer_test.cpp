@@ -48,6 +48,27 @@ TEST_F(ClsFerTest, AgregarGuardaElDiaComoClaveYLaFechaConSuHora)
     EXPECT_TRUE(operador.messages().empty());
 }
 
+// The description is checked before the day: refused with its message, in an addition or a
+// modification, and nothing is written.
+TEST_F(ClsFerTest, UnaDescripcionConControlesOFueraDeWindows1252NoSeGuarda)
+{
+    Agregar(QDateTime(QDate(2024, 5, 1), QTime(0, 0)), "DIA DEL TRABAJADOR");
+    for (auto [editando, des] : {std::pair{Agregando, "DIA\nDEL TRABAJADOR"}, {Agregando, "A\tB"}, {Agregando, "中秋"},
+                                 {Modificando, "DIA\rDEL TRABAJADOR"}, {Modificando, "X\x7F"}}) {
+        SCOPED_TRACE(des);
+        operador.clear();
+        fer.setEditando(editando);
+        FormFER f = Formulario(QDateTime(QDate(2024, 5, 1), QTime(0, 0)), QString::fromUtf8(des));
+        EXPECT_FALSE(fer.SaveFields(f));
+        ASSERT_EQ(operador.messages().size(), 1u);   // not "Ya existe la fecha"
+        EXPECT_EQ(operador.messages()[0].text, "Error: La Descripción tiene caracteres no admitidos");
+        EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
+    }
+    q47::dao::Recordset rs = base.db.openRecordset("SELECT FERDES FROM FER", q47::dao::RecordsetType::Snapshot);
+    EXPECT_EQ(rs.get(0).asText(), "DIA DEL TRABAJADOR");
+    EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 1);
+}
+
 TEST_F(ClsFerTest, ElMismoDiaConOtraHoraNoSeRepite)
 {
     Agregar(QDateTime(QDate(2024, 5, 1), QTime(8, 0)), "UNO");

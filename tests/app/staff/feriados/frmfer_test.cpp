@@ -4,6 +4,7 @@
 #include "platform/ui/scripted_ui.h"
 #include "tests/app/core/ventana_mantenimiento.h"
 #include "tests/app/core/base_temporal.h"
+#include "tests/main/teclado.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,34 @@ TEST_F(FrmFerTest, AgregarYFechaRepetida)
     Clic("CmdCancelar");
     EsperarEstado(Consultando);
     EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 1);
+}
+
+// A description pasted with a line break or a tab, or typed in a script the time cards cannot print,
+// is refused at "A&ctualizar"; the window stays in edit with the entry and nothing is stored.
+TEST_F(FrmFerTest, UnaDescripcionQueNoSePuedeGuardarSeRechaza)
+{
+    using enum q47::testing::Como;
+    const std::pair<QString, q47::testing::Como> casos[] = {
+        {QString::fromUtf8("Día del\r\nTrabajador"), Pegado},
+        {QStringLiteral("Carnaval\t1"), Pegado},
+        {QStringLiteral("Fin\x1a"), Pegado},
+        {QString::fromUtf8("Año 中"), Tecleado},
+    };
+    for (const auto& [texto, como] : casos) {
+        SCOPED_TRACE(texto.toStdString());
+        Clic("CmdNuevo");
+        ventana->TXTFERFEC()->setDateTime(QDateTime(QDate(2024, 5, 1), QTime(10, 15)));
+        q47::testing::Entrar(ventana->TxtFERDES(), texto, como);
+        operador.clear();
+        Clic("CmdEditar");
+        ASSERT_EQ(operador.messages().size(), 1u);
+        EXPECT_EQ(operador.messages()[0].text, "Error: La Descripción tiene caracteres no admitidos");
+        EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
+        EsperarEstado(Agregando);
+        EXPECT_EQ(ventana->TxtFERDES()->text(), texto);
+        EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), 0);
+        Clic("CmdCancelar");
+    }
 }
 
 TEST_F(FrmFerTest, ModificarPorBotonYPorDobleClic)

@@ -132,6 +132,36 @@ TEST_F(ClsRegistrosTest, AgregarComprobandoCodigos)
     EXPECT_EQ(operador.messages()[1].icon, ui::Icon::Critical);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 0);
 
+    // Each code is two printable Windows-1252 characters, as a punch file line holds them.
+    const struct {
+        const char* rel;
+        const char* lec;
+        const char* mensaje;
+    } codigos[] = {
+        {"中文", "20", "Reloj Incorrecto"},
+        {"Ω", "20", "Reloj Incorrecto"},
+        {"\x1a" "A", "20", "Reloj Incorrecto"},
+        {"0\t1", "20", "Reloj Incorrecto"},
+        {"0 1", "20", "Reloj Incorrecto"},
+        {"01", "2\r", "Lector Incorrecto"},
+        {"01", "\xc2\x81" "2", "Lector Incorrecto"},   // a byte Windows-1252 leaves undefined
+        {"01", "😀", "Lector Incorrecto"},
+    };
+    for (const auto& c : codigos) {
+        SCOPED_TRACE(std::string(c.rel) + "/" + c.lec);
+        operador.clear();
+        FormRegistro malo{QDate(2024, 2, 10), QTime(8, 15), QString::fromUtf8(c.rel), QString::fromUtf8(c.lec)};
+        EXPECT_FALSE(reg.Agregar(malo));
+        ASSERT_EQ(operador.messages().size(), 1u);
+        EXPECT_EQ(operador.messages()[0].text, c.mensaje);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 0);
+    }
+    // Accented letters and symbols of the code page are codes.
+    FormRegistro acentos{QDate(2024, 2, 10), QTime(8, 15), QString::fromUtf8("Ñ€"), QStringLiteral("2~")};
+    EXPECT_TRUE(reg.Agregar(acentos));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG WHERE REGREL='Ñ€' AND REGLEC='2~'"), 1);
+    base.db.execute("DELETE FROM REG");
+
     // The same punch twice: both stored.
     form.TxtLec = "21";
     EXPECT_TRUE(reg.Agregar(form));

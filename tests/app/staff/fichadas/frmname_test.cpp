@@ -1,6 +1,7 @@
 // The punch editor window under offscreen Qt, driven as the operator does it.
 #include "app/staff/fichadas/FrmName.h"
 #include "tests/app/staff/fichadas/base_registros.h"
+#include "tests/main/teclado.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -213,6 +214,36 @@ TEST_F(FrmNameTest, AgregarYRelojIncorrecto)
               1);
     EXPECT_EQ(Columna(5), QStringList{"MANUAL"});
     EXPECT_EQ(ventana->LblCnt()->text(), "1/1");
+}
+
+// Codes pasted or typed as a stranger would: other scripts, a control character. Refused with the
+// code's message, the window stays in add mode with the entry, nothing is stored.
+TEST_F(FrmNameTest, CodigosQueUnArchivoDeFichadasNoAdmiteSeRechazan)
+{
+    using enum q47::testing::Como;
+    Empleado("1234", 321);
+    Abrir();
+    Elegir("1234");
+    Clic("CmdLeer");
+    const q47::testing::TextoRechazado casos[] = {
+        {ventana->TxtRel(), QString::fromUtf8("中文"), Tecleado, "Reloj Incorrecto"},
+        {ventana->TxtRel(), QString::fromUtf8("Ω1"), Tecleado, "Reloj Incorrecto"},
+        {ventana->TxtRel(), QStringLiteral("\x1a" "A"), Pegado, "Reloj Incorrecto"},
+        {ventana->TxtLec(), QStringLiteral("2\n"), Pegado, "Lector Incorrecto"},
+        {ventana->TxtLec(), QStringLiteral("\t1"), Pegado, "Lector Incorrecto"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        Clic("CmdEditar");
+        q47::testing::Entrar(c.caja, c.texto, c.como);
+        operador.clear();
+        Clic("CmdEditar");
+        ASSERT_EQ(operador.messages().size(), 1u);
+        EXPECT_EQ(operador.messages()[0].text, c.mensaje);
+        EXPECT_EQ(Actual(), kAgregando);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 0);
+        Clic("CmdCancelar");
+    }
 }
 
 TEST_F(FrmNameTest, BorrarLaFilaElegida)
