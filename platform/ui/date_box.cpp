@@ -32,6 +32,10 @@ bool movesCursor(QEvent::Type t)
 
 DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
 {
+    // Qt's date edit keeps its value in UTC: a date with a time of day handed to it (the holiday
+    // window's picker keeps the time it was given) would come back moved by the zone's offset, on
+    // the next day late in the evening. Local time, as every date and time of the program.
+    setTimeSpec(Qt::LocalTime);
     // A click in the text that moves to another field makes Qt read the text again.
     lineEdit()->installEventFilter(this);
 }
@@ -49,6 +53,17 @@ std::optional<QDate> DateBox::confirmedDate()
     Ui::current().message(leida.refusal.toStdString(), {}, Icon::Critical);
     setFocus(Qt::OtherFocusReason);
     return std::nullopt;
+}
+
+std::optional<std::pair<QDate, QDate>> confirmedPeriod(DateBox& desde, DateBox& hasta)
+{
+    const std::optional<QDate> primero = desde.confirmedDate();
+    if (!primero)
+        return std::nullopt;
+    const std::optional<QDate> ultimo = hasta.confirmedDate();
+    if (!ultimo)
+        return std::nullopt;
+    return std::pair(*primero, *ultimo);
 }
 
 QValidator::State DateBox::validate(QString& text, int& pos) const

@@ -19,6 +19,7 @@
 #include <QDateEdit>
 
 #include <optional>
+#include <utility>
 
 namespace q47::ui {
 
@@ -50,5 +51,9 @@ private:
     mutable QDateTime keptOver_;
     int handling_ = 0;
 };
+
+// The days of a period's two boxes, "Desde" read first: nothing when either shows no day (the first
+// such box said why and has the focus).
+std::optional<std::pair<QDate, QDate>> confirmedPeriod(DateBox& desde, DateBox& hasta);
 
 } // namespace q47::ui

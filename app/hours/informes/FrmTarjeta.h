@@ -5,10 +5,10 @@
 // remembered as the working period.
 
 #include "app/hours/informes/PrepararVisor.h"
+#include "platform/ui/date_box.h"
 
 #include <QDialog>
 
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -33,8 +33,8 @@ public:
     // Every table of the viewer's report at AppPath + `archivo`.
     void UbicarTablasReporte(frmReport& visor, const QString& archivo);
 
-    QDateEdit* Desde() const { return desde_; }
-    QDateEdit* Hasta() const { return hasta_; }
+    ui::DateBox* Desde() const { return desde_; }
+    ui::DateBox* Hasta() const { return hasta_; }
     QTreeWidget* LstTipo() const { return lstTipo_; }
     QLabel* Msg() const { return msg_; }
 
@@ -46,8 +46,8 @@ private:
 
     QGroupBox* frm_[2];
     QLabel* label1_[2];
-    QDateEdit* desde_;
-    QDateEdit* hasta_;
+    ui::DateBox* desde_;
+    ui::DateBox* hasta_;
     QTreeWidget* lstTipo_;
     QPushButton* cmdVer_;
     QPushButton* cmdSalir_;

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -176,6 +177,25 @@ TEST_F(DateBoxTest, TheArrowsStillStepTheFieldSelected)
     // From the date the box held: the refused text is left for a date.
     QTest::keyClick(caja, Qt::Key_Down);
     EXPECT_TRUE(caja->shown().accepted()) << Texto();
+}
+
+TEST_F(DateBoxTest, ADateAndTimeOfDayComeBackAsTheyWereGiven)
+{
+    // West of Greenwich, late in the evening: in UTC it is the next day already.
+    const QByteArray antes = qgetenv("TZ");
+    qputenv("TZ", "America/Argentina/Buenos_Aires");
+    tzset();
+    const QDateTime dado(QDate(2026, 5, 6), QTime(23, 15, 33));
+    caja->setDateTime(dado);
+    const QDateTime devuelto = caja->dateTime();
+    const std::string mostrado = Texto();
+    if (antes.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", antes);
+    tzset();
+    EXPECT_EQ(mostrado, "06/05/2026");
+    EXPECT_EQ(devuelto.toString(Qt::ISODate).toStdString(), "2026-05-06T23:15:33");
 }
 
 TEST_F(DateBoxTest, AMonthBoxTakesTheMonthShown)
