@@ -8,10 +8,9 @@ namespace q47::ui {
 
 namespace {
 
-// A part of a display format: a number field ('d', 'M' or 'y' with its letter count) or a separator.
+// A part of a display format: a number field ('d', 'M' or 'y') or a separator.
 struct Part {
     QChar field;   // null for a separator
-    int count = 0;
     QChar separator;
 };
 
@@ -24,7 +23,7 @@ std::optional<std::vector<Part>> partsOf(const QString& format)
     for (int i = 0; i < format.size();) {
         const QChar c = format[i];
         if (!c.isLetter() && c != '\'') {
-            parts.push_back({QChar(), 0, c});
+            parts.push_back({QChar(), c});
             ++i;
             continue;
         }
@@ -36,7 +35,7 @@ std::optional<std::vector<Part>> partsOf(const QString& format)
         if (!numero || visto)
             return std::nullopt;
         visto = true;
-        parts.push_back({c, n, QChar()});
+        parts.push_back({c, QChar()});
         i += n;
     }
     if (!month || !year)
@@ -110,7 +109,8 @@ ShownDate readShownDate(const QString& text, const QString& format, const QDate&
                 if (p.field.isNull())
                     continue;
                 const ShownField& campo = (*fields)[f++];
-                completo = completo && campo.length >= (p.field == 'y' ? 4 : p.count);
+                // A day or month of one digit is that number; a year needs its four.
+                completo = completo && (p.field != 'y' || campo.length == 4);
                 const int valor = text.mid(campo.start, campo.length).toInt();
                 (p.field == 'd' ? dia : p.field == 'M' ? mes : anio) = valor;
             }

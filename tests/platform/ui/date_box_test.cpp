@@ -116,6 +116,19 @@ TEST_F(DateBoxTest, AWholeDateTypedKeyByKeyIsTakenAsShownOrRefusedAsShown)
     }
 }
 
+TEST_F(DateBoxTest, ADayOfOneDigitIsThatDay)
+{
+    Escribir("2");
+    EXPECT_EQ(Texto(), "2/05/2026");
+    QTest::keyClick(caja, Qt::Key_Return);
+    EXPECT_EQ(Texto(), "02/05/2026");
+    Escribir("3");
+    Aceptar();
+    EXPECT_EQ(Leida(), "2026-05-03");
+    EXPECT_EQ(Texto(), "03/05/2026");
+    EXPECT_TRUE(operador.messages().empty());
+}
+
 TEST_F(DateBoxTest, ARefusedTextStaysUntilTheOperatorCorrectsIt)
 {
     Escribir("31042024");
