@@ -2,10 +2,10 @@
 // The program's date box: a QDateEdit (display format, calendar popup, range and arrows as Qt has
 // them) whose text is what the operator typed. A whole date typed digit by digit gives that date,
 // also when the day did not exist in the month or year the box showed on the way (29, 02 while the
-// year still shows 2025, then 2024). A text that names no day (31/04/2024, a year 0000, a field
-// half typed) stays on screen as typed, through focus changes, Enter and clicks, instead of
-// being turned into a nearby date or put back to the last one; the action that reads the box
-// refuses it with the reason.
+// year still shows 2025, then 2024). A text that names no day (31/04/2024, a year 0000, a year
+// half typed) stays on screen as typed, through focus changes, Enter and clicks, instead of being
+// turned into a nearby date or put back to the last one; the action that reads the box refuses it
+// with the reason.
 //
 //   auto* desde = new ui::DateBox(this);
 //   desde->setDisplayFormat(ui::Regional::current().shortDateFormat());
