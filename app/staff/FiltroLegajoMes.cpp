@@ -1,7 +1,6 @@
 #include "app/staff/FiltroLegajoMes.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +21,7 @@ FiltroLegajoMes CrearFiltroLegajoMes(QWidget* ventana, const QString& ayudaLegaj
     f.CmbLeg->setToolTip(ayudaLegajo);
     f.CmbLeg->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     f.CmbLeg->setMinimumContentsLength(40);
-    f.FltMes = new QDateEdit(ventana);
+    f.FltMes = new ui::DateBox(ventana);
     f.FltMes->setObjectName("FltMes");
     f.FltMes->setToolTip(ayudaMes);
     f.FltMes->setDisplayFormat(QStringLiteral("MM/yyyy"));

@@ -3,10 +3,11 @@
 // font, entries of EntradasEmpleado.h), "Mes" with the month picker (MM/yyyy) and the button that
 // shows the month.
 
+#include "platform/ui/date_box.h"
+
 #include <QString>
 
 class QComboBox;
-class QDateEdit;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -17,7 +18,7 @@ namespace q47::staff {
 struct FiltroLegajoMes {
     QLabel* LblFlt[2];   // "Legajo", "Mes"
     QComboBox* CmbLeg;
-    QDateEdit* FltMes;
+    ui::DateBox* FltMes;
     QPushButton* CmdLeer;
     QHBoxLayout* fila;   // for the window's layout
 };

@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,7 +43,7 @@ FrmDepura::FrmDepura(dao::Database& db, CCfgFile& cfg, const std::string& carpet
     cmb_->setObjectName("cmb");
     lbl_[2] = new QLabel(QStringLiteral("Fecha"), frm_);
     lbl_[2]->setObjectName("Lbl2");
-    dt_ = new QDateEdit(frm_);
+    dt_ = new ui::DateBox(frm_);
     dt_->setObjectName("DT");
     dt_->setToolTip(QStringLiteral("Los datos anteriores a esta fecha cerán eliminados"));
     dt_->setDisplayFormat(ui::Regional::current().shortDateFormat());
@@ -93,7 +92,10 @@ void FrmDepura::CmdProcesar_Click()
 {
     // The box shows the legajo the purge works with before the questions name it.
     txtLegajo_->setText(txtLegajo_->text().trimmed().toUpper());
-    FormDepura form{chkRegistros_->isChecked(), chkTarjetas_->isChecked(), txtLegajo_->text(), dt_->date()};
+    const std::optional<QDate> dia = dt_->confirmedDate();
+    if (!dia)
+        return;
+    FormDepura form{chkRegistros_->isChecked(), chkTarjetas_->isChecked(), txtLegajo_->text(), *dia};
     bool hecho = false;
     core::MostrarErrores([&] {
         // Once the rows are deleted the window closes; a failure after that was already shown.

@@ -3,12 +3,12 @@
 // or one legajo (F3 lists the legajos).
 
 #include "app/hours/depura/clsDepura.h"
+#include "platform/ui/date_box.h"
 
 #include <QDialog>
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -31,7 +31,7 @@ public:
     QCheckBox* CHKTARJETAS() const { return chkTarjetas_; }
     QLineEdit* TxtLegajo() const { return txtLegajo_; }
     QComboBox* cmb() const { return cmb_; }
-    QDateEdit* DT() const { return dt_; }
+    ui::DateBox* DT() const { return dt_; }
     QLabel* Msg() const { return msg_; }
     core::ListaF3* Lista() const { return lista_; }
 
@@ -46,7 +46,7 @@ private:
     QLabel* lbl_[3] = {nullptr, nullptr, nullptr};
     QLineEdit* txtLegajo_ = nullptr;
     QComboBox* cmb_ = nullptr;
-    QDateEdit* dt_ = nullptr;
+    ui::DateBox* dt_ = nullptr;
     QLabel* msg_ = nullptr;
     QPushButton* cmdProcesar_ = nullptr;
     QPushButton* cmdSalir_ = nullptr;

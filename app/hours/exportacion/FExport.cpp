@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,7 +37,7 @@ FExport::FExport(dao::Database& db, CCfgFile& cfg, const std::string& carpeta, Q
     const char* ayudas[2] = {"Los resultados a exportar deben ser posteriores a esta fecha",
                              "Los resultados a exportar deben ser anteriores a esta fecha"};
     for (int i = 0; i < 2; ++i) {
-        dt_[i] = new QDateEdit(frm_);
+        dt_[i] = new ui::DateBox(frm_);
         dt_[i]->setObjectName(QStringLiteral("DT%1").arg(i));
         dt_[i]->setCalendarPopup(true);
         dt_[i]->setDisplayFormat(ui::Regional::current().shortDateFormat());
@@ -103,9 +102,12 @@ FExport::FExport(dao::Database& db, CCfgFile& cfg, const std::string& carpeta, Q
 
 FExport::~FExport() = default;
 
-FormExport FExport::LeerForm() const
+std::optional<FormExport> FExport::LeerForm()
 {
-    return {dt_[0]->date(), dt_[1]->date(), archivo_->text(), chkDetallado_->isChecked()};
+    const auto periodo = ui::confirmedPeriod(*dt_[0], *dt_[1]);
+    if (!periodo)
+        return std::nullopt;
+    return FormExport{periodo->first, periodo->second, archivo_->text(), chkDetallado_->isChecked()};
 }
 
 // "...": the save dialog; the chosen file's full path goes to the file box (nothing changes when
@@ -128,7 +130,10 @@ void FExport::CmdFile_Click()
 
 void FExport::ConfLeer_Click()
 {
-    FormExport form = LeerForm();
+    std::optional<FormExport> leido = LeerForm();
+    if (!leido)
+        return;
+    FormExport& form = *leido;
     const bool hecho = logica_.Aceptar(form);
     archivo_->setText(form.Archivo);
     if (hecho)

@@ -3,11 +3,13 @@
 // writes the file, "&Salir" closes the window. Opened modally from the main window.
 
 #include "app/hours/exportacion/clsExport.h"
+#include "platform/ui/date_box.h"
 
 #include <QDialog>
 
+#include <optional>
+
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -23,7 +25,7 @@ public:
     FExport(dao::Database& db, CCfgFile& cfg, const std::string& carpeta, QWidget* parent = nullptr);
     ~FExport() override;
 
-    QDateEdit* DT(int i) const { return dt_[i]; }
+    ui::DateBox* DT(int i) const { return dt_[i]; }
     QLineEdit* Archivo() const { return archivo_; }
     QCheckBox* ChkDetallado() const { return chkDetallado_; }
     int Ocupado() const { return logica_.Ocupado(); }
@@ -31,12 +33,13 @@ public:
 private:
     void CmdFile_Click();
     void ConfLeer_Click();
-    FormExport LeerForm() const;
+    // The form as the window shows it; nothing when a date box shows no day (the reason was shown).
+    std::optional<FormExport> LeerForm();
 
     clsExport logica_;
     QGroupBox* frm_ = nullptr;
     QLabel* lblPrg_[3] = {};
-    QDateEdit* dt_[2] = {};
+    ui::DateBox* dt_[2] = {};
     QLineEdit* archivo_ = nullptr;
     QPushButton* cmdFile_ = nullptr;
     QCheckBox* chkDetallado_ = nullptr;

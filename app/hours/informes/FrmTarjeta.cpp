@@ -11,7 +11,6 @@
 #include "platform/ui/regional.h"
 #include "platform/ui/ui.h"
 
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,7 +44,7 @@ FrmTarjeta::FrmTarjeta(dao::Database& db, CCfgFile& cfg, const std::string& carp
     for (int i = 0; i < 2; ++i) {
         label1_[i] = new QLabel(frm_[0]);
         label1_[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        QDateEdit* picker = new QDateEdit(frm_[0]);
+        ui::DateBox* picker = new ui::DateBox(frm_[0]);
         picker->setObjectName(i == 0 ? QStringLiteral("Desde") : QStringLiteral("Hasta"));
         picker->setCalendarPopup(true);
         picker->setDisplayFormat(formato);
@@ -179,8 +178,10 @@ void FrmTarjeta::CmdVer_Click()
         return;
     }
     const EntradaCatalogo& e = Catalogo().at(std::size_t(fila->data(0, Qt::UserRole).toInt() - 1));
-    const QDate desde = desde_->date();
-    const QDate hasta = hasta_->date();
+    const auto periodo = ui::confirmedPeriod(*desde_, *hasta_);
+    if (!periodo)
+        return;
+    const auto [desde, hasta] = *periodo;
 
     std::optional<ui::BusyPointer> ocupado(std::in_place);
     const QString D = informes::TextoDia(desde);

@@ -6,6 +6,7 @@
 
 #include "app/hours/informes/PrepararVisor.h"
 #include "platform/dao/database.h"
+#include "platform/ui/date_box.h"
 
 #include <QDialog>
 
@@ -13,7 +14,6 @@
 
 class CCfgFile;
 
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -40,8 +40,8 @@ public:
     // Every table of the viewer's report at the file `archivo` of the program folder.
     void UbicarTablasReporte(frmReport& visor, const QString& archivo);
 
-    QDateEdit* Desde() const { return desde_; }
-    QDateEdit* Hasta() const { return hasta_; }
+    ui::DateBox* Desde() const { return desde_; }
+    ui::DateBox* Hasta() const { return hasta_; }
     QTreeWidget* LstTipo() const { return lstTipo_; }
     QLabel* Msg() const { return msg_; }
 
@@ -56,8 +56,8 @@ private:
     std::string carpeta_;
     QGroupBox* frm_[2];
     QLabel* label1_[2];
-    QDateEdit* desde_;
-    QDateEdit* hasta_;
+    ui::DateBox* desde_;
+    ui::DateBox* hasta_;
     QTreeWidget* lstTipo_;
     QPushButton* cmdVer_;
     QPushButton* cmdSalir_;

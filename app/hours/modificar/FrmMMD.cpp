@@ -10,7 +10,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -291,8 +290,11 @@ void FrmMMD::CmdLeer_Click()
         ui::Ui::current().beep();
         return;
     }
+    const std::optional<QDate> mes = fltMes_->confirmedDate();
+    if (!mes)
+        return;
     auto r = clsMMD::Consulta::LegajoIncorrecto;
-    core::MostrarErrores([&] { r = mmd_.Consultar(staff::LegajoDeEntrada(cmbLeg_->currentText()), fltMes_->date()); });
+    core::MostrarErrores([&] { r = mmd_.Consultar(staff::LegajoDeEntrada(cmbLeg_->currentText()), *mes); });
     if (r == clsMMD::Consulta::LegajoIncorrecto)
         return;
     lblCnt_->setText(r == clsMMD::Consulta::SinDatos ? QStringLiteral("0") : QString());

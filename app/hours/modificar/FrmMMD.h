@@ -3,11 +3,11 @@
 // of a month and corrects a day's settled hours, its hour-bank entry and its note.
 
 #include "app/hours/modificar/clsMMD.h"
+#include "platform/ui/date_box.h"
 
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -29,7 +29,7 @@ public:
     const clsMMD& Dias() const { return mmd_; }
 
     QComboBox* CmbLeg() const { return cmbLeg_; }
-    QDateEdit* FltMes() const { return fltMes_; }
+    ui::DateBox* FltMes() const { return fltMes_; }
     QLineEdit* HR(int i) const { return hr_[i]; }
     QLabel* D(int i) const;   // 6, 7, 8, 9, 10, 14
     QLabel* ES() const { return es_; }
@@ -76,7 +76,7 @@ private:
     bool hayDatos_ = false;
 
     QComboBox* cmbLeg_ = nullptr;
-    QDateEdit* fltMes_ = nullptr;
+    ui::DateBox* fltMes_ = nullptr;
     QPushButton* cmdLeer_ = nullptr;
     QGroupBox* fr_[4] = {nullptr, nullptr, nullptr, nullptr};
     QLabel* es_ = nullptr;

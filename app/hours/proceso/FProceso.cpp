@@ -5,7 +5,6 @@
 #include "platform/ui/ui.h"
 
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -53,13 +52,13 @@ FProceso::FProceso(dao::Database& db, CCfgFile& cfg, QWidget* parent) : QDialog(
     label1_[1] = new QLabel(QStringLiteral("Hasta"), frm_[0]);
     label1_[0]->setObjectName("Label10");
     label1_[1]->setObjectName("Label11");
-    desde_ = new QDateEdit(frm_[0]);
+    desde_ = new ui::DateBox(frm_[0]);
     desde_->setObjectName("Desde");
     desde_->setToolTip(QStringLiteral("Se procesarán los registros posteriores a esta fecha"));
-    hasta_ = new QDateEdit(frm_[0]);
+    hasta_ = new ui::DateBox(frm_[0]);
     hasta_->setObjectName("Hasta");
     hasta_->setToolTip(QStringLiteral("Se procesarán los registros anteriores a esta fecha"));
-    for (QDateEdit* d : {desde_, hasta_}) {
+    for (ui::DateBox* d : {desde_, hasta_}) {
         d->setDisplayFormat(formato);
         d->setCalendarPopup(true);
     }
@@ -124,8 +123,10 @@ void FProceso::CmdProcesar_Click()
 {
     if (estado_ != Estado::Eligiendo)
         return;
-    const QDate desde = desde_->date();
-    const QDate hasta = hasta_->date();
+    const auto periodo = ui::confirmedPeriod(*desde_, *hasta_);
+    if (!periodo)
+        return;
+    const auto [desde, hasta] = *periodo;
     if (!proceso_.AceptarPeriodo(desde, hasta))
         return;
     Aplicar(Estado::Procesando);

@@ -4,10 +4,10 @@
 // be started twice, and the window cannot be closed while it lasts.
 
 #include "app/hours/proceso/clsProceso.h"
+#include "platform/ui/date_box.h"
 
 #include <QDialog>
 
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -25,8 +25,8 @@ public:
     ~FProceso() override;
 
     Estado EstadoActual() const { return estado_; }
-    QDateEdit* Desde() const { return desde_; }
-    QDateEdit* Hasta() const { return hasta_; }
+    ui::DateBox* Desde() const { return desde_; }
+    ui::DateBox* Hasta() const { return hasta_; }
     QProgressBar* Prg() const { return prg_; }
     QLabel* Msg() const { return msg_; }
 
@@ -47,8 +47,8 @@ private:
     Estado estado_ = Estado::Eligiendo;
     QGroupBox* frm_[2] = {nullptr, nullptr};
     QLabel* label1_[2] = {nullptr, nullptr};
-    QDateEdit* desde_ = nullptr;
-    QDateEdit* hasta_ = nullptr;
+    ui::DateBox* desde_ = nullptr;
+    ui::DateBox* hasta_ = nullptr;
     QProgressBar* prg_ = nullptr;
     QLabel* msg_ = nullptr;
     QPushButton* cmdProcesar_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include "platform/ui/regional.h"
 
-#include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +21,7 @@ FRMFER::FRMFER(dao::Database& db, QWidget* parent) : FrmMantenimiento(parent), d
     auto* form = new QFormLayout(areaDetalle_);
     lblFerFec_ = new QLabel(QStringLiteral("Fecha"), areaDetalle_);
     lblFerFec_->setObjectName("LBLFERFEC");
-    txtFerFec_ = new QDateTimeEdit(areaDetalle_);
+    txtFerFec_ = new ui::DateBox(areaDetalle_);
     txtFerFec_->setObjectName("TXTFERFEC");
     txtFerFec_->setCalendarPopup(true);
     txtFerFec_->setDisplayFormat(ui::Regional::current().shortDateFormat());
@@ -73,8 +72,12 @@ bool FRMFER::LoadFields(const QString& clave)
 
 bool FRMFER::SaveFields()
 {
+    // The day shown, with the time of day the picker held.
+    const std::optional<QDate> dia = txtFerFec_->confirmedDate();
+    if (!dia)
+        return false;
     FormFER form;
-    form.TXTFERFEC = txtFerFec_->dateTime();
+    form.TXTFERFEC = QDateTime(*dia, txtFerFec_->time());
     form.TxtFERDES = txtFerDes_->text();
     if (fer_->Editando() != core::EstadoEdicion::Agregando)
         form.FERCOD = claveEditada_;

@@ -3,10 +3,10 @@
 
 #include "app/core/FrmMantenimiento.h"
 #include "app/staff/feriados/clsFER.h"
+#include "platform/ui/date_box.h"
 
 #include <memory>
 
-class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 
@@ -18,7 +18,7 @@ public:
     explicit FRMFER(dao::Database& db, QWidget* parent = nullptr);
     ~FRMFER() override;
 
-    QDateTimeEdit* TXTFERFEC() const { return txtFerFec_; }
+    ui::DateBox* TXTFERFEC() const { return txtFerFec_; }
     QLineEdit* TxtFERDES() const { return txtFerDes_; }
 
 protected:
@@ -36,7 +36,7 @@ private:
     std::unique_ptr<clsFER> fer_;
     QLabel* lblFerFec_ = nullptr;
     QLabel* lblFerDes_ = nullptr;
-    QDateTimeEdit* txtFerFec_ = nullptr;
+    ui::DateBox* txtFerFec_ = nullptr;
     QLineEdit* txtFerDes_ = nullptr;
     QString claveEditada_;   // FERCOD of the holiday being modified
 };

@@ -10,7 +10,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -110,7 +109,7 @@ void FrmName::ArmarDetalle()
         lbl_[i]->setObjectName(QStringLiteral("Lbl%1").arg(i));
         detalle->addWidget(lbl_[i], 0, i);
     }
-    txtFec_ = new QDateEdit(frm_[1]);
+    txtFec_ = new ui::DateBox(frm_[1]);
     txtFec_->setObjectName("TXTFec");
     txtFec_->setToolTip(QStringLiteral("Fecha en que se produjo la registración"));
     txtFec_->setDisplayFormat(ui::Regional::current().shortDateFormat());
@@ -214,18 +213,21 @@ void FrmName::CmdLeer_Click()
         ui::Ui::current().beep();
         return;
     }
+    const std::optional<QDate> mes = fltMes_->confirmedDate();
+    if (!mes)
+        return;
     core::MostrarErrores([&] {
         if (!registros_.Visualizar(LegajoDeEntrada(cmbLeg_->currentText())))
             return;
         AplicarEstado();
-        CargarRegistros();
+        CargarRegistros(*mes);
     });
 }
 
-void FrmName::CargarRegistros()
+void FrmName::CargarRegistros(const QDate& mes)
 {
     ui::BusyPointer ocupado;
-    std::vector<FilaRegistro> filas = registros_.CargarRegistros(fltMes_->date());
+    std::vector<FilaRegistro> filas = registros_.CargarRegistros(mes);
     lst_->clear();
     filas_ = std::move(filas);
     QList<QTreeWidgetItem*> items;
@@ -257,15 +259,18 @@ void FrmName::CmdEditar_Click()
             IniciarEdicion();
         return;
     }
+    const std::optional<QDate> fecha = txtFec_->confirmedDate();
+    if (!fecha)
+        return;
     core::MostrarErrores([&] {
-        FormRegistro form{txtFec_->date(), txtHor_->time(), txtRel_->text(), txtLec_->text()};
+        FormRegistro form{*fecha, txtHor_->time(), txtRel_->text(), txtLec_->text()};
         const bool agregado = registros_.Agregar(form);
         txtRel_->setText(form.TxtRel);
         txtLec_->setText(form.TxtLec);
         if (!agregado)
             return;
         FinalizarEdicion();
-        CargarRegistros();
+        CargarRegistros(fltMes_->date());
     });
 }
 
@@ -290,7 +295,7 @@ void FrmName::CmdBorrar_Click()
         return;
     core::MostrarErrores([&] {
         if (registros_.Borrar(filas_[static_cast<std::size_t>(fila)]))
-            CargarRegistros();
+            CargarRegistros(fltMes_->date());
     });
 }
 
@@ -298,17 +303,20 @@ void FrmName::CmdReasignar_Click()
 {
     if (agregando_ || !registros_.NoAsignados())
         return;
+    const std::optional<QDate> mes = fltMes_->confirmedDate();
+    if (!mes)
+        return;
     long long actualizados = 0;
     bool hecho = false;
     {
         ui::BusyPointer ocupado;
-        hecho = core::MostrarErrores([&] { actualizados = registros_.Reasignar(fltMes_->date()); }, {.icono = ui::Icon::None});
+        hecho = core::MostrarErrores([&] { actualizados = registros_.Reasignar(*mes); }, {.icono = ui::Icon::None});
     }
     if (!hecho)
         return;
     ui::Ui::current().message("Proceso Finalizado\nActualizados: (" + std::to_string(actualizados) + ")", {},
                               ui::Icon::Exclamation);
-    core::MostrarErrores([&] { CargarRegistros(); });
+    core::MostrarErrores([&] { CargarRegistros(*mes); });
 }
 
 void FrmName::CmdSalir_Click()

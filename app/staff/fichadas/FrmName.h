@@ -3,13 +3,13 @@
 // deletion, and the reassignment of the month's unassigned punches.
 
 #include "app/staff/fichadas/clsRegistros.h"
+#include "platform/ui/date_box.h"
 
 #include <QDialog>
 
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -34,10 +34,10 @@ public:
     const std::vector<FilaRegistro>& Filas() const { return filas_; }
 
     QComboBox* CmbLeg() const { return cmbLeg_; }
-    QDateEdit* FltMes() const { return fltMes_; }
+    ui::DateBox* FltMes() const { return fltMes_; }
     QTreeWidget* Lst() const { return lst_; }
     QLabel* LblCnt() const { return lblCnt_; }
-    QDateEdit* TXTFec() const { return txtFec_; }
+    ui::DateBox* TXTFec() const { return txtFec_; }
     QTimeEdit* TxtHor() const { return txtHor_; }
     QLineEdit* TxtRel() const { return txtRel_; }
     QLineEdit* TxtLec() const { return txtLec_; }
@@ -61,7 +61,8 @@ private:
     void ArmarDetalle();
     QHBoxLayout* ArmarBotones();
     void Conectar();
-    void CargarRegistros();
+    // The punches of the month of `mes` into the list.
+    void CargarRegistros(const QDate& mes);
     void IniciarEdicion();
     void FinalizarEdicion();
     void DetalleHabilitado(bool habilitado);
@@ -73,13 +74,13 @@ private:
     bool agregando_ = false;
 
     QComboBox* cmbLeg_ = nullptr;
-    QDateEdit* fltMes_ = nullptr;
+    ui::DateBox* fltMes_ = nullptr;
     QPushButton* cmdLeer_ = nullptr;
     QGroupBox* frm_[2] = {nullptr, nullptr};   // "Registros", "Detalle"
     QTreeWidget* lst_ = nullptr;
     QLabel* lblCnt_ = nullptr;
     QLabel* lbl_[4] = {nullptr, nullptr, nullptr, nullptr};
-    QDateEdit* txtFec_ = nullptr;
+    ui::DateBox* txtFec_ = nullptr;
     QTimeEdit* txtHor_ = nullptr;
     QLineEdit* txtRel_ = nullptr;
     QLineEdit* txtLec_ = nullptr;

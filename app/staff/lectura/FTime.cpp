@@ -8,7 +8,6 @@
 #include "platform/ui/ui.h"
 
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,7 +29,7 @@ FTime::FTime(rexalx::VelkorTR& tr, QWidget* parent) : QDialog(parent), tr_(tr)
     frm_->setObjectName("Frm");
     label1_ = new QLabel(QStringLiteral("Fecha:"), frm_);
     label1_->setObjectName("Label1");
-    dt_ = new QDateEdit(frm_);
+    dt_ = new ui::DateBox(frm_);
     dt_->setObjectName("DT_1");
     dt_->setCalendarPopup(true);
     dt_->setDisplayFormat(ui::Regional::current().shortDateFormat());
@@ -87,7 +86,9 @@ void FTime::ConfTime_Click()
         Cancelar();
         return;
     }
-    const QDate fecha = dt_->date();
+    const std::optional<QDate> fecha = dt_->confirmedDate();
+    if (!fecha)
+        return;
     const QTime hora = tm_->time();
     bool hecho = false;
     {
@@ -100,7 +101,7 @@ void FTime::ConfTime_Click()
             ocupado_ = false;
             return;
         }
-        hecho = GrabarFechaHora(tr_, fecha, hora);
+        hecho = GrabarFechaHora(tr_, *fecha, hora);
         ocupado_ = false;
     }
     if (!hecho) {

@@ -2,9 +2,10 @@
 // "Cambiar Fecha y Hora": sets the date and time of the recorder selected in the clock bar.
 // While the command runs the window does not close and its buttons only ask the command to stop.
 
+#include "platform/ui/date_box.h"
+
 #include <QDialog>
 
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -23,7 +24,7 @@ public:
     explicit FTime(rexalx::VelkorTR& tr, QWidget* parent = nullptr);
     ~FTime() override;
 
-    QDateEdit* DT() const { return dt_; }
+    ui::DateBox* DT() const { return dt_; }
     QTimeEdit* TM() const { return tm_; }
     QPushButton* ConfTime() const { return confTime_; }
     QPushButton* CancTime() const { return cancTime_; }
@@ -46,7 +47,7 @@ private:
     QGroupBox* frm_ = nullptr;
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;
-    QDateEdit* dt_ = nullptr;
+    ui::DateBox* dt_ = nullptr;
     QTimeEdit* tm_ = nullptr;
     QPushButton* confTime_ = nullptr;
     QPushButton* cancTime_ = nullptr;

@@ -4,6 +4,7 @@
 #include "tests/app/hours/carpeta_programa.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -127,6 +128,38 @@ TEST_F(FrmDepuraTest, DepurarCierraLaVentana)
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG WHERE REGFEC=20240229"), 1);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG WHERE REGFEC=20240301"), 1);
     EXPECT_EQ(cfg.Desde, QDate(2024, 3, 1));
+}
+
+// The day purged before is the one the box shows, typed key by key (29/02/2024 while the year still
+// shows 2023); a day that does not exist is refused with its reason and nothing is purged.
+TEST_F(FrmDepuraTest, SeDepuraHastaElDiaQueSeVe)
+{
+    Fichada("A1", 1, 20240228, 480);
+    cfg.Desde = QDate(2023, 3, 1);
+    Abrir();
+    ventana->CHKREGISTROS()->setChecked(true);
+    ventana->DT()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(ventana->DT(), "31042024");
+    Clic("CmdProcesar");
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].text, "La fecha 31/04/2024 no existe");
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_EQ(ventana->DT()->text(), "31/04/2024");
+    EXPECT_EQ(QApplication::focusWidget(), ventana->DT());
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 4);
+
+    operador.clear();
+    ventana->DT()->setDate(QDate(2023, 3, 1));
+    ventana->DT()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(ventana->DT(), "29022024");
+    operador.queueAnswer(ui::Answer::Yes);
+    Clic("CmdProcesar");
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].text, "Confirma eliminar los Registros anteriores a 29/02/2024");
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG WHERE REGFEC=20240228"), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 3);
+    EXPECT_EQ(cfg.Desde, QDate(2024, 2, 29));
 }
 
 // A purge stopped by the answers or a failure leaves the window open with the check boxes as the

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -133,6 +134,22 @@ TEST_F(FExportTest, WritesTheChosenLayoutRemembersAndCloses)
         EXPECT_EQ(operador.busyChanges() % 2, 0);
         EXPECT_EQ(operador.busyDepth(), 0);
     }
+}
+
+// A period's end typed key by key that names no day is refused with its reason: nothing is written
+// or remembered, and the box keeps the text for the operator to correct.
+TEST_F(FExportTest, ADayThatDoesNotExistIsRefusedAsShown)
+{
+    Escribir(base.Ruta("nomina.txt"));
+    ventana->DT(1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(ventana->DT(1), "31042024");
+    Clic("ConfLeer");
+    EXPECT_EQ(Textos(), std::vector<std::string>{"La fecha 31/04/2024 no existe"});
+    EXPECT_FALSE(fs::exists(base.Ruta("nomina.txt")));
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_EQ(ventana->DT(1)->text(), "31/04/2024");
+    EXPECT_EQ(QApplication::focusWidget(), ventana->DT(1));
+    SinCambiosEnLaConfiguracion();
 }
 
 TEST_F(FExportTest, AnExistingFileIsReplacedOnlyOnYes)

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace q47;
@@ -217,6 +218,28 @@ TEST_F(FrmTarjetaTest, NoRowSelectedIsRefused)
     EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Critical);
     EXPECT_EQ(ui.messages()[0].buttons, ui::Buttons::OkCancel);
     EXPECT_FALSE(mostrado);
+    EXPECT_EQ(ui.busyDepth(), 0);
+}
+
+// A period's end typed key by key that names no day is refused with its reason before any report is
+// built: no viewer, the period not stored, the box keeping the text with the focus.
+TEST_F(FrmTarjetaTest, ADayThatDoesNotExistIsRefusedAsShown)
+{
+    FrmTarjeta w(db, programa->cfg, carpeta.toStdString());
+    bool mostrado = false;
+    w.mostrarVisor = [&](frmReport&) { mostrado = true; };
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Hasta()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w.Hasta(), "31042024");
+    QTest::mouseClick(w.findChild<QPushButton*>(S("CmdVer")), Qt::LeftButton);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "La fecha 31/04/2024 no existe");
+    EXPECT_EQ(ui.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_FALSE(mostrado);
+    EXPECT_EQ(w.Hasta()->text(), S("31/04/2024"));
+    EXPECT_EQ(QApplication::focusWidget(), w.Hasta());
+    EXPECT_EQ(programa->cfg.Hasta, QDate(2023, 12, 31));
     EXPECT_EQ(ui.busyDepth(), 0);
 }
 

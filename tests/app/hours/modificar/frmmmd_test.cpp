@@ -3,6 +3,7 @@
 #include "tests/app/hours/modificar/dias_procesados.h"
 #include "tests/main/teclado.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -200,6 +201,34 @@ TEST_F(FrmMMDTest, SinDatosYLegajoIncorrecto)
     Visualizar("55");
     EXPECT_EQ(operador.messages().back().text, "Legajo Incorrecto");
     EXPECT_EQ(Actual(), kSinConsulta);
+}
+
+// The month shown is the one the box shows, typed key by key; a month that does not exist is refused
+// with its reason, nothing is shown and the box keeps the text with the focus.
+TEST_F(FrmMMDTest, ElMesSeTomaComoSeVe)
+{
+    Dia("1234", 20240205);
+    Dia("1234", 20230306);
+    Abrir();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    Elegir("1234");
+    ventana->FltMes()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(ventana->FltMes(), "030000");
+    Clic("CmdLeer");
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].text, "El mes 03/0000 no existe");
+    EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(ventana->FltMes()->text(), "03/0000");
+    EXPECT_EQ(QApplication::focusWidget(), ventana->FltMes());
+    EXPECT_EQ(Actual(), kSinConsulta);
+    EXPECT_TRUE(ventana->D(8)->text().isEmpty());
+
+    ventana->FltMes()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(ventana->FltMes(), "032023");
+    Clic("CmdLeer");
+    EXPECT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(Actual(), kNavegando);
+    EXPECT_EQ(ventana->D(8)->text(), "06/03/2023");
 }
 
 TEST_F(FrmMMDTest, ElSignoSoloCambiaEditando)

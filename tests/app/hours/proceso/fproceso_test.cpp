@@ -2,6 +2,7 @@
 #include "app/hours/proceso/FProceso.h"
 #include "tests/app/hours/carpeta_programa.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -54,6 +55,12 @@ protected:
     {
         ventana->Desde()->setDate(d);
         ventana->Hasta()->setDate(h);
+    }
+    // Typed key by key into a date box reached with Tab.
+    static void Escribir(QWidget* caja, const char* teclas)
+    {
+        caja->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(caja, teclas);
     }
 
     std::unique_ptr<FProceso> ventana;
@@ -149,6 +156,44 @@ TEST_F(FProcesoTest, PeriodosAceptados)
     }
     // The reversed period wrote nothing, the others one row per day.
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 31 + 31);
+}
+
+// The period processed is the one the boxes show, typed key by key: 29/02/2024 typed while the year
+// still shows 2023 is that day.
+TEST_F(FProcesoTest, SeProcesaElPeriodoQueSeVe)
+{
+    Empleado("1", 1);
+    cfg.Desde = QDate(2023, 2, 1);
+    cfg.Hasta = QDate(2023, 2, 10);
+    Abrir();
+    Escribir(ventana->Desde(), "01022024");
+    Escribir(ventana->Hasta(), "29022024");
+    Clic("CmdProcesar");
+    EXPECT_TRUE(operador.messages().empty()) << operador.messages()[0].text;
+    EXPECT_EQ(ventana->EstadoActual(), FProceso::Estado::Terminado);
+    EXPECT_EQ(cfg.Desde, QDate(2024, 2, 1));
+    EXPECT_EQ(cfg.Hasta, QDate(2024, 2, 29));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 29);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG WHERE XFEC=20240229"), 1);
+}
+
+// A day that does not exist is refused with its reason before anything is touched, and stays on
+// screen for the operator to correct.
+TEST_F(FProcesoTest, UnaFechaQueNoExisteNoSeProcesa)
+{
+    Empleado("1", 1);
+    Abrir();
+    Escribir(ventana->Hasta(), "31032024");
+    Escribir(ventana->Desde(), "31022024");
+    Clic("CmdProcesar");
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].text, "La fecha 31/02/2024 no existe");
+    EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
+    EXPECT_EQ(Actual(), kEligiendo);
+    EXPECT_EQ(ventana->Desde()->text(), "31/02/2024");
+    EXPECT_EQ(QApplication::focusWidget(), ventana->Desde());
+    EXPECT_EQ(cfg.Desde, QDate(2024, 3, 1));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUREG"), 0);
 }
 
 // While the engine runs, nothing may start it again or close the window; the status and the progress

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -246,6 +247,66 @@ TEST_F(FrmFerTest, OrdenPorColumnas)
     EXPECT_EQ(Columna(1), (QStringList{"A", "B", "C"}));
     clicEncabezado(1);
     EXPECT_EQ(Columna(1), (QStringList{"C", "B", "A"}));
+}
+
+// The day typed key by key into the picker, as the operator sees it when he saves, is the day
+// stored, with the time of day the picker held; a day that does not exist is refused with the reason
+// and nothing is stored, whether the save comes by a click (the focus leaves the picker first) or
+// while the picker still has the focus.
+TEST_F(FrmFerTest, SeGuardaElDiaQueMuestraLaFecha)
+{
+    struct Caso {
+        const char* teclas;
+        bool porClic;
+        const char* mostrado;
+        const char* fercod;    // stored
+        const char* rechazo;   // or refused
+    } casos[] = {
+        {"29022024", true, "29/02/2024", "20240229", ""},
+        {"31122025", false, "31/12/2025", "20251231", ""},
+        {"31042024", true, "31/04/2024", "", "La fecha 31/04/2024 no existe"},
+        {"29022023", true, "29/02/2023", "", "La fecha 29/02/2023 no existe"},
+        {"01010000", true, "01/01/0000", "", "La fecha 01/01/0000 no existe"},
+        {"01010000", false, "01/01/0000", "", "La fecha 01/01/0000 no existe"},
+        {"150820", true, "15/08/20", "", "La fecha \"15/08/20\" está incompleta: se escribe DD/MM/AAAA"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.teclas) + (c.porClic ? " clic" : " con el foco"));
+        operador.clear();
+        const long long antes = base.Contar("SELECT COUNT(*) FROM FER");
+        Clic("CmdNuevo");
+        ASSERT_EQ(QApplication::focusWidget(), ventana->TXTFERFEC());
+        const QTime hora = ventana->TXTFERFEC()->time();
+        QTest::keyClicks(ventana->TXTFERFEC(), c.teclas);
+        ventana->TxtFERDES()->setText(QStringLiteral("FERIADO"));
+        EXPECT_EQ(ventana->TXTFERFEC()->text().toStdString(), c.mostrado);
+        if (c.porClic)
+            Clic("CmdEditar");
+        else
+            ventana->CmdEditar_Click();
+        if (*c.fercod) {
+            EXPECT_TRUE(operador.messages().empty());
+            EsperarEstado(Consultando);
+            EXPECT_TRUE(Columna(0).contains(c.mostrado));
+            const QDate dia = QDate::fromString(c.fercod, "yyyyMMdd");
+            EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER WHERE FERCOD=? AND date(FERFEC)=? AND time(FERFEC)=?",
+                                  {std::string(c.fercod), dia.toString(Qt::ISODate).toStdString(),
+                                   hora.toString("HH:mm:ss").toStdString()}),
+                      1);
+            continue;
+        }
+        ASSERT_EQ(operador.messages().size(), 1u);
+        EXPECT_EQ(operador.messages()[0].text, c.rechazo);
+        EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
+        EsperarEstado(Agregando);
+        EXPECT_EQ(ventana->TXTFERFEC()->text().toStdString(), c.mostrado);
+        EXPECT_EQ(QApplication::focusWidget(), ventana->TXTFERFEC());
+        EXPECT_EQ(ventana->TxtFERDES()->text(), "FERIADO");
+        EXPECT_EQ(base.Contar("SELECT COUNT(*) FROM FER"), antes);
+        Clic("CmdCancelar");
+        EsperarEstado(Consultando);
+    }
+    EXPECT_EQ(Columna(0), (QStringList{"29/02/2024", "31/12/2025"}));
 }
 
 TEST_F(FrmFerTest, UnaFallaDeLaBaseSeMuestraYLaVentanaSigue)

@@ -3,6 +3,7 @@
 #include "tests/app/staff/fichadas/base_registros.h"
 #include "tests/main/teclado.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -63,6 +64,13 @@ protected:
         return e.editar.toStdString() + " agregar=" + std::to_string(e.agregar) + " cancelar=" +
                std::to_string(e.cancelar) + " borrar=" + std::to_string(e.borrar) + " leer=" + std::to_string(e.leer) +
                " reasignar=" + std::to_string(e.reasignarVisible) + " detalle=" + std::to_string(e.detalle);
+    }
+
+    // Typed key by key into a date box reached with Tab.
+    static void Escribir(QWidget* caja, const char* teclas)
+    {
+        caja->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(caja, teclas);
     }
 
     std::unique_ptr<FrmName> ventana;
@@ -310,6 +318,59 @@ TEST_F(FrmNameTest, ReasignarInformaYRecarga)
     EXPECT_NE(operador.messages().back().text.find("sin espacio"), std::string::npos);
     EXPECT_EQ(operador.messages().back().icon, ui::Icon::None);
     EXPECT_EQ(ui::Ui::current().busyDepth(), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG WHERE REGLEG='XX'"), 1);
+}
+
+// The month shown and the punch's day are taken as the boxes show them, typed key by key; a month or
+// a day that does not exist is refused with its reason and the box keeps the text with the focus.
+TEST_F(FrmNameTest, ElMesYLaFechaSeTomanComoSeVen)
+{
+    Empleado("1234", 321);
+    Fichada("1234", 321, 20240212, 480, 2);
+    Abrir();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    Elegir("1234");
+    Escribir(ventana->FltMes(), "020000");
+    Clic("CmdLeer");
+    ASSERT_EQ(operador.messages().size(), 1u);
+    EXPECT_EQ(operador.messages()[0].text, "El mes 02/0000 no existe");
+    EXPECT_EQ(ventana->FltMes()->text(), "02/0000");
+    EXPECT_EQ(QApplication::focusWidget(), ventana->FltMes());
+    EXPECT_EQ(ventana->Lst()->topLevelItemCount(), 0);
+
+    Escribir(ventana->FltMes(), "022024");
+    Clic("CmdLeer");
+    EXPECT_EQ(Columna(0), QStringList{"12/02/2024"});
+
+    Clic("CmdEditar");
+    ventana->TxtHor()->setTime(QTime(7, 45));
+    ventana->TXTFec()->setDate(QDate(2025, 6, 10));
+    Escribir(ventana->TXTFec(), "31042024");
+    Clic("CmdEditar");
+    ASSERT_EQ(operador.messages().size(), 2u);
+    EXPECT_EQ(operador.messages()[1].text, "La fecha 31/04/2024 no existe");
+    EXPECT_EQ(Actual(), kAgregando) << Texto(Actual());
+    EXPECT_EQ(ventana->TXTFec()->text(), "31/04/2024");
+    EXPECT_EQ(QApplication::focusWidget(), ventana->TXTFec());
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG"), 1);
+
+    // 29 and 02 typed while the year still shows 2025.
+    ventana->TXTFec()->setDate(QDate(2025, 6, 10));
+    Escribir(ventana->TXTFec(), "29022024");
+    Clic("CmdEditar");
+    EXPECT_EQ(operador.messages().size(), 2u);
+    EXPECT_EQ(Actual(), kEmpleado) << Texto(Actual());
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG WHERE REGFEC=20240229 AND REGHOR=465"), 1);
+    EXPECT_EQ(Columna(0), (QStringList{"12/02/2024", "29/02/2024"}));
+
+    // Reassigning reads the month at the click as well.
+    Fichada("XX", 321, 20240205, 480);
+    Elegir("XX");
+    Clic("CmdLeer");
+    Escribir(ventana->FltMes(), "020000");
+    Clic("CmdReasignar");
+    ASSERT_EQ(operador.messages().size(), 3u);
+    EXPECT_EQ(operador.messages()[2].text, "El mes 02/0000 no existe");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REG WHERE REGLEG='XX'"), 1);
 }
 

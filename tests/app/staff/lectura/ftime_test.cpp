@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <fstream>
@@ -77,6 +78,38 @@ TEST_F(Ventana, SetsTheRecorderClockAndCloses)
     EXPECT_EQ(reloj.hour, 8);
     EXPECT_EQ(reloj.minute, 5);
     EXPECT_EQ(ui.busyDepth(), 0);
+}
+
+// The day sent is the day the box shows, typed key by key (29/02/2024 while the year still shows
+// the current one); a day that does not exist is refused with its reason and nothing is sent.
+TEST_F(Ventana, SendsTheDayShownAndRefusesOneThatDoesNotExist)
+{
+    FTime w(tr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.DT()->setDate(QDate(2025, 6, 10));
+    w.DT()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w.DT(), "31042024");
+    QTest::mouseClick(w.ConfTime(), Qt::LeftButton);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "La fecha 31/04/2024 no existe");
+    EXPECT_EQ(ui.messages()[0].icon, q47::ui::Icon::Critical);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.DT()->text(), "31/04/2024");
+    EXPECT_EQ(QApplication::focusWidget(), w.DT());
+    EXPECT_TRUE(sim->framesReceived().empty());
+
+    w.DT()->setDate(QDate(2025, 6, 10));
+    w.DT()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w.DT(), "29022024");
+    w.TM()->setTime(QTime(8, 5, 0));
+    QTest::mouseClick(w.ConfTime(), Qt::LeftButton);
+    EXPECT_EQ(ui.messages().size(), 1u);
+    EXPECT_FALSE(w.isVisible());
+    const auto reloj = sim->clock();
+    EXPECT_EQ(reloj.year, 2024);
+    EXPECT_EQ(reloj.month, 2);
+    EXPECT_EQ(reloj.day, 29);
 }
 
 TEST_F(Ventana, ASilentRecorderKeepsTheWindowOpen)
