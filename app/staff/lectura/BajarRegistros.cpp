@@ -41,11 +41,6 @@ std::unordered_map<std::int32_t, std::string> Legajos(dao::Database& db)
     return legajos;
 }
 
-std::string Fecha(const QDate& d, const char* formato)
-{
-    return d.toString(QString::fromLatin1(formato)).toStdString();
-}
-
 // The punch a repeated one is compared with.
 struct UltimaFichada {
     std::int32_t tarjeta = 0;
@@ -194,21 +189,6 @@ private:
 };
 
 } // namespace
-
-std::string NombreArchivoErrores(const QDate& hoy)
-{
-    return "ER" + Fecha(hoy, "ddMMyy") + ".TXT";
-}
-
-std::string NombreBackupReloj(const QDate& hoy)
-{
-    return "BF" + Fecha(hoy, "yyMMdd") + ".vlk";
-}
-
-std::string NombreBackupImportacion(const QDate& fecha)
-{
-    return "BK" + Fecha(fecha, "yyMMdd") + ".VLK";
-}
 
 bool EsDuplicado(std::int64_t minutos, int ventana)
 {

@@ -1,0 +1,104 @@
+// The import driver and the files around an import: the program's own files it may not read.
+#include "app/staff/lectura/BajarRegistros.h"
+#include "tests/tools/q47import/carpeta_importacion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace pruebas;
+
+namespace {
+
+const std::string kLinea = "12345 12/05/2004 08:30 01 20\r\n";
+const std::string kFila = "12345|510|20040512|01|20|1|100|1";
+
+std::string Hoy()
+{
+    return q47::staff::NombreArchivoErrores(QDate::currentDate());
+}
+
+fs::path LogDeHoy(const Carpeta& c)
+{
+    return c.raiz() / "log" / (QDate::currentDate().toString("yyyyMMdd").toStdString() + ".log");
+}
+
+// The files the program keeps its state in are refused before anything is read, with what they are,
+// whatever path, link or letter case names them; none changes and nothing is stored.
+TEST(Q47importArchivos, TheProgramsOwnFilesAreRefusedBeforeReading)
+{
+    Carpeta carpeta;
+    const fs::path f = carpeta.raiz(), entrada = f / "entrada";
+    // Lines of five fields: read as punches they would be imported and the file deleted.
+    fs::create_directory(f / "log");
+    const std::string lineasLog = "20040512-080000>*** inicio de sesión ***\r\n20040512-081000>*** fin de sesión ***\r\n";
+    std::ofstream(f / "log" / "20040512.log", std::ios::binary) << lineasLog;
+    for (const char* n : {"Q47WIN.REL", "q47port.ini", "Q47MODEM.INI", "Q47INST.INI", "LOGO.BMP", "Q47BDA.Q47", "TARINF.MDB-journal",
+                          "Q47WIN.CFGO", "LECTURA.TMP"})
+        std::ofstream(f / n, std::ios::binary) << kLinea;
+    fs::create_symlink(f / "Q47WIN.REL", entrada / "relojes.txt");
+    fs::create_hard_link(f / "log" / "20040512.log", entrada / "diario.txt");
+    // The day's log, which each run appends to, and the driver's own lock, which each run takes.
+    std::ofstream(LogDeHoy(carpeta), std::ios::binary) << lineasLog;
+
+    const struct {
+        fs::path archivo;
+        std::string mensaje;
+    } casos[] = {
+        {LogDeHoy(carpeta), "No se puede leer un registro diario del programa (\"" + LogDeHoy(carpeta).filename().string() + "\")"},
+        {f / "log" / "20040512.log", "No se puede leer un registro diario del programa (\"20040512.log\")"},
+        {entrada / "diario.txt", "No se puede leer un registro diario del programa (\"20040512.log\")"},
+        {f / "VORDAT.MDB", "No se puede leer la base de datos del programa (\"VORDAT.MDB\")"},
+        {f / "Q47WIN.CFG", "No se puede leer la configuración del programa (\"Q47WIN.CFG\")"},
+        {f / "Q47WIN.CFGO", "No se puede leer la copia de la configuración anterior del programa (\"Q47WIN.CFGO\")"},
+        {f / "Q47WIN.REL", "No se puede leer la lista de relojes del programa (\"Q47WIN.REL\")"},
+        {entrada / "relojes.txt", "No se puede leer la lista de relojes del programa (\"Q47WIN.REL\")"},
+        {f / "q47port.ini", "No se puede leer el mapa de puertos del programa (\"q47port.ini\")"},
+        {f / "Q47MODEM.INI", "No se puede leer la lista de módems del programa (\"Q47MODEM.INI\")"},
+        {f / "Q47INST.INI", "No se puede leer la configuración de la instalación del programa (\"Q47INST.INI\")"},
+        {fs::path(Q47_BIN_DIR) / "Q47INST.INI", "No se puede leer la configuración de la instalación del programa (\"Q47INST.INI\")"},
+        {f / "Q47WIN.LCK", "No se puede leer el archivo de bloqueo del programa (\"Q47WIN.LCK\")"},
+        {f / "LECTURA.TMP", "No se puede leer un archivo de trabajo de la lectura de registros del programa (\"LECTURA.TMP\")"},
+        {f / "Q47BDA.Q47", "No se puede leer una plantilla de base de datos del programa (\"Q47BDA.Q47\")"},
+        {f / "LOGO.BMP", "No se puede leer el logotipo de los informes del programa (\"LOGO.BMP\")"},
+        {f / "TARINF.MDB-journal", "No se puede leer el diario de la base de datos de informes del programa (\"TARINF.MDB-journal\")"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.archivo.string());
+        const std::optional<std::string> antes = Contenido(c.archivo);
+        const Salida s = carpeta.Importar(c.archivo);
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_EQ(s.err, c.mensaje + "\n");
+        EXPECT_TRUE(carpeta.Reg().empty());
+        ASSERT_TRUE(fs::exists(c.archivo) || c.archivo.filename() == "Q47WIN.LCK");
+        if (c.archivo == LogDeHoy(carpeta)) {
+            EXPECT_EQ(Contenido(c.archivo)->substr(0, antes->size()), *antes);
+        } else if (c.archivo.filename() != "Q47WIN.LCK") {
+            EXPECT_EQ(Contenido(c.archivo), antes);
+        }
+        EXPECT_FALSE(fs::exists(f / kBackup));
+        EXPECT_FALSE(fs::exists(entrada / kBackup));
+        EXPECT_FALSE(fs::exists(f / Hoy()));
+    }
+    EXPECT_EQ(Contenido(f / "log" / "20040512.log"), lineasLog);
+}
+
+// A clock backup or an error file of an earlier day is read back: its punches stored again, its lines
+// in the import backup file beside it, the file deleted as any imported file.
+TEST(Q47importArchivos, ClockBackupAndErrorFilesOfEarlierDaysAreReadBack)
+{
+    for (const char* nombre : {"BF040512.vlk", "ER120504.TXT"}) {
+        SCOPED_TRACE(nombre);
+        Carpeta carpeta;
+        const fs::path archivo = carpeta.Escribir(nombre, kLinea, false);
+        const Salida s = carpeta.Importar(archivo);
+        EXPECT_EQ(s.codigo, 0) << s.err;
+        EXPECT_EQ(carpeta.Reg(), (std::vector<std::string>{kFila}));
+        EXPECT_FALSE(fs::exists(archivo));
+        EXPECT_EQ(Contenido(carpeta.raiz() / kBackup), kLinea);
+    }
+}
+
+} // namespace
