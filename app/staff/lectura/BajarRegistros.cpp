@@ -409,7 +409,9 @@ std::int16_t BajarRegistros(clsReaderAbs& oRdr, bool pFromFile, const Descarga& 
     if (!DeshacerLecturaAnterior(d))
         return 1;
 
-    // 1-2. Names of the files this run writes.
+    // 1-2. Names of the files this run reads and writes.
+    if (pFromFile)
+        oRdr.prFileName = ArchivoALeer(oRdr.prFileName);
     const QDate hoy = d.Ahora().date();
     const std::string backup = pFromFile ? NombreBackupImportacion(FechaArchivo(oRdr.prFileName)) : NombreBackupReloj(hoy);
 

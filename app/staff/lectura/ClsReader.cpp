@@ -2,7 +2,6 @@
 
 #include "app/staff/lectura/RutaArchivo.h"
 #include "platform/text/syserror.h"
-#include "platform/text/trim.h"
 #include "platform/ui/ui.h"
 
 #include <cerrno>
@@ -72,7 +71,7 @@ bool LeerArchivo(const std::string& path, std::string& bytes, std::string& causa
 
 std::int16_t ClsReader::StartDownLoad()
 {
-    prFileName = std::string(q47::text::trimmed(prFileName));
+    prFileName = ArchivoALeer(prFileName);
     prCausa.clear();
     if (NoExiste(prFileName)) {
         prCausa = "No existe el archivo " + RutaParaMostrar(prFileName);

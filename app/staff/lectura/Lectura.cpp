@@ -150,19 +150,21 @@ ResultadoLectura Lectura::ConfLeer_Click(const std::optional<std::string>& archi
 
 // Step 3: the chosen file is imported unless there is none or it may not be read; then nothing runs
 // and `r` says why.
-std::optional<std::int16_t> Lectura::Importar(const std::optional<std::string>& archivo, ResultadoLectura& r)
+std::optional<std::int16_t> Lectura::Importar(const std::optional<std::string>& elegido, ResultadoLectura& r)
 {
-    if (!archivo || NoExiste(*archivo)) {
+    // The one name that is checked, read, dated and deleted.
+    const std::string archivo = elegido ? ArchivoALeer(*elegido) : std::string();
+    if (NoExiste(archivo)) {
         Inactivo();
         r = ResultadoLectura::Inactiva;
         return std::nullopt;
     }
-    const std::string padre = fs::path(*archivo).parent_path().string();
+    const std::string padre = fs::path(archivo).parent_path().string();
     const std::string carpeta = CarpetaConBarra(padre.empty() ? d_.appPath : padre);
     oRdr_->prFromFile = true;
-    oRdr_->prFileName = *archivo;
+    oRdr_->prFileName = archivo;
     oRdr_->prPath = carpeta;
-    if (Rechazar(*archivo, carpeta)) {
+    if (Rechazar(archivo, carpeta)) {
         Inactivo();
         r = ResultadoLectura::Rechazada;
         return std::nullopt;

@@ -1,8 +1,11 @@
-// The import driver and the files around an import: the program's own files it may not read.
+// The import driver and the files around an import: the one file a name stands for, the program's own
+// files it may not read.
 #include "app/staff/lectura/BajarRegistros.h"
 #include "tests/tools/q47import/carpeta_importacion.h"
 
 #include <gtest/gtest.h>
+
+#include <utime.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,9 +23,41 @@ std::string Hoy()
     return q47::staff::NombreArchivoErrores(QDate::currentDate());
 }
 
+void FijarFechaA(const fs::path& p, const QDate& dia)
+{
+    utimbuf t{};
+    t.actime = t.modtime = static_cast<time_t>(QDateTime(dia, QTime(12, 0)).toSecsSinceEpoch());
+    ASSERT_EQ(::utime(p.c_str(), &t), 0);
+}
+
 fs::path LogDeHoy(const Carpeta& c)
 {
     return c.raiz() / "log" / (QDate::currentDate().toString("yyyyMMdd").toStdString() + ".log");
+}
+
+// The name given is the file read, dated, backed up beside and deleted; a name ending in blanks that
+// names nothing stands for the file without them.
+TEST(Q47importArchivos, TheFileReadIsTheFileDeleted)
+{
+    Carpeta carpeta;
+    const fs::path sinBlanco = carpeta.Escribir("p.txt", kLinea);
+    const fs::path conBlanco = carpeta.raiz() / "entrada" / "p.txt ";
+    std::ofstream(conBlanco, std::ios::binary) << "06699 13/06/2005 09:00 01 21\r\n";
+    FijarFechaA(conBlanco, QDate(2005, 6, 13));
+
+    Salida s = carpeta.Importar(conBlanco);
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(carpeta.Reg(), (std::vector<std::string>{"6699|540|20050613|01|21|1|300|1"}));
+    EXPECT_FALSE(fs::exists(conBlanco));
+    EXPECT_EQ(Contenido(sinBlanco), kLinea);
+    EXPECT_EQ(Contenido(carpeta.raiz() / "entrada" / "BK050613.VLK"), "06699 13/06/2005 09:00 01 21\r\n");
+    EXPECT_FALSE(fs::exists(carpeta.raiz() / "entrada" / kBackup));
+
+    s = carpeta.Importar(conBlanco);
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    EXPECT_EQ(carpeta.Reg().size(), 2u);
+    EXPECT_FALSE(fs::exists(sinBlanco));
+    EXPECT_EQ(Contenido(carpeta.raiz() / "entrada" / kBackup), kLinea);
 }
 
 // The files the program keeps its state in are refused before anything is read, with what they are,
