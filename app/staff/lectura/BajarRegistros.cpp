@@ -70,6 +70,14 @@ void RegistrarFalla(const Descarga& d, const std::string& linea)
         std::fprintf(stderr, "%s\n", linea.c_str());
 }
 
+// A failure that ends the download: shown, and written to the day's log with its cause (one line: the
+// causes of several files follow each other).
+void Fallo(const Descarga& d, const std::exception& e)
+{
+    q47::core::MostrarError(e);
+    d.Registrar(QString::fromStdString("Lectura: " + q47::core::DescripcionError(e)).replace(QLatin1Char('\n'), QStringLiteral("; ")));
+}
+
 // After a successful import the file goes; a file that stays is a notice, not a failure. True when it
 // is gone.
 bool BorrarImportado(const std::string& archivo)
@@ -273,7 +281,7 @@ std::int16_t Bajada::Correr()
         // Lines not written yet are dropped: whether their punches were stored cannot be told here.
         errores_.Soltar();
         backup_.Soltar();
-        q47::core::MostrarError(e);
+        Fallo(d_, e);
         return 1;
     }
     return 0;
@@ -397,7 +405,7 @@ bool DeshacerLecturaAnterior(const Descarga& d)
             d.Registrar(QString::fromStdString(*hecho));
         return true;
     } catch (const std::exception& e) {
-        q47::core::MostrarError(e);
+        Fallo(d, e);
         return false;
     }
 }

@@ -1,6 +1,8 @@
 // The import driver and the files around an import: the one file a name stands for, the program's own
-// files it may not read.
+// files it may not read, and the day's log that keeps why an import failed.
 #include "app/staff/lectura/BajarRegistros.h"
+#include "platform/text/cp1252.h"
+#include "tests/main/small_fs.h"
 #include "tests/tools/q47import/carpeta_importacion.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,12 @@ void FijarFechaA(const fs::path& p, const QDate& dia)
 fs::path LogDeHoy(const Carpeta& c)
 {
     return c.raiz() / "log" / (QDate::currentDate().toString("yyyyMMdd").toStdString() + ".log");
+}
+
+// The day's log as text (it is Windows-1252).
+std::string Log(const Carpeta& c)
+{
+    return q47::text::cp1252ToUtf8(Contenido(LogDeHoy(c)).value_or(""));
 }
 
 // The name given is the file read, dated, backed up beside and deleted; a name ending in blanks that
@@ -134,6 +142,39 @@ TEST(Q47importArchivos, ClockBackupAndErrorFilesOfEarlierDaysAreReadBack)
         EXPECT_FALSE(fs::exists(archivo));
         EXPECT_EQ(Contenido(carpeta.raiz() / kBackup), kLinea);
     }
+}
+
+// An import that fails on its side files says why on the screen and in the day's log alike: a folder
+// where the backup file goes, a disk without room for its lines.
+TEST(Q47importArchivos, AFailureOnTheSideFilesGoesToTheDayLogWithItsCause)
+{
+    {
+        Carpeta carpeta;
+        const fs::path bk = carpeta.raiz() / "entrada" / kBackup;
+        fs::create_directory(bk);
+        const Salida s = carpeta.Importar(carpeta.Escribir("a.txt", kLinea));
+        EXPECT_EQ(s.codigo, 1);
+        const std::string causa = "Error: no se pudo abrir el archivo " + bk.string() + " (es una carpeta, no un archivo)";
+        EXPECT_EQ(s.err, causa + "\nNo se pudo leer el archivo\n");
+        EXPECT_NE(Log(carpeta).find(">Lectura: " + causa + "\r\n"), std::string::npos) << Log(carpeta);
+    }
+
+    q47::testing::SmallFileSystem disco(1 << 20);
+    if (!disco.available())
+        GTEST_SKIP() << disco.reason();
+    Carpeta carpeta;
+    const fs::path archivo = fs::path(disco.path()) / "fichadas.txt";
+    std::ofstream(archivo, std::ios::binary) << kLinea;
+    FijarFecha(archivo);
+    ASSERT_TRUE(disco.fillAll());
+    const Salida s = carpeta.Importar(archivo);
+    EXPECT_EQ(s.codigo, 1);
+    const std::string causa = "no queda espacio en el disco";
+    EXPECT_NE(s.err.find(causa), std::string::npos) << s.err;
+    EXPECT_NE(Log(carpeta).find(">Lectura: Error: no se pudo escribir en el archivo " + disco.path() + "/" + kBackup + " (" + causa + ")"),
+              std::string::npos)
+        << Log(carpeta);
+    EXPECT_EQ(Contenido(archivo), kLinea);
 }
 
 } // namespace

@@ -10,8 +10,6 @@
 
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -159,16 +157,7 @@ TEST(NotaLectura, ANoteTheFullDiskRefusesFailsAndLeavesNothing)
     q47::testing::SmallFileSystem disco(1 << 20);
     if (!disco.available())
         GTEST_SKIP() << disco.reason();
-    ASSERT_TRUE(disco.fill(0));
-    {
-        // The last pages too.
-        const int fd = ::open((disco.path() + "/relleno2").c_str(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        const char bloque[512] = {};
-        while (::write(fd, bloque, sizeof bloque) > 0) {
-        }
-        ::close(fd);
-    }
+    ASSERT_TRUE(disco.fillAll());
     const std::string nota = disco.path() + "/LECTURA.TMP";
     try {
         NotaLectura(nota).Escribir({{disco.path() + "/ER150324.TXT", 0}});
