@@ -356,9 +356,9 @@ void Bajada::Confirmar(Tablas& t, bool fin)
     // The punches are committed. Their lines go to the files under a note that takes them back until
     // every file holds them on the disk; a failure of the note itself comes before any line. The
     // deletion of an imported file confirms them as well as the note's removal does.
-    const std::string importado = fin && pFromFile_ ? oRdr_.prFileName : std::string();
+    const std::string importado = pFromFile_ ? oRdr_.prFileName : std::string();
     NotaLectura nota(FileInFolder(d_.appPath, kNotaLectura));
-    nota.Escribir({{errores_.path(), errores_.Tamano()}, {backup_.path(), backup_.Tamano()}}, importado);
+    nota.Escribir({{errores_.path(), errores_.Tamano()}, {backup_.path(), backup_.Tamano()}}, importado, fin);
     try {
         pendientes_.Escribir(errores_, backup_);
         errores_.Cerrar();
@@ -369,7 +369,7 @@ void Bajada::Confirmar(Tablas& t, bool fin)
         Deshacer(nota);
         throw;
     }
-    const bool borrado = !importado.empty() && BorrarImportado(importado);
+    const bool borrado = fin && !importado.empty() && BorrarImportado(importado);
     try {
         if (const std::optional<std::string> aviso = nota.Quitar())
             RegistrarFalla(d_, "Lectura: " + *aviso);

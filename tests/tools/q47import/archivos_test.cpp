@@ -1,5 +1,7 @@
 // The import driver and the files around an import: the one file a name stands for, the program's own
-// files it may not read, and the day's log that keeps why an import failed.
+// files it may not read, the side files it writes (never through a link), the note of its appends left
+// by a run that did not end, and the day's log that keeps why an import failed.
+#include "app/staff/lectura/ArchivoTexto.h"
 #include "app/staff/lectura/BajarRegistros.h"
 #include "platform/text/cp1252.h"
 #include "tests/main/small_fs.h"
@@ -25,13 +27,6 @@ std::string Hoy()
     return q47::staff::NombreArchivoErrores(QDate::currentDate());
 }
 
-void FijarFechaA(const fs::path& p, const QDate& dia)
-{
-    utimbuf t{};
-    t.actime = t.modtime = static_cast<time_t>(QDateTime(dia, QTime(12, 0)).toSecsSinceEpoch());
-    ASSERT_EQ(::utime(p.c_str(), &t), 0);
-}
-
 fs::path LogDeHoy(const Carpeta& c)
 {
     return c.raiz() / "log" / (QDate::currentDate().toString("yyyyMMdd").toStdString() + ".log");
@@ -41,6 +36,13 @@ fs::path LogDeHoy(const Carpeta& c)
 std::string Log(const Carpeta& c)
 {
     return q47::text::cp1252ToUtf8(Contenido(LogDeHoy(c)).value_or(""));
+}
+
+void FijarFechaA(const fs::path& p, const QDate& dia)
+{
+    utimbuf t{};
+    t.actime = t.modtime = static_cast<time_t>(QDateTime(dia, QTime(12, 0)).toSecsSinceEpoch());
+    ASSERT_EQ(::utime(p.c_str(), &t), 0);
 }
 
 // The name given is the file read, dated, backed up beside and deleted; a name ending in blanks that
@@ -175,6 +177,87 @@ TEST(Q47importArchivos, AFailureOnTheSideFilesGoesToTheDayLogWithItsCause)
               std::string::npos)
         << Log(carpeta);
     EXPECT_EQ(Contenido(archivo), kLinea);
+}
+
+// A symbolic link where a side file goes (the day's error file, the import backup file, the note of the
+// appends) is refused with a message that names it; the file it leads to is neither written nor
+// created, and the import keeps its file for another try.
+TEST(Q47importArchivos, NoSideFileIsWrittenThroughALink)
+{
+    const std::string perfil = "export PATH=/usr/bin\n";
+    const struct {
+        const char* nombre;
+        bool enEntrada;        // the link stands beside the imported file, else in the program folder
+        bool destinoExiste;
+    } casos[] = {
+        {"{ER}", false, true},
+        {"{ER}", false, false},
+        {kBackup, true, true},
+        {q47::staff::kNotaLectura, false, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.nombre) + (c.destinoExiste ? " a un archivo" : " a nada"));
+        Carpeta carpeta;
+        QTemporaryDir otra;
+        const fs::path destino = fs::path(otra.path().toStdString()) / ".profile";
+        if (c.destinoExiste)
+            std::ofstream(destino, std::ios::binary) << perfil;
+        const std::string nombre = std::string(c.nombre) == "{ER}" ? Hoy() : c.nombre;
+        const fs::path enlace = (c.enEntrada ? carpeta.raiz() / "entrada" : carpeta.raiz()) / nombre;
+        fs::create_symlink(destino, enlace);
+        // An invalid line, so the error file is written too.
+        const fs::path archivo = carpeta.Escribir("a.txt", kLinea + "12345 12/05/2004 25:00 01 20\r\n");
+        const Salida s = carpeta.Importar(archivo);
+
+        EXPECT_EQ(s.codigo, 1);
+        const std::string accion = nombre == q47::staff::kNotaLectura ? "crear" : "abrir";
+        const std::string causa = "Error: no se pudo " + accion + " el archivo " + enlace.string() +
+                                  " (es un enlace simbólico, y la lectura no escribe a través de enlaces)";
+        EXPECT_EQ(s.err, causa + "\nNo se pudo leer el archivo\n");
+        EXPECT_NE(Log(carpeta).find("Lectura: " + causa), std::string::npos) << Log(carpeta);
+        EXPECT_EQ(Contenido(destino), c.destinoExiste ? std::optional(perfil) : std::nullopt);
+        EXPECT_TRUE(fs::is_symlink(enlace));
+        EXPECT_TRUE(fs::exists(archivo));
+    }
+}
+
+// A note left behind is applied only to the files a download writes, and never through a link: an
+// entry naming anything else is left alone and the day's log says so. The download's own files are cut
+// back as ever.
+TEST(Q47importArchivos, ALeftNoteCutsOnlyTheDownloadsOwnFiles)
+{
+    Carpeta carpeta;
+    const fs::path f = carpeta.raiz();
+    QTemporaryDir otra;
+    const fs::path fuera(otra.path().toStdString());
+    const std::string ajeno = "datos de otro programa\n";
+    const fs::path victima = fuera / "victima.txt", enlazada = fuera / "enlazada.txt", bkAjeno = fuera / "BK240501.VLK";
+    for (const fs::path& p : {victima, enlazada, bkAjeno})
+        std::ofstream(p, std::ios::binary) << ajeno;
+    const fs::path bf = f / "BF240501.vlk";   // a link in the place of a clock backup file
+    fs::create_symlink(enlazada, bf);
+    const fs::path er = f / "ER010524.TXT";
+    std::ofstream(er, std::ios::binary) << "antes\r\nagregada\r\n";
+    const fs::path leido = carpeta.Escribir("anterior.txt", kLinea);
+    q47::staff::NotaLectura((f / q47::staff::kNotaLectura).string())
+        .Escribir({{victima.string(), 0}, {bf.string(), 0}, {bkAjeno.string(), 0}, {er.string(), 7}}, leido.string());
+
+    const Salida s = carpeta.Importar(carpeta.Escribir("a.txt", kLinea));
+    EXPECT_EQ(s.codigo, 0) << s.err;
+    for (const fs::path& p : {victima, enlazada, bkAjeno})
+        EXPECT_EQ(Contenido(p), ajeno) << p;
+    EXPECT_TRUE(fs::is_symlink(bf));
+    EXPECT_EQ(Contenido(er), "antes\r\n");
+    EXPECT_FALSE(fs::exists(f / q47::staff::kNotaLectura));
+    const std::string log = Log(carpeta);
+    EXPECT_NE(log.find("se quitaron las líneas que agregó al final de " + er.string()), std::string::npos) << log;
+    EXPECT_NE(log.find("No se tocó " + victima.string() + ", que la nota nombra: no es un archivo que escriba la lectura"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("No se tocó " + bkAjeno.string() + ", que la nota nombra: no es un archivo que escriba la lectura"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("No se tocó " + bf.string() + ", que la nota nombra: es un enlace simbólico"), std::string::npos) << log;
 }
 
 } // namespace
