@@ -4,8 +4,6 @@
 #include "app/core/Password.h"
 #include "platform/profile/profile.h"
 
-#include <QCoreApplication>
-
 #include <filesystem>
 
 #include <sodium.h>
@@ -28,11 +26,19 @@ void resumen(std::string_view texto, unsigned char (&out)[crypto_generichash_BYT
 
 } // namespace
 
+std::string EjecutableEnCurso()
+{
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+// Read from the system rather than from the application object, so a command-line driver that makes
+// none has its installation too.
 std::string CarpetaInstalacion()
 {
     if (!carpetaFijada().empty())
         return carpetaFijada();
-    return CarpetaConBarra(QCoreApplication::applicationDirPath().toStdString());
+    return CarpetaConBarra(std::filesystem::path(EjecutableEnCurso()).parent_path().string());
 }
 
 void setCarpetaInstalacion(const std::string& carpeta)

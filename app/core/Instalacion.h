@@ -16,6 +16,8 @@ inline constexpr const char* kArchivoInstalacion = "Q47INST.INI";
 
 // The installation folder, ending in "/": the one set last, otherwise the executable's folder.
 std::string CarpetaInstalacion();
+// The file of the running executable ("" when the system does not say).
+std::string EjecutableEnCurso();
 void setCarpetaInstalacion(const std::string& carpeta);
 
 // Path of a template ("Q47BDA.Q47", "Q47BDB.Q47"): the program folder's copy when it has one, otherwise

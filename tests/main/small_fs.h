@@ -82,6 +82,21 @@ public:
         ::close(fd);
         return ok;
     }
+    // Fills the file system to its last page, so that a write to any other file fails. Returns false
+    // when it cannot.
+    bool fillAll()
+    {
+        if (!fill(0))
+            return false;
+        const int fd = ::open((path_ + "/relleno").c_str(), O_WRONLY | O_APPEND);
+        if (fd < 0)
+            return false;
+        static const char block[512] = {};
+        while (::write(fd, block, sizeof block) > 0) {
+        }
+        ::close(fd);
+        return true;
+    }
     // Removes the ballast, giving its space back.
     void release() { std::remove((path_ + "/relleno").c_str()); }
 

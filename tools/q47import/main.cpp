@@ -17,6 +17,7 @@
 #include "app/core/Globals.h"
 #include "app/core/ProgramLock.h"
 #include "app/staff/lectura/Lectura.h"
+#include "app/staff/lectura/RutaArchivo.h"
 #include "platform/ui/scripted_ui.h"
 #include "sharedobj/IniFile.h"
 
@@ -42,8 +43,8 @@ int main(int argc, char** argv)
         if (!bloqueo.Tomar())
             throw q47::core::AppError(bloqueo.Mensaje());
         // A name that exists but is no file (a folder, a FIFO, a link loop) is the import's to refuse,
-        // with its cause.
-        if (q47::staff::NoExiste(archivo.string()))
+        // with its cause. The file is the one the import takes the name for (blanks at its ends).
+        if (q47::staff::NoExiste(q47::staff::ArchivoALeer(archivo.string())))
             throw q47::core::AppError("Error: no existe el archivo " + q47::staff::RutaParaMostrar(archivo.string()));
 
         TalvoCommon::IniFile ini;

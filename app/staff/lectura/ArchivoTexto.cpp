@@ -1,6 +1,7 @@
 #include "app/staff/lectura/ArchivoTexto.h"
 
 #include "app/core/AppError.h"
+#include "app/core/ArchivosLectura.h"
 #include "app/staff/lectura/RutaArchivo.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/text/cp1252.h"
@@ -14,18 +15,46 @@
 
 namespace q47::staff {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // Lines gathered before a write: whole lines only, a few dozen kilobytes at a time.
 constexpr std::size_t kTramo = 64 * 1024;
 
-// The key of a note's line naming the imported file.
+// The keys of a note's line naming the imported file: deleted at the end of the import, or kept (an
+// import cut short by a line it could not read).
 constexpr const char* kImportado = "IMPORTADO";
+constexpr const char* kLeido = "LEIDO";
 
-// "Error: no se pudo <que> (<the system's cause>)".
+// "Error: no se pudo <que> (<causa>)".
+q47::core::AppError ErrorPor(const std::string& que, const std::string& causa)
+{
+    return q47::core::AppError("Error: no se pudo " + que + " (" + causa + ")");
+}
+
+// The same with the system's cause.
 q47::core::AppError Error(const std::string& que, int error)
 {
-    return q47::core::AppError("Error: no se pudo " + que + " (" + q47::text::systemErrorText(error) + ")");
+    return ErrorPor(que, q47::text::systemErrorText(error));
+}
+
+// The files of a download are never reached through a symbolic link: a link where one of them goes
+// would have its lines, or the cut that undoes them, land in whatever file it leads to.
+constexpr const char* kEsEnlace = "es un enlace simbólico, y la lectura no escribe a través de enlaces";
+
+// Why `path` is no file a download writes: a link, or something other than a regular file; nothing
+// when it is a regular file or nothing at all.
+std::optional<std::string> NoEsArchivoComun(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    if (S_ISLNK(st.st_mode))
+        return std::string(kEsEnlace);
+    if (!S_ISREG(st.st_mode))
+        return std::string(S_ISDIR(st.st_mode) ? "es una carpeta, no un archivo" : "no es un archivo común");
+    return std::nullopt;
 }
 
 std::string ElArchivo(const std::string& path)
@@ -95,18 +124,29 @@ std::optional<std::string> LeerTodo(const std::string& path)
     return bytes;
 }
 
-// Cuts the file back to its size before the appends when it is longer, and flushes it; true when it
-// cut. A file that is gone, or is no file any more, has nothing of the appends to cut.
-bool Recortar(const TamanoAnterior& a)
+// What undoing a file's appends did.
+struct Recorte {
+    bool cortado = false;                // the file was longer and was cut back
+    std::optional<std::string> dejado;   // why the entry was left alone
+};
+
+// Cuts the file back to its size before the appends when it is longer, and flushes it. A file that is
+// gone has nothing of the appends to cut; a link or what is no regular file is left alone, and why.
+Recorte Recortar(const TamanoAnterior& a)
 {
-    const int fd = ::open(a.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR || errno == EISDIR || errno == ENXIO))
-        return false;
-    if (fd < 0)
-        throw Error("deshacer lo agregado al final del archivo " + RutaParaMostrar(a.path), errno);
+    const int fd = ::open(a.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (std::optional<std::string> porque = NoEsArchivoComun(a.path))
+            return {false, porque};
+        if (error == ENOENT || error == ENOTDIR)
+            return {};
+        throw Error("deshacer lo agregado al final del archivo " + RutaParaMostrar(a.path), error);
+    }
     struct stat st {};
     int error = ::fstat(fd, &st) == 0 ? 0 : errno;
-    const bool cortar = error == 0 && S_ISREG(st.st_mode) && st.st_size > a.tamano;
+    const bool comun = error == 0 && S_ISREG(st.st_mode);
+    const bool cortar = comun && st.st_size > a.tamano;
     if (cortar && ::ftruncate(fd, a.tamano) != 0)
         error = errno;
     if (cortar && error == 0 && ::fdatasync(fd) != 0 && errno != EINVAL)
@@ -115,7 +155,28 @@ bool Recortar(const TamanoAnterior& a)
         error = errno;
     if (error != 0)
         throw Error("deshacer lo agregado al final del archivo " + RutaParaMostrar(a.path), error);
-    return cortar;
+    if (!comun)
+        return {false, std::string("no es un archivo común")};
+    return {cortar, std::nullopt};
+}
+
+bool MismaCarpeta(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    return fs::equivalent(a.empty() ? fs::path(".") : a, b.empty() ? fs::path(".") : b, ec);
+}
+
+// Whether a note's entry names a file a download writes: a clock backup or error file of the folder the
+// note is in (the program folder), or the import backup file beside the file the note's import read.
+bool EscritoPorLaLectura(const std::string& path, const std::string& nota, const std::string& importado)
+{
+    const fs::path p(path);
+    const std::string nombre = p.filename().string();
+    if (core::EsBackupDeReloj(nombre) || core::EsArchivoErrores(nombre))
+        return MismaCarpeta(p.parent_path(), fs::path(nota).parent_path());
+    if (core::EsBackupImportacion(nombre))
+        return !importado.empty() && MismaCarpeta(p.parent_path(), fs::path(importado).parent_path());
+    return false;
 }
 
 } // namespace
@@ -138,11 +199,13 @@ std::string ArchivoTexto::Abrir(const std::string& path)
     // Read access lets the end of the file be checked; a file that may only be written is appended to
     // as it is.
     bool legible = true;
-    fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno == EACCES) {
         legible = false;
-        fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     }
+    if (fd_ < 0 && errno == ELOOP && NoEsArchivoComun(path) == kEsEnlace)
+        throw ErrorPor("abrir " + ElArchivo(path), kEsEnlace);
     if (fd_ < 0)
         Fallo("abrir", errno);
     struct stat st {};
@@ -237,19 +300,21 @@ void ArchivoTexto::Soltar()
 
 bool NotaLectura::Contenido::Confirmada() const
 {
-    return !importado.empty() && NoExiste(importado);
+    return !importado.empty() && borraImportado && NoExiste(importado);
 }
 
-void NotaLectura::Escribir(std::vector<TamanoAnterior> archivos, const std::string& importado)
+void NotaLectura::Escribir(std::vector<TamanoAnterior> archivos, const std::string& importado, bool borraImportado)
 {
     archivos_ = std::move(archivos);
     std::string texto;
     for (const TamanoAnterior& a : archivos_)
         texto += std::to_string(a.tamano) + " " + Escapar(a.path) + "\r\n";
     if (!importado.empty())
-        texto += std::string(kImportado) + " " + Escapar(importado) + "\r\n";
+        texto += std::string(borraImportado ? kImportado : kLeido) + " " + Escapar(importado) + "\r\n";
     texto += "FIN\r\n";
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ELOOP && NoEsArchivoComun(path_) == kEsEnlace)
+        throw ErrorPor("crear " + ElArchivo(path_), kEsEnlace);
     if (fd < 0)
         throw Error("crear " + ElArchivo(path_), errno);
     int error = EscribirTodo(fd, texto);
@@ -308,9 +373,10 @@ std::optional<NotaLectura::Contenido> NotaLectura::Leer(const std::string& path)
         const std::optional<std::string> ruta = blanco == std::string::npos ? std::nullopt : Desescapar(linea.substr(blanco + 1));
         if (!ruta || ruta->empty() || !nota.importado.empty())
             return std::nullopt;
-        if (linea.compare(0, blanco, kImportado) == 0)
+        if (linea.compare(0, blanco, kImportado) == 0 || linea.compare(0, blanco, kLeido) == 0) {
             nota.importado = *ruta;
-        else if (blanco > 0 && blanco <= 18 && linea.find_first_not_of("0123456789") == blanco)
+            nota.borraImportado = linea.compare(0, blanco, kImportado) == 0;
+        } else if (blanco > 0 && blanco <= 18 && linea.find_first_not_of("0123456789") == blanco)
             nota.archivos.push_back({*ruta, static_cast<off_t>(std::stoll(linea.substr(0, blanco)))});
         else
             return std::nullopt;
@@ -328,13 +394,22 @@ std::optional<std::string> NotaLectura::AplicarPendiente(const std::string& path
         hecho = "Lectura: se quitó la nota " + RutaParaMostrar(path) + " de una importación que terminó (el archivo " +
                 RutaParaMostrar(nota->importado) + " ya fue borrado); sus líneas quedan";
     } else {
-        std::string cortados;
-        for (const TamanoAnterior& a : nota ? nota->archivos : std::vector<TamanoAnterior>{})
-            if (Recortar(a))
+        // Only the files a download writes are cut; the note names them, but whatever it names is not
+        // taken on its word.
+        std::string cortados, dejados;
+        for (const TamanoAnterior& a : nota ? nota->archivos : std::vector<TamanoAnterior>{}) {
+            const Recorte r = EscritoPorLaLectura(a.path, path, nota->importado)
+                                  ? Recortar(a)
+                                  : Recorte{false, std::string("no es un archivo que escriba la lectura")};
+            if (r.cortado)
                 cortados += (cortados.empty() ? "" : ", ") + RutaParaMostrar(a.path);
+            if (r.dejado)
+                dejados += ". No se tocó " + RutaParaMostrar(a.path) + ", que la nota nombra: " + *r.dejado;
+        }
         hecho = cortados.empty() ? "Lectura: se quitó la nota " + RutaParaMostrar(path) + " de una lectura que no terminó; no había agregado líneas"
                                  : "Lectura: se deshizo una lectura que no terminó (nota " + RutaParaMostrar(path) +
                                        "): se quitaron las líneas que agregó al final de " + cortados;
+        hecho += dejados;
     }
     const std::optional<std::string> carpeta = NotaLectura(path).Quitar();
     return carpeta ? hecho + ". " + *carpeta : hecho;

@@ -1,6 +1,8 @@
 #pragma once
 // A text file of the download opened for appending (created when missing): lines in Windows-1252, each
-// ended by CR LF. Failures throw q47::core::AppError with a Spanish description naming the file.
+// ended by CR LF. Failures throw q47::core::AppError with a Spanish description naming the file. The
+// file is never reached through a symbolic link: a link in its place is refused, so no line lands in
+// the file it leads to.
 //
 // The file never keeps part of a line: lines reach it whole (each write call carries whole lines, and
 // a write that fails half-way is taken back), and a last line left without its end by an earlier crash
@@ -70,24 +72,31 @@ struct TamanoAnterior {
 //
 // The note is text: one line per file, its size in decimal, a blank and its path (the bytes the file
 // system has, with '%', CR and LF written as "%25", "%0D" and "%0A"), for an import the line
-// "IMPORTADO" followed by a blank and the imported file's path, then the line "FIN". A note without its
-// last line was cut while being written, before any line was appended.
+// "IMPORTADO" (the file is deleted at the end) or "LEIDO" (it is kept: an import cut short) followed by
+// a blank and the imported file's path, then the line "FIN". A note without its last line was cut
+// while being written, before any line was appended. The note, like the files it names, is neither
+// written nor cut through a symbolic link.
+//
+// A note left behind is applied only to the files a download writes: the clock backup and error files
+// of the note's own folder (the program folder) and the import backup file beside the file its import
+// read, each only when it is a regular file. Any other entry is left alone and the day's log says so.
 // Failures throw q47::core::AppError with a Spanish description naming the file.
 class NotaLectura {
 public:
     struct Contenido {
         std::vector<TamanoAnterior> archivos;
         std::string importado;   // empty for a download from a recorder
-        // The appends are kept: an import whose file is gone.
+        bool borraImportado = true;   // the import deletes its file at its end ("IMPORTADO")
+        // The appends are kept: an import whose file was to be deleted and is gone.
         bool Confirmada() const;
     };
 
     explicit NotaLectura(std::string path) : path_(std::move(path)) {}
 
-    // Writes the note naming `archivos` and their sizes (and the imported file, if any), flushed with its
-    // folder. A note that could not be written whole is removed where possible (one left behind names
-    // sizes nothing went past).
-    void Escribir(std::vector<TamanoAnterior> archivos, const std::string& importado = {});
+    // Writes the note naming `archivos` and their sizes (and the imported file, if any, and whether the
+    // import deletes it at its end), flushed with its folder. A note that could not be written whole is
+    // removed where possible (one left behind names sizes nothing went past).
+    void Escribir(std::vector<TamanoAnterior> archivos, const std::string& importado = {}, bool borraImportado = true);
     // The appends are confirmed: the note is removed. Throws when it cannot be removed (the appends are
     // then not confirmed). Returns a description when only the flush of the folder failed afterwards
     // (the removal may not be on the disk yet), for the caller's log.
@@ -101,9 +110,9 @@ public:
     // What the note at `path` says; nothing when there is none or it is not whole.
     static std::optional<Contenido> Leer(const std::string& path);
     // Applies a note an earlier download left at `path`: unless it is confirmed, each file it names that
-    // is longer than its size is cut back and flushed; then the note is removed (one that is not whole
-    // names nothing to cut). Returns a line for the day's log saying what was done; nothing when there
-    // was no note.
+    // a download writes and that is longer than its size is cut back and flushed; then the note is
+    // removed (one that is not whole names nothing to cut). Returns a line for the day's log saying what
+    // was done and what was left alone; nothing when there was no note.
     static std::optional<std::string> AplicarPendiente(const std::string& path);
 
 private:

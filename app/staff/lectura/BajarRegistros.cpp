@@ -41,11 +41,6 @@ std::unordered_map<std::int32_t, std::string> Legajos(dao::Database& db)
     return legajos;
 }
 
-std::string Fecha(const QDate& d, const char* formato)
-{
-    return d.toString(QString::fromLatin1(formato)).toStdString();
-}
-
 // The punch a repeated one is compared with.
 struct UltimaFichada {
     std::int32_t tarjeta = 0;
@@ -73,6 +68,14 @@ void RegistrarFalla(const Descarga& d, const std::string& linea)
         d.log(QString::fromStdString(linea));
     else
         std::fprintf(stderr, "%s\n", linea.c_str());
+}
+
+// A failure that ends the download: shown, and written to the day's log with its cause (one line: the
+// causes of several files follow each other).
+void Fallo(const Descarga& d, const std::exception& e)
+{
+    q47::core::MostrarError(e);
+    d.Registrar(QString::fromStdString("Lectura: " + q47::core::DescripcionError(e)).replace(QLatin1Char('\n'), QStringLiteral("; ")));
 }
 
 // After a successful import the file goes; a file that stays is a notice, not a failure. True when it
@@ -195,21 +198,6 @@ private:
 
 } // namespace
 
-std::string NombreArchivoErrores(const QDate& hoy)
-{
-    return "ER" + Fecha(hoy, "ddMMyy") + ".TXT";
-}
-
-std::string NombreBackupReloj(const QDate& hoy)
-{
-    return "BF" + Fecha(hoy, "yyMMdd") + ".vlk";
-}
-
-std::string NombreBackupImportacion(const QDate& fecha)
-{
-    return "BK" + Fecha(fecha, "yyMMdd") + ".VLK";
-}
-
 bool EsDuplicado(std::int64_t minutos, int ventana)
 {
     return std::llabs(minutos) * 1439 <= static_cast<std::int64_t>(ventana) * 1440;
@@ -293,7 +281,7 @@ std::int16_t Bajada::Correr()
         // Lines not written yet are dropped: whether their punches were stored cannot be told here.
         errores_.Soltar();
         backup_.Soltar();
-        q47::core::MostrarError(e);
+        Fallo(d_, e);
         return 1;
     }
     return 0;
@@ -368,9 +356,9 @@ void Bajada::Confirmar(Tablas& t, bool fin)
     // The punches are committed. Their lines go to the files under a note that takes them back until
     // every file holds them on the disk; a failure of the note itself comes before any line. The
     // deletion of an imported file confirms them as well as the note's removal does.
-    const std::string importado = fin && pFromFile_ ? oRdr_.prFileName : std::string();
+    const std::string importado = pFromFile_ ? oRdr_.prFileName : std::string();
     NotaLectura nota(FileInFolder(d_.appPath, kNotaLectura));
-    nota.Escribir({{errores_.path(), errores_.Tamano()}, {backup_.path(), backup_.Tamano()}}, importado);
+    nota.Escribir({{errores_.path(), errores_.Tamano()}, {backup_.path(), backup_.Tamano()}}, importado, fin);
     try {
         pendientes_.Escribir(errores_, backup_);
         errores_.Cerrar();
@@ -381,7 +369,7 @@ void Bajada::Confirmar(Tablas& t, bool fin)
         Deshacer(nota);
         throw;
     }
-    const bool borrado = !importado.empty() && BorrarImportado(importado);
+    const bool borrado = fin && !importado.empty() && BorrarImportado(importado);
     try {
         if (const std::optional<std::string> aviso = nota.Quitar())
             RegistrarFalla(d_, "Lectura: " + *aviso);
@@ -417,7 +405,7 @@ bool DeshacerLecturaAnterior(const Descarga& d)
             d.Registrar(QString::fromStdString(*hecho));
         return true;
     } catch (const std::exception& e) {
-        q47::core::MostrarError(e);
+        Fallo(d, e);
         return false;
     }
 }
@@ -429,7 +417,9 @@ std::int16_t BajarRegistros(clsReaderAbs& oRdr, bool pFromFile, const Descarga& 
     if (!DeshacerLecturaAnterior(d))
         return 1;
 
-    // 1-2. Names of the files this run writes.
+    // 1-2. Names of the files this run reads and writes.
+    if (pFromFile)
+        oRdr.prFileName = ArchivoALeer(oRdr.prFileName);
     const QDate hoy = d.Ahora().date();
     const std::string backup = pFromFile ? NombreBackupImportacion(FechaArchivo(oRdr.prFileName)) : NombreBackupReloj(hoy);
 

@@ -25,6 +25,7 @@
 // next download keeps its lines.
 // Messages go through the operator seam (platform/ui); nothing here touches a widget.
 
+#include "app/core/ArchivosLectura.h"
 #include "app/staff/lectura/RutaArchivo.h"
 #include "app/staff/lectura/clsReaderAbs.h"
 
@@ -64,12 +65,11 @@ struct Descarga {
     }
 };
 
-// File names of a download.
-std::string NombreArchivoErrores(const QDate& hoy);        // "ER120504.TXT"
-std::string NombreBackupReloj(const QDate& hoy);           // "BF040512.vlk"
-std::string NombreBackupImportacion(const QDate& fecha);   // "BK040512.VLK"
-// The note of a download's appends not confirmed yet, in the program folder.
-inline constexpr const char* kNotaLectura = "LECTURA.TMP";
+// File names of a download, kept with the program's other files (core::ArchivosPropios).
+using core::kNotaLectura;
+using core::NombreArchivoErrores;
+using core::NombreBackupImportacion;
+using core::NombreBackupReloj;
 
 // 0 when the download ran to its end (also with no records and with invalid records), 1 when it failed
 // (oRdr.prCausa then says why when the source failed). `oRdr` is prepared by the caller (prFromFile,

@@ -2,7 +2,6 @@
 
 #include "app/staff/lectura/RutaArchivo.h"
 #include "platform/text/syserror.h"
-#include "platform/text/trim.h"
 #include "platform/ui/ui.h"
 
 #include <cerrno>
@@ -33,7 +32,12 @@ bool LeerArchivo(const std::string& path, std::string& bytes, std::string& causa
     const std::string ruta = RutaParaMostrar(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        causa = "No se puede abrir " + ruta + ": " + q47::text::systemErrorText(errno);
+        // What cannot even be opened may still say what it is (a socket, a device without its driver).
+        const int error = errno;
+        struct stat st {};
+        causa = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
+                    ? ruta + " " + NoEsArchivo(st.st_mode)
+                    : "No se puede abrir " + ruta + ": " + q47::text::systemErrorText(error);
         return false;
     }
     struct stat st {};
@@ -67,7 +71,7 @@ bool LeerArchivo(const std::string& path, std::string& bytes, std::string& causa
 
 std::int16_t ClsReader::StartDownLoad()
 {
-    prFileName = std::string(q47::text::trimmed(prFileName));
+    prFileName = ArchivoALeer(prFileName);
     prCausa.clear();
     if (NoExiste(prFileName)) {
         prCausa = "No existe el archivo " + RutaParaMostrar(prFileName);

@@ -26,8 +26,8 @@ public:
     std::string prCausa;
 
     // 0 when the file was read and its lines counted; 1 when it is missing, is no file (a folder, a
-    // FIFO, a device), cannot be read or holds more than kMaxLineasArchivo lines. prFileName is the
-    // path's bytes as the file system has them.
+    // FIFO, a device, a socket), cannot be read or holds more than kMaxLineasArchivo lines. prFileName
+    // is the path's bytes as the file system has them; it becomes the file read (ArchivoALeer).
     std::int16_t StartDownLoad();
     // Reads the next punch line and builds its record text. False at the end of the file and for a line
     // of fewer than five fields (nothing is counted or raised then).

@@ -1,6 +1,7 @@
 #include "app/staff/lectura/Lectura.h"
 
 #include "app/core/AppFiles.h"
+#include "app/core/ArchivosPropios.h"
 #include "app/core/CCfgFile.h"
 #include "app/staff/lectura/RutaArchivo.h"
 #include "clocklink/VelkorTR.h"
@@ -57,18 +58,25 @@ void Lectura::Inactivo()
     Estado();
 }
 
-// The day's error file and the backup file an import writes cannot be imported: the import would read,
-// append to and then delete them. Backup files are refused by name as well.
+// What an import may not read: it would read, append to and then delete it. Backup files are refused
+// by name, and so is the backup file this import would write; of the program's other files (its
+// databases, configuration, logs, ... core::ArchivoDelPrograma), clock backup and error files of
+// earlier days may be read back, today's error file not.
 bool Lectura::Rechazar(const std::string& archivo, const std::string& carpeta)
 {
+    using core::ClaseArchivo;
     using q47::ui::Icon;
     const std::string nombre = fs::path(archivo).filename().string();
+    const std::optional<core::ArchivoPropio> propio = core::ArchivoDelPrograma(d_.appPath, archivo);
+    const auto es = [&propio](ClaseArchivo clase) { return propio && propio->clase == clase; };
     std::string mensaje;
-    if ((nombre.size() >= 2 && q47::text::sameAsciiName(nombre.substr(0, 2), "BK")) ||
+    if ((nombre.size() >= 2 && q47::text::sameAsciiName(nombre.substr(0, 2), "BK")) || es(ClaseArchivo::BackupImportacion) ||
         MismoArchivo(archivo, FileInFolder(carpeta, NombreBackupImportacion(FechaArchivo(archivo)))))
         mensaje = "No se puede leer un archivo de backup";
-    else if (MismoArchivo(archivo, FileInFolder(d_.appPath, NombreArchivoErrores(d_.Ahora().date()))))
+    else if (es(ClaseArchivo::ErroresLectura) && q47::text::sameAsciiName(propio->nombre, NombreArchivoErrores(d_.Ahora().date())))
         mensaje = "No se puede leer el archivo de errores de la lectura";
+    else if (es(ClaseArchivo::Estado))
+        mensaje = "No se puede leer " + propio->Descripcion();
     if (mensaje.empty())
         return false;
     q47::ui::Ui::current().message(mensaje, {}, Icon::Critical);
@@ -142,19 +150,21 @@ ResultadoLectura Lectura::ConfLeer_Click(const std::optional<std::string>& archi
 
 // Step 3: the chosen file is imported unless there is none or it may not be read; then nothing runs
 // and `r` says why.
-std::optional<std::int16_t> Lectura::Importar(const std::optional<std::string>& archivo, ResultadoLectura& r)
+std::optional<std::int16_t> Lectura::Importar(const std::optional<std::string>& elegido, ResultadoLectura& r)
 {
-    if (!archivo || NoExiste(*archivo)) {
+    // The one name that is checked, read, dated and deleted.
+    const std::string archivo = elegido ? ArchivoALeer(*elegido) : std::string();
+    if (NoExiste(archivo)) {
         Inactivo();
         r = ResultadoLectura::Inactiva;
         return std::nullopt;
     }
-    const std::string padre = fs::path(*archivo).parent_path().string();
+    const std::string padre = fs::path(archivo).parent_path().string();
     const std::string carpeta = CarpetaConBarra(padre.empty() ? d_.appPath : padre);
     oRdr_->prFromFile = true;
-    oRdr_->prFileName = *archivo;
+    oRdr_->prFileName = archivo;
     oRdr_->prPath = carpeta;
-    if (Rechazar(*archivo, carpeta)) {
+    if (Rechazar(archivo, carpeta)) {
         Inactivo();
         r = ResultadoLectura::Rechazada;
         return std::nullopt;

@@ -66,7 +66,7 @@ private:
     void Inactivo();
     void Iniciar();
     bool Rechazar(const std::string& archivo, const std::string& carpeta);
-    std::optional<std::int16_t> Importar(const std::optional<std::string>& archivo, ResultadoLectura& r);
+    std::optional<std::int16_t> Importar(const std::optional<std::string>& elegido, ResultadoLectura& r);
     void MostrarFalla(bool desdeArchivo, const std::string& causa);
 
     Descarga d_;

@@ -1,6 +1,7 @@
 #include "app/staff/lectura/RutaArchivo.h"
 
 #include "platform/text/cp1252.h"
+#include "platform/text/trim.h"
 
 #include <QDateTime>
 #include <QString>
@@ -24,6 +25,11 @@ QDate FechaArchivo(const std::string& path)
     if (::stat(path.c_str(), &st) != 0)
         return QDate();
     return QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec).date();
+}
+
+std::string ArchivoALeer(const std::string& nombre)
+{
+    return NoExiste(nombre) ? std::string(q47::text::trimmed(nombre)) : nombre;
 }
 
 bool NoExiste(const std::string& path)

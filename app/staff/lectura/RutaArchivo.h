@@ -17,6 +17,11 @@ std::string RutaParaMostrar(std::string_view ruta);
 // Last-modified date of a file, in local time (invalid when it cannot be read).
 QDate FechaArchivo(const std::string& path);
 
+// The punch file an import reads, deletes and dates its backup file by, for the name `nombre` it was
+// given: that very name when something has it (a name may end in a blank), otherwise the name with the
+// blanks at both its ends removed. Deciding it again gives the same name.
+std::string ArchivoALeer(const std::string& nombre);
+
 // Whether `path` names nothing at all (no such file, or a link to nothing); a name that exists but
 // cannot be reached (a link loop, a folder without permission) is not missing.
 bool NoExiste(const std::string& path);

@@ -1,26 +1,15 @@
 #include "app/staff/lectura/clsReaderAbs.h"
 
+#include "app/core/ArchivosLectura.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/Helpers.h"
 #include "app/staff/lectura/CausaReloj.h"
 #include "app/staff/reloj/ComandosReloj.h"
 #include "clocklink/VelkorTR.h"
-#include "platform/text/names.h"
 
 #include <filesystem>
 
 namespace q47::staff {
-
-bool EsBackupDeReloj(const std::string& nombre)
-{
-    if (nombre.size() != 12 || !q47::text::sameAsciiName(nombre.substr(0, 2), "BF") ||
-        !q47::text::sameAsciiName(nombre.substr(8), ".vlk"))
-        return false;
-    for (std::size_t i = 2; i < 8; ++i)
-        if (nombre[i] < '0' || nombre[i] > '9')
-            return false;
-    return true;
-}
 
 QString NumeroConSigno(int n)
 {
@@ -58,7 +47,7 @@ std::int16_t clsReaderAbs::StartDownLoad()
         oFr = std::make_unique<ClsReader>();
         oFr->prFileName = prFileName;
         const std::string nombre = std::filesystem::path(prFileName).filename().string();
-        oFr->prHexadecimal = cfg_.ModoTouch == 1 && !EsBackupDeReloj(nombre);
+        oFr->prHexadecimal = cfg_.ModoTouch == 1 && !core::EsBackupDeReloj(nombre);
         oFr->EvDownload = [this](int total, int actual) {
             if (EvDownload)
                 EvDownload(total, actual);

@@ -72,9 +72,6 @@ private:
     bool cancelado_ = false;
 };
 
-// True for the bare name of the program's own clock backup file: "BF", six digits, ".vlk", any case.
-bool EsBackupDeReloj(const std::string& nombre);
-
 // A number as the log writes it: one blank (the place of the sign) before a number that is not negative.
 QString NumeroConSigno(int n);
 

@@ -217,6 +217,70 @@ TEST_F(Q47exportTest, RefusesTheFolderOwnFilesAndWhatIsNotARegularFile)
     }
 }
 
+// What lies beside the program (its installation settings, templates, executables and libraries) and the
+// download's backup and error files are refused like the program folder's own files, and left as they
+// were. The driver runs from a copy of the installation, whose folder it finds by itself.
+TEST_F(Q47exportTest, RefusesTheInstallationAndTheDownloadsSideFiles)
+{
+    QTemporaryDir instalacion;
+    const fs::path inst(instalacion.path().toStdString());
+    const fs::path bin(Q47_BIN_DIR);
+    for (const char* n : {"q47export", "Q47INST.INI", "Q47BDA.Q47", "Q47BDB.Q47"})
+        fs::copy_file(bin / n, inst / n);
+    for (const char* n : {"q47win", "q47proc", "librexalx.so.1", "libtalvocommon.so"})
+        std::ofstream(inst / n, std::ios::binary) << "contenido de " << n;
+    const fs::path f = base.carpeta;
+    for (const char* n : {"BF240501.vlk", "ER010524.TXT", "er020524.txt", "BK240501.VLK"})
+        std::ofstream(f / n, std::ios::binary) << "00123 01/05/2024 08:00 01 20\r\n";
+    std::ofstream(salida / "BK240315.VLK", std::ios::binary) << "00123 15/03/2024 08:00 01 20\r\n";
+    fs::create_symlink(inst / "q47win", salida / "programa.txt");
+    fs::create_hard_link(f / "BF240501.vlk", salida / "copia.txt");
+
+    const struct {
+        fs::path destino;
+        std::string texto;
+    } casos[] = {
+        {inst / "Q47INST.INI", "es la configuración de la instalación del programa (\"Q47INST.INI\")"},
+        {inst / "Q47BDA.Q47", "es una plantilla de base de datos del programa (\"Q47BDA.Q47\")"},
+        {inst / "q47bdb.q47", "es una plantilla de base de datos del programa"},
+        {inst / "q47win", "es un ejecutable del programa (\"q47win\")"},
+        {inst / "q47proc", "es un ejecutable del programa"},
+        {inst / "q47export", "es un ejecutable del programa (\"q47export\")"},   // the driver itself
+        {inst / "librexalx.so.1", "es una biblioteca del programa (\"librexalx.so.1\")"},
+        {inst / "libtalvocommon.so", "es una biblioteca del programa"},
+        {salida / "programa.txt", "es un ejecutable del programa (\"q47win\")"},
+        {f / "BF240501.vlk", "es una copia de respaldo de las lecturas del reloj del programa (\"BF240501.vlk\")"},
+        {f / "bf240502.VLK", "es una copia de respaldo de las lecturas del reloj del programa"},   // not there
+        {salida / "copia.txt", "es una copia de respaldo de las lecturas del reloj del programa (\"BF240501.vlk\")"},
+        {f / "ER010524.TXT", "es un archivo de errores de la lectura del programa (\"ER010524.TXT\")"},
+        {f / "er020524.txt", "es un archivo de errores de la lectura del programa"},
+        {f / "BK240501.VLK", "es una copia de respaldo de una importación del programa (\"BK240501.VLK\")"},
+        {salida / "BK240315.VLK", "es una copia de respaldo de una importación del programa"},
+        {salida / "bk991231.vlk", "es una copia de respaldo de una importación del programa"},   // not there
+    };
+    const auto exportar = [&](const fs::path& destino) {
+        pruebas::Proceso p((inst / "q47export").string(), {f.string(), "2024-03-01", "2024-03-31", destino.string()});
+        const int codigo = p.Esperar();
+        return pruebas::Salida{codigo, p.Err()};
+    };
+    const auto programa = Foto(f), instalado = Foto(inst), destinos = Foto(salida);
+    for (const auto& c : casos) {
+        const pruebas::Salida r = exportar(c.destino);
+        EXPECT_EQ(r.codigo, 1) << c.destino;
+        EXPECT_NE(r.err.find("No se puede exportar a '" + c.destino.string() + "': " + c.texto), std::string::npos) << r.err;
+        EXPECT_EQ(Foto(f), programa) << c.destino;
+        EXPECT_EQ(Foto(inst), instalado) << c.destino;
+        EXPECT_EQ(Foto(salida), destinos) << c.destino;
+    }
+
+    // Other names beside the program, and a backup file's name that is not one (no date), are written.
+    for (const fs::path& destino : {inst / "nomina.txt", inst / "q47win.txt", salida / "BK.VLK", f / "BF2405.vlk"}) {
+        const pruebas::Salida r = exportar(destino);
+        EXPECT_EQ(r.codigo, 0) << destino << r.err;
+        EXPECT_EQ(LeerArchivo(destino), Golden("resumen.txt")) << destino;
+    }
+}
+
 // A name that is not UTF-8 (Latin-1 "nómina") is the file's name, byte for byte.
 // Rows that another tool wrote with control characters in a legajo (a carriage return, a tab) and a
 // code of the configuration holding Ctrl-Z: each goes out as "?", so every line of both layouts is

@@ -5,6 +5,7 @@
 #include "app/staff/lectura/ArchivoTexto.h"
 #include "app/staff/lectura/BajarRegistros.h"
 #include "platform/text/cp1252.h"
+#include "tests/main/nodos.h"
 #include "tests/tools/q47import/carpeta_importacion.h"
 
 #include <gtest/gtest.h>
@@ -360,7 +361,7 @@ TEST(Q47import, AFailedCommitIsAFailureAndKeepsTheFile)
     EXPECT_EQ(Contenido(carpeta.raiz() / Hoy()), "");
 }
 
-// What is no file is refused with the cause under the window's text; only a name that is not there at
+// What is no file (a folder, a FIFO, a socket, a link loop) is refused with the cause under the window's text; only a name that is not there at
 // all is "no existe".
 TEST(Q47import, ANameThatIsNoFileSaysWhy)
 {
@@ -370,6 +371,8 @@ TEST(Q47import, ANameThatIsNoFileSaysWhy)
     ASSERT_EQ(::mkfifo((entrada / "fifo.vlk").c_str(), 0644), 0);
     fs::create_symlink(entrada / "b.vlk", entrada / "a.vlk");
     fs::create_symlink(entrada / "a.vlk", entrada / "b.vlk");
+    q47::testing::SocketEnCarpeta enchufe(entrada / "enchufe.vlk");
+    ASSERT_TRUE(enchufe.ok());
     const struct {
         fs::path archivo;
         std::string err;
@@ -377,6 +380,7 @@ TEST(Q47import, ANameThatIsNoFileSaysWhy)
         {entrada / "carpeta.vlk", "No se pudo leer el archivo\n" + (entrada / "carpeta.vlk").string() + " es una carpeta, no un archivo\n"},
         {entrada / "fifo.vlk",
          "No se pudo leer el archivo\n" + (entrada / "fifo.vlk").string() + " es una FIFO (tubería con nombre), no un archivo\n"},
+        {entrada / "enchufe.vlk", "No se pudo leer el archivo\n" + (entrada / "enchufe.vlk").string() + " es un socket, no un archivo\n"},
         {entrada / "a.vlk", "No se pudo leer el archivo\nNo se puede abrir " + (entrada / "a.vlk").string() +
                                 ": demasiados enlaces simbólicos en la ruta\n"},
         {entrada / "falta.vlk", "Error: no existe el archivo " + (entrada / "falta.vlk").string() + "\n"},

@@ -1,6 +1,7 @@
 // The export window under offscreen Qt, driven as an operator would, with scripted message boxes and
 // file dialogs.
 #include "app/core/CCfgFile.h"
+#include "app/core/Instalacion.h"
 #include "app/hours/exportacion/FExport.h"
 #include "platform/ui/regional.h"
 #include "platform/ui/scripted_ui.h"
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 using namespace q47;
@@ -357,6 +359,50 @@ TEST_F(FExportTest, RefusesTheProgramOwnFilesBeforeAsking)
         EXPECT_TRUE(ventana->isVisible());
         EXPECT_EQ(ventana->Ocupado(), 0);
         EXPECT_EQ(pruebas::Foto(f), carpeta) << c.nombre;
+        EXPECT_EQ(pruebas::Foto(o), fuera) << c.nombre;
+        SinCambiosEnLaConfiguracion();
+    }
+}
+
+// Beside the program, and the download's backup and error files: refused the same way, before the
+// question, each left as it was.
+TEST_F(FExportTest, RefusesTheInstallationAndTheDownloadsFilesBeforeAsking)
+{
+    QTemporaryDir instalacion;
+    const fs::path inst(instalacion.path().toStdString());
+    core::setCarpetaInstalacion(inst.string());
+    struct Restaurar {
+        ~Restaurar() { core::setCarpetaInstalacion(""); }
+    } restaurar;
+    std::ofstream(inst / "Q47INST.INI", std::ios::binary) << "[INSTALACION]\r\nCUENTAINICIAL=KD8TRX\r\n";
+    std::ofstream(inst / "q47win", std::ios::binary) << "programa";
+    const fs::path f = base.carpeta;
+    std::ofstream(f / "BF240301.vlk", std::ios::binary) << "00123 01/03/2024 08:00 01 20\r\n";
+    std::ofstream(f / "ER010324.TXT", std::ios::binary) << "00123 01/03/2024 25:00 01 20\r\n";
+    QTemporaryDir otra;
+    const fs::path o(otra.path().toStdString());
+    std::ofstream(o / "BK240301.VLK", std::ios::binary) << "00123 01/03/2024 08:00 01 20\r\n";
+    const struct {
+        fs::path nombre;
+        std::string texto;
+    } casos[] = {
+        {inst / "Q47INST.INI", "es la configuración de la instalación del programa (\"Q47INST.INI\")"},
+        {inst / "q47win", "es un ejecutable del programa (\"q47win\")"},
+        {f / "BF240301.vlk", "es una copia de respaldo de las lecturas del reloj del programa (\"BF240301.vlk\")"},
+        {f / "ER010324.TXT", "es un archivo de errores de la lectura del programa (\"ER010324.TXT\")"},
+        {o / "BK240301.VLK", "es una copia de respaldo de una importación del programa (\"BK240301.VLK\")"},
+    };
+    const auto carpeta = pruebas::Foto(f), instalado = pruebas::Foto(inst), fuera = pruebas::Foto(o);
+    for (const auto& c : casos) {
+        operador.clear();
+        Escribir(c.nombre.string());
+        Clic("ConfLeer");
+        ASSERT_EQ(Textos(), (std::vector<std::string>{"No se puede exportar a '" + c.nombre.string() + "': " + c.texto +
+                                                      ". Elija otro archivo."}));
+        EXPECT_EQ(operador.messages()[0].icon, ui::Icon::Critical);
+        EXPECT_TRUE(ventana->isVisible());
+        EXPECT_EQ(pruebas::Foto(f), carpeta) << c.nombre;
+        EXPECT_EQ(pruebas::Foto(inst), instalado) << c.nombre;
         EXPECT_EQ(pruebas::Foto(o), fuera) << c.nombre;
         SinCambiosEnLaConfiguracion();
     }

@@ -10,8 +10,6 @@
 
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,21 +45,24 @@ TEST(NotaLectura, ReadsBackWhatItNamesAndNothingOfANoteCutShort)
         const char* nombre;
         std::vector<TamanoAnterior> archivos;
         std::string importado;
+        bool borraImportado = true;
     };
     const std::vector<Caso> casos = {
         {"un reloj", {{carpeta + "/ER120504.TXT", 0}, {carpeta + "/BF040512.vlk", 123456789012LL}}, ""},
         {"una importación", {{carpeta + "/ER120504.TXT", 31}, {"/otra/BK040512.VLK", 62}}, "/otra/fichadas.txt"},
+        {"una importación que conserva su archivo", {{"/otra/BK040512.VLK", 62}}, "/otra/fichadas.txt", false},
         {"nombres con %, CR, LF, blancos y bytes que no son UTF-8",
          {{carpeta + "/a%25 b\r\nc.TXT", 7}, {carpeta + "/\xE1\xF1o %0A.vlk", 9}},
          "/otra/IMPORTADO 100%\n\xF1.txt"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        NotaLectura(nota).Escribir(c.archivos, c.importado);
+        NotaLectura(nota).Escribir(c.archivos, c.importado, c.borraImportado);
         const std::optional<NotaLectura::Contenido> leida = NotaLectura::Leer(nota);
         ASSERT_TRUE(leida);
         EXPECT_TRUE(Iguales(leida->archivos, c.archivos));
         EXPECT_EQ(leida->importado, c.importado);
+        EXPECT_EQ(leida->borraImportado, c.borraImportado);
 
         // A note cut anywhere (a power cut while it was written) names nothing; so does one with more after
         // its end.
@@ -82,7 +83,9 @@ TEST(NotaLectura, ALeftoverNoteCutsTheFilesBackUnlessItsImportEnded)
 {
     const std::string antes = "00101 15/03/2024 08:00 01 20\r\n";
     const std::string agregado = "00102 15/03/2024 08:05 01 20\r\n00103 15/03/2024 08:10 01 20\r\n";
-    enum class Importado { Ninguno, Esta, Borrado };
+    // Borrado: the import had deleted its file; Conservado: an import cut short, which keeps its file,
+    // whose file is gone since.
+    enum class Importado { Ninguno, Esta, Borrado, Conservado };
     struct Caso {
         const char* nombre;
         bool conLineas;        // the download had appended its lines
@@ -96,26 +99,30 @@ TEST(NotaLectura, ALeftoverNoteCutsTheFilesBackUnlessItsImportEnded)
         {"reloj, sin líneas agregadas", false, Importado::Ninguno, false, false, "no había agregado líneas"},
         {"importación cuyo archivo está", true, Importado::Esta, false, true, "se deshizo una lectura que no terminó"},
         {"importación cuyo archivo se borró", true, Importado::Borrado, false, false, "sus líneas quedan"},
+        {"importación cortada cuyo archivo ya no está", true, Importado::Conservado, false, true, "se deshizo una lectura que no terminó"},
         {"nota cortada", true, Importado::Ninguno, true, false, "no había agregado líneas"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         QTemporaryDir dir;
         const fs::path carpeta = dir.path().toStdString();
-        const fs::path er = carpeta / "ER150324.TXT", bk = carpeta / "entrada" / "BK240315.VLK", importado = carpeta / "entrada" / "f.txt";
+        // A recorder's backup file lies in the program folder, an import's beside the imported file.
+        const fs::path er = carpeta / "ER150324.TXT", importado = carpeta / "entrada" / "f.txt";
+        const fs::path bk = c.importado == Importado::Ninguno ? carpeta / "BF240315.vlk" : carpeta / "entrada" / "BK240315.VLK";
         const fs::path nota = carpeta / "LECTURA.TMP";
         fs::create_directories(bk.parent_path());
         Poner(bk, antes);
         Poner(importado, antes);
         NotaLectura(nota.string()).Escribir({{er.string(), 0}, {bk.string(), static_cast<off_t>(antes.size())}},
-                                            c.importado == Importado::Ninguno ? std::string() : importado.string());
+                                            c.importado == Importado::Ninguno ? std::string() : importado.string(),
+                                            c.importado != Importado::Conservado);
         if (c.cortada)
             fs::resize_file(nota, fs::file_size(nota) - 3);
         if (c.conLineas) {
             Poner(er, agregado);
             Poner(bk, antes + agregado);
         }
-        if (c.importado == Importado::Borrado)
+        if (c.importado == Importado::Borrado || c.importado == Importado::Conservado)
             fs::remove(importado);
 
         const std::optional<std::string> linea = NotaLectura::AplicarPendiente(nota.string());
@@ -159,16 +166,7 @@ TEST(NotaLectura, ANoteTheFullDiskRefusesFailsAndLeavesNothing)
     q47::testing::SmallFileSystem disco(1 << 20);
     if (!disco.available())
         GTEST_SKIP() << disco.reason();
-    ASSERT_TRUE(disco.fill(0));
-    {
-        // The last pages too.
-        const int fd = ::open((disco.path() + "/relleno2").c_str(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        const char bloque[512] = {};
-        while (::write(fd, bloque, sizeof bloque) > 0) {
-        }
-        ::close(fd);
-    }
+    ASSERT_TRUE(disco.fillAll());
     const std::string nota = disco.path() + "/LECTURA.TMP";
     try {
         NotaLectura(nota).Escribir({{disco.path() + "/ER150324.TXT", 0}});
