@@ -107,12 +107,13 @@ DecodedRecord ProcessRecord(std::string_view packet, int packetLen, std::string_
     const std::string_view day = field(body, 5, 2);
     const std::string_view hour = field(body, 7, 2);
     const std::string_view minute = field(body, 9, 2);
-    const std::string_view cardText = field(body, 11, std::string_view::npos);
+    const std::string_view cardText = field(body, 11, kCardFieldWidth);
+    const bool oversized = body.size() > 10 + kCardFieldWidth;
 
     const int year = inferYear(month, today);
-    bool flagged = dateTimeFails(month, day, hour, minute, year);
+    bool flagged = dateTimeFails(month, day, hour, minute, year) || oversized;
     std::string card(cardText);
-    if (IsNumericText(cardText)) {
+    if (!oversized && IsNumericText(cardText)) {
         std::string_view digits = q47::text::trimmed(cardText);
         while (digits.size() > 1 && digits.front() == '0')
             digits.remove_prefix(1);
@@ -145,11 +146,12 @@ DecodedRecord MRKC_ProcessRecord(std::string_view packet, int packetLen, Today t
     const std::string_view minute = field(body, 12, 2);
     // The card runs from its position to the end of the body; ETX and the check byte are not part
     // of it, whatever value the check byte has.
-    const std::string_view cardText = q47::text::trimmed(field(body, 15, std::string_view::npos));
-    const std::string card = cardText.empty() ? std::string(64, '*') : std::string(cardText);
+    const std::string_view cardText = q47::text::trimmed(field(body, 15, kCardFieldWidth));
+    const std::string card = cardText.empty() ? std::string(kCardFieldWidth, '*') : std::string(cardText);
+    const bool oversized = body.size() > 14 + kCardFieldWidth;
 
     const int year = inferYear(month, today);
-    const bool flagged = dateTimeFails(month, day, hour, minute, year);
+    const bool flagged = dateTimeFails(month, day, hour, minute, year) || oversized;
     std::string text;
     text += flagged ? '1' : '0';
     text += fourDigits(year);

@@ -3,6 +3,10 @@
 //   models 0-6: flag(1) year(4) month(2) day(2) hour(2) minute(2) "0" TRNumber reader(2) card
 //   model 7:    flag(1) year(4) month(2) day(2) hour(2) minute(2) card
 // The flag is "1" when a field fails its check; the year is inferred from the computer's date.
+// A frame longer than its model's record (the fields before the card, then the widest card field)
+// gives a flagged record whose card is the first kCardFieldWidth characters received: whatever a
+// peer sends, a record text stays a few dozen characters.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +16,10 @@ struct Today {
     int year = 2000;
     int month = 1;
 };
+
+// The widest card field a recorder sends: model 7's, 64 characters (an empty one reads as 64
+// asterisks). Models 0-6 send the same card numbers in fewer digits.
+inline constexpr std::size_t kCardFieldWidth = 64;
 
 struct DecodedRecord {
     std::string text;

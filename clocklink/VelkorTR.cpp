@@ -303,6 +303,9 @@ void VelkorTR::ConnectOpen()
 
 int VelkorTR::ConnectModem()
 {
+    // A number the modem could take for other commands is refused before its port is opened.
+    if (!cModem::IsDialString(m_Phone))
+        return kTrCommand;
     auto& serial = m_link.Serial();
     if (serial.isOpen() && serial.lineLost())
         serial.close(); // its device went away: dial afresh

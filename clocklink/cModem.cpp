@@ -42,6 +42,19 @@ int AnswerCode(const std::string& buffer)
 
 cModem::cModem() = default;
 
+bool cModem::IsDialString(std::string_view phone)
+{
+    static constexpr std::string_view kDialCharacters = "0123456789ABCDabcd*#PpTtWw,!@ -()";
+    int plus = 0;
+    for (char c : phone) {
+        if (c == '+')
+            ++plus;
+        else if (kDialCharacters.find(c) == std::string_view::npos)
+            return false;
+    }
+    return plus <= 1;
+}
+
 void cModem::setModemDriver(std::string_view driver)
 {
     m_ModemDriver = q47::text::asciiUpper(driver);
@@ -75,6 +88,8 @@ std::string cModem::ModemCommand(std::string_view driver, int command) const
 bool cModem::BuildCommandList(std::vector<std::string>& list) const
 {
     list.clear();
+    if (!IsDialString(m_Phone))
+        return false;
     const std::string phone = trimBlanks(m_Phone);
     if (!phone.empty() && (phone[0] == 'P' || phone[0] == 'p'))
         list.push_back("ATD" + phone + CR);  // pulse dialling: the "P" stays in the number

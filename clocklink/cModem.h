@@ -34,6 +34,13 @@ class cModem {
 public:
     cModem();
 
+    // Whether a phone number is a Hayes dial string the dialer may put after "ATD": digits, the
+    // tone digits A-D, "*" and "#", the modifiers P, T, W, ",", "!" and "@" (either case), at most
+    // one "+" (international), and blanks, "-", "(" and ")" between them. Nothing else reaches the
+    // modem's command line: no control character (a CR ends the dial and starts another command),
+    // no ";" (back to command mode), no "+++" (the escape), no byte outside ASCII.
+    static bool IsDialString(std::string_view phone);
+
     void setPhysical(fCom* link) { m_physical = link; }
     void setPump(q47::comm::HostPump pump) { m_pump = std::move(pump); }
     void setConfigFile(std::string_view path) { m_ConfigFile = std::string(path); }
@@ -69,7 +76,8 @@ public:
     bool Modem_Send(std::string_view pComando);
 
     // The commands of a dial: [0] the dial, [1] "AT" + init string, then the configuration file's.
-    // False when the configuration file exists but cannot be read.
+    // False when the phone number is no dial string (IsDialString) or the configuration file exists
+    // but cannot be read.
     bool BuildCommandList(std::vector<std::string>& list) const;
 
 private:

@@ -11,9 +11,12 @@
 
 namespace {
 
-void checkRecord(const rexalx::DecodedRecord& r, size_t fixed)
+// A record text holds its fixed fields, at most a reader code and at most a card field more,
+// however long the frame.
+void checkRecord(const rexalx::DecodedRecord& r, size_t fixed, size_t longest)
 {
     check(r.text.size() >= fixed);
+    check(r.text.size() <= longest);
     check(r.text[0] == '0' || r.text[0] == '1');
     check(!r.isDefault || !r.flagged);
 }
@@ -40,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const std::string frame = packet.Packet();
             check(len >= 2 && frame.size() == static_cast<size_t>(len) + 1);
             check(frame.front() == rexalx::STX && frame[static_cast<size_t>(len) - 1] == rexalx::ETX);
-            checkRecord(rexalx::ProcessRecord(frame, len, address, today), 15);
-            checkRecord(rexalx::MRKC_ProcessRecord(frame, len, today), 13);
+            checkRecord(rexalx::ProcessRecord(frame, len, address, today), 15, 17 + rexalx::kCardFieldWidth);
+            checkRecord(rexalx::MRKC_ProcessRecord(frame, len, today), 13, 13 + rexalx::kCardFieldWidth);
         } else if (state == rexalx::kPacketBad) {
             packet.CancelPacket();
         }

@@ -4,9 +4,9 @@
 #include "platform/comm/mono_clock.h"
 #include "platform/comm/port_map.h"
 #include "platform/comm/read_limit.h"
+#include "platform/text/syserror.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -37,6 +37,15 @@ speed_t speedConstant(int speed)
 
 // How long a write may wait for room in the output queue before it gives up.
 constexpr int kWriteLimitMs = 2000;
+
+// Why a port did not open, in Spanish: a port held by another program is "en uso", any other
+// cause the system's own text.
+std::string causeOf(int err)
+{
+    if (err == EBUSY || err == EWOULDBLOCK)
+        return "en uso";
+    return q47::text::systemErrorText(err);
+}
 
 // Errors that say the device itself is gone (unplugged, hung up).
 bool deviceGone(int err)
@@ -75,13 +84,15 @@ bool PosixSerialPort::openDevice(const std::string& path, std::string_view setti
         return fail("parámetros de línea no válidos: " + std::string(settings));
 
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fail(path + ": " + (errno == EBUSY ? std::string("en uso") : std::strerror(errno)));
+    if (fd < 0) {
+        int err = errno;
+        return fail(path + ": " + causeOf(err));
+    }
     // The advisory lock keeps out every other user, root included, for whom TIOCEXCL is not enough.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         ::close(fd);
-        return fail(path + ": " + (err == EWOULDBLOCK ? std::string("en uso") : std::strerror(err)));
+        return fail(path + ": " + causeOf(err));
     }
     // A terminal already in exclusive mode (root opens it all the same) had it set by another
     // descriptor: that mode is not ours to clear when we close.
@@ -90,13 +101,13 @@ bool PosixSerialPort::openDevice(const std::string& path, std::string_view setti
     if (!alreadyExclusive && ::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
         int err = errno;
         ::close(fd);
-        return fail(path + ": " + std::strerror(err));
+        return fail(path + ": " + causeOf(err));
     }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         int err = errno;
         ::close(fd);
-        return fail(path + ": no es un puerto serie (" + std::strerror(err) + ")");
+        return fail(path + ": no es un puerto serie" + (err == ENOTTY ? std::string() : " (" + causeOf(err) + ")"));
     }
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
@@ -120,7 +131,7 @@ bool PosixSerialPort::openDevice(const std::string& path, std::string_view setti
         if (!alreadyExclusive)
             ::ioctl(fd, TIOCNXCL);
         ::close(fd);
-        return fail(path + ": " + std::strerror(err));
+        return fail(path + ": " + causeOf(err));
     }
     ::tcflush(fd, TCIFLUSH);
     m_fd = fd;

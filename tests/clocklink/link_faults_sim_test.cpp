@@ -1,6 +1,7 @@
 // The clock control against peers that misbehave and hardware that changes under it: calls nested
 // in the host's handlers during the connect waits, a TCP peer and a serial recorder that never stop
-// talking, a serial device that goes away and comes back, a slow host-name look-up.
+// talking, record frames far longer than a record, a serial device that goes away and comes back,
+// a slow host-name look-up.
 #include "clocklink/VelkorTR.h"
 #include "platform/comm/tcp_client.h"
 #include "tests/clocklink/sim_rig.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -83,18 +85,38 @@ struct SlowConverter {
     }
 };
 
-// Resident memory of this process, in kilobytes.
-long residentKb()
+// A figure of this process's /proc status ("VmRSS:", "VmHWM:"), in kilobytes.
+long statusKb(const std::string& field)
 {
     std::ifstream in("/proc/self/status");
     std::string word;
     while (in >> word)
-        if (word == "VmRSS:") {
+        if (word == field) {
             long kb = 0;
             in >> kb;
             return kb;
         }
     return 0;
+}
+
+// Resident memory of this process, in kilobytes.
+long residentKb()
+{
+    return statusKb("VmRSS:");
+}
+
+// The peak of the resident memory since the last resetPeakResident(), in kilobytes.
+long peakResidentKb()
+{
+    return statusKb("VmHWM:");
+}
+
+bool resetPeakResident()
+{
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.flush();
+    return static_cast<bool>(out);
 }
 
 } // namespace
@@ -161,6 +183,41 @@ TEST(LinkFaults, TcpPeerThatNeverStopsSendingEndsByTheTimeOut)
     EXPECT_TRUE(peer.streaming()); // the command did not wait for the peer to stop
     EXPECT_LT(residentKb() - before, 64 * 1024);
     EXPECT_TRUE(host.tr.Connected());
+}
+
+// A TCP peer that announces 5,000 records and sends each as a frame of 32,750 bytes, as long as
+// a frame can be: each comes as a flagged record no longer than a record, its card cut to the
+// card field, and the download's peak memory stays a few megabytes above what the process held,
+// instead of the 160 MB the frames carry.
+TEST(LinkFaults, RecordFramesFarLongerThanARecordKeepTheDownloadsMemoryBounded)
+{
+    constexpr int kRecords = 5000;
+    constexpr int kBody = 32750;
+    auto sim = q47::testing::startSim(0, kRecords, "1", recsim::Transport::Tcp);
+    sim->updateKnobs([](recsim::Knobs& k) { k.oversizeRecords = kBody; });
+    Host host;
+    host.selectTcp(sim->tcpPort());
+    host.select(1, 0);
+    ASSERT_TRUE(resetPeakResident());
+    const long before = residentKb();
+    ASSERT_EQ(host.run(1), 0);
+    EXPECT_EQ(host.run(10), 0);
+    const long peak = peakResidentKb() - before;
+    std::printf("download of %d record frames of %d bytes: peak resident memory %ld KiB above the start\n",
+                kRecords, kBody, peak);
+    ASSERT_EQ(host.tr.InitRecords(), kRecords);
+    EXPECT_EQ(host.tr.InitRecordsError(), kRecords);
+    // Sample punch 1 (reader 20, 2 January 08:00, card 00001), its card running on in nines.
+    ASSERT_TRUE(host.tr.ReceiveData());
+    EXPECT_EQ(host.tr.PacketData(), "12026010208000120" "00001" + std::string(kCardFieldWidth - 5, '9'));
+    for (int i = 2; i <= kRecords; ++i) {
+        ASSERT_TRUE(host.tr.ReceiveData()) << i;
+        const std::string t = host.tr.PacketData();
+        ASSERT_EQ(t.size(), 17 + kCardFieldWidth) << i;
+        ASSERT_EQ(t.front(), '1') << i;
+    }
+    EXPECT_FALSE(host.tr.ReceiveData());
+    EXPECT_LT(peak, 16 * 1024);
 }
 
 // A recorder on a serial line that sends without pause, as fast as the pseudo-terminal takes it:

@@ -229,3 +229,14 @@ TEST(ModemSim, AfterABusyLineTheNextDialStartsAfresh)
     EXPECT_TRUE(rig.modem.Connected());
     EXPECT_EQ(rig.sim->dialled(), (std::vector<std::string>{"T5551234", "T5551234"}));
 }
+
+TEST(ModemSim, NumberThatIsNoDialStringFailsTheDialBeforeAnythingIsSent)
+{
+    ModemRig rig;
+    rig.modem.setPhone("5551234;\rAT&F&W\r+++ATH");
+    EXPECT_FALSE(rig.dial());
+    EXPECT_EQ(rig.modem.ErrorInfo(), 3);
+    EXPECT_FALSE(rig.link.Serial().isOpen());
+    EXPECT_FALSE(rig.sim->waitUntil([&] { return !rig.sim->bytesReceived().empty(); }, 300));
+    EXPECT_TRUE(rig.lines().empty());
+}

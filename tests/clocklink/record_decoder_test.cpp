@@ -133,3 +133,26 @@ TEST(RecordDecoder, ShortFramesGiveTheDefaultRecord)
     }
     EXPECT_EQ(decode("201225173", {2026, 6}, "1").isDefault, false); // a body of 9 is decoded
 }
+
+TEST(RecordDecoder, FramesLongerThanTheirModelsRecordAreFlaggedWithTheCardCut)
+{
+    // The longest record of models 0-6 is 10 characters of date, time and reader, then a card
+    // field of 64; model 7's, 14 then 64. One character more and the record is flagged, its card
+    // cut to the field's width, however long the frame.
+    const std::string zeros63(63, '0'), nines(64, '9');
+    struct Row { std::string body; bool model7; std::string text; };
+    const Row rows[] = {
+        {"2012251730" + zeros63 + "7", false, "0202612251730012" "07"},
+        {"2012251730" + zeros63 + "77", false, "1202612251730012" "0" + zeros63 + "7"},
+        {"2012251730" + nines + std::string(32750 - 74, '9'), false, "1202612251730012" "0" + nines},
+        {"1002512001730 " + std::string(62, ' ') + "5 ", true, "0202612251730" "5"},
+        {"1002512001730 " + std::string(62, ' ') + "5 6", true, "1202612251730" "5"},
+        {"1002512001730 " + nines + std::string(32750 - 78, '9'), true, "1202612251730" + nines},
+    };
+    for (const Row& r : rows) {
+        const DecodedRecord d = r.model7 ? decode7(r.body, {2026, 12}) : decode(r.body, {2026, 12});
+        EXPECT_EQ(d.text, r.text) << r.body.size();
+        EXPECT_EQ(d.flagged, r.text[0] == '1') << r.body.size();
+        EXPECT_LE(d.text.size(), 17 + kCardFieldWidth);
+    }
+}

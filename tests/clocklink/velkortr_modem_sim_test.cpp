@@ -126,3 +126,33 @@ TEST(VelkorTRModem, UnknownModemDriverCannotOpenAPort)
     EXPECT_EQ(host.run(1), 6);
     EXPECT_TRUE(host.sim->dialled().empty());
 }
+
+// A phone number that is no Hayes dial string is refused with 3 before the modem's port opens:
+// nothing of it, not even the modem's setup, reaches the line. Numbers written as people write
+// them are dialled as they are.
+TEST(VelkorTRModem, NumberThatIsNoDialStringIsRefusedAndNothingReachesTheLine)
+{
+    const std::vector<std::string> refused{"5551234;\rAT&F&W\r+++ATH", "5551234\r", "555\n1234", "555\t1234",
+                                           "5551234+++", "++5551234", "5551234;", "ATZ", "555\x1b" "1234",
+                                           "555\xc3\xb1" "1234", std::string("555\0" "1234", 8)};
+    for (const std::string& phone : refused) {
+        SCOPED_TRACE(phone);
+        ModemHost host("CONNECT 9600");
+        host.tr.setPhone(phone);
+        EXPECT_EQ(host.run(1), 3);
+        EXPECT_FALSE(host.tr.Connected());
+        EXPECT_EQ(host.run(10), 3); // every command, not only the first
+        // However long the simulator is given to read the line, nothing comes.
+        EXPECT_FALSE(host.sim->waitUntil([&] { return !host.sim->bytesReceived().empty(); }, 300));
+        EXPECT_TRUE(host.sim->modemLines().empty());
+        EXPECT_TRUE(host.sim->dialled().empty());
+    }
+    for (const std::string phone : {"+54 (11) 4555-1234", "9,,5551234", "*70,5551234#", "p 22 W 100!@"}) {
+        SCOPED_TRACE(phone);
+        ModemHost host("CONNECT 9600");
+        host.tr.setPhone(phone);
+        EXPECT_EQ(host.run(1), 0);
+        const std::string dial = phone[0] == 'p' ? phone : "T" + phone;
+        EXPECT_EQ(host.sim->dialled(), std::vector<std::string>{dial});
+    }
+}

@@ -29,6 +29,7 @@ void usage()
         "  --ack-from K       acknowledge a command frame from its K-th attempt on\n"
         "  --bad-check once|always\n"
         "  --stop-after K     a download sends K records, then goes silent\n"
+        "  --oversize N       record frames of a download run on to N body bytes\n"
         "  --coalesce         ACK and answer in one write\n"
         "  --split-bytes      write one byte at a time\n"
         "  --quiet            do not print the exchange\n";
@@ -84,6 +85,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o)
             o.knobs.badCheck = v == "always" ? recsim::BadCheck::Always : recsim::BadCheck::Once;
         } else if (a == "--stop-after") {
             o.knobs.stopAfterRecords = std::atoi(next().c_str());
+        } else if (a == "--oversize") {
+            o.knobs.oversizeRecords = std::atoi(next().c_str());
         } else if (a == "--coalesce") {
             o.knobs.coalesceAckAndAnswer = true;
         } else if (a == "--split-bytes") {

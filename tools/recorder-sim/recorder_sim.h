@@ -50,6 +50,8 @@ struct Knobs {
     BadCheck badCheck = BadCheck::Never;  // answer frames with a wrong check byte
     int stopAfterRecords = -1;            // a download sends this many records, then goes silent
                                           // (model 7: later requests get their ACK, no record)
+    int oversizeRecords = 0;              // record frames of a download run on to this many body bytes,
+                                          // the card going on in digits (0: as stored)
     std::optional<std::string> countText; // five characters in place of the status record count
     std::optional<std::string> statusText;// the whole status text in place of the built one
     int statusSplit = 15;                 // characters of the status text in the first status frame

@@ -45,6 +45,14 @@ std::optional<std::string_view> commandPrefix(int model, char dialect)
     return dialect == '2' ? Prefix("") : std::nullopt;
 }
 
+// A record body run on to `length` bytes (the oversizeRecords fault); as it is when already as long.
+std::string oversized(std::string body, int length)
+{
+    if (length > static_cast<int>(body.size()))
+        body.append(static_cast<std::size_t>(length) - body.size(), '9');
+    return body;
+}
+
 } // namespace
 
 void RecorderSim::handleCommand(const std::string& cmd, char dialect)
@@ -119,7 +127,7 @@ void RecorderSim::sendStatusPart(int part)
 void RecorderSim::runDownload()
 {
     std::vector<Punch> store;
-    int model, year, stopAfter;
+    int model, year, stopAfter, oversize;
     std::string addr = replyPrefix();
     {
         std::lock_guard l(mx_);
@@ -127,6 +135,7 @@ void RecorderSim::runDownload()
         model = cfg_.model;
         year = clock_.now().year;
         stopAfter = knobs_.stopAfterRecords;
+        oversize = knobs_.oversizeRecords;
     }
     logLine("download of " + std::to_string(store.size()) + " records");
     if (store.empty() || stopAfter == 0) {
@@ -138,7 +147,7 @@ void RecorderSim::runDownload()
             logLine("download stopped after " + std::to_string(i) + " records (fault)");
             return;
         }
-        std::string body = recordBody(model, addr, store[i], year);
+        std::string body = oversized(recordBody(model, addr, store[i], year), oversize);
         bool ok;
         if (i == 0) {
             {
@@ -166,8 +175,9 @@ void RecorderSim::sendModel7Record(int index)
         std::lock_guard l(mx_);
         bool stopped = knobs_.stopAfterRecords >= 0 && index >= knobs_.stopAfterRecords;
         if (index >= 0 && index < static_cast<int>(punches_.size()) && !stopped)
-            body = recordBody(7, knobs_.replyAddress ? *knobs_.replyAddress : cfg_.address,
-                              punches_[static_cast<std::size_t>(index)], clock_.now().year);
+            body = oversized(recordBody(7, knobs_.replyAddress ? *knobs_.replyAddress : cfg_.address,
+                                        punches_[static_cast<std::size_t>(index)], clock_.now().year),
+                             knobs_.oversizeRecords);
     }
     if (!body) {
         logLine("record " + std::to_string(index) + " not sent");

@@ -27,7 +27,7 @@ std::string buildFrame(std::string_view body)
 std::string printable(std::string_view bytes)
 {
     std::string out;
-    for (unsigned char c : bytes) {
+    for (unsigned char c : bytes.substr(0, kLoggedBytes)) {
         if (c >= 0x20 && c < 0x7F) {
             out.push_back(static_cast<char>(c));
         } else {
@@ -36,6 +36,8 @@ std::string printable(std::string_view bytes)
             out += b;
         }
     }
+    if (bytes.size() > kLoggedBytes)
+        out += "... (" + std::to_string(bytes.size()) + " bytes)";
     return out;
 }
 

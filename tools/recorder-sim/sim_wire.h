@@ -2,6 +2,7 @@
 // Written from the byte layout alone so that the simulator checks the client instead of echoing it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +21,9 @@ std::uint8_t frameCheck(std::string_view body);
 // STX + body + ETX + check byte.
 std::string buildFrame(std::string_view body);
 
-// The bytes as the log shows them: printable ASCII as it is, every other byte as <XX> in hex.
+// The bytes as the log shows them: printable ASCII as it is, every other byte as <XX> in hex. Past
+// kLoggedBytes only the count is shown, so a log line stays short whatever a frame holds.
+inline constexpr std::size_t kLoggedBytes = 120;
 std::string printable(std::string_view bytes);
 
 // Replaces body[pos, pos+len) by characters of `alphabet` so that the frame's check byte equals

@@ -2,8 +2,11 @@
 #include "tests/platform/comm/pty_pair.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -23,6 +26,33 @@ std::string readFor(PosixSerialPort& port, size_t want, int ms = 1000)
         ::usleep(1000);
     }
     return got;
+}
+
+// Why `path` did not open for a user who is not root (this process's own user, or "nobody" when
+// it runs as root), as lastError() tells it; "" when it opened.
+std::string causeForAnUnprivilegedUser(const std::string& path)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return "pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string cause = "no se pudo dejar de ser root";
+        if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) {
+            PosixSerialPort port;
+            cause = port.openDevice(path, "9600,n,8,1") ? "" : port.lastError();
+        }
+        (void)!::write(out[1], cause.data(), cause.size());
+        _exit(0);
+    }
+    ::close(out[1]);
+    std::string cause;
+    char buf[256];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+        cause.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    ::waitpid(child, nullptr, 0);
+    return cause;
 }
 
 } // namespace
@@ -192,4 +222,28 @@ TEST(SerialPort, AnotherHoldersExclusiveModeIsLeftAlone)
     ::close(other);
     ASSERT_TRUE(port.open(6, "9600,n,8,1")) << port.lastError();
     port.close();
+}
+
+// Every cause of a port that does not open is in Spanish, the system's texts included.
+TEST(SerialPort, APortThatCannotBeOpenedSaysWhyInSpanish)
+{
+    PortMapFile map;
+    const std::string missing = map.dir() + "/ttyUSB9";
+    const std::string folder = map.dir() + "/carpeta";
+    const std::string plain = map.dir() + "/archivo";
+    std::filesystem::create_directory(folder);
+    std::ofstream(plain) << "x";
+    struct Row { std::string path; std::string cause; };
+    for (const Row& r : {Row{missing, "no existe el archivo o la carpeta"}, Row{folder, "es una carpeta, no un archivo"},
+                         Row{plain, "no es un puerto serie"}}) {
+        map.map(7, r.path);
+        PosixSerialPort port;
+        EXPECT_FALSE(port.open(7, "9600,n,8,1"));
+        EXPECT_EQ(port.lastError(), r.path + ": " + r.cause);
+    }
+
+    // A terminal its user may not use.
+    PtyPair pty;
+    ASSERT_EQ(::chmod(pty.slavePath().c_str(), 0), 0);
+    EXPECT_EQ(causeForAnUnprivilegedUser(pty.slavePath()), pty.slavePath() + ": permiso denegado");
 }

@@ -429,6 +429,28 @@ TEST(RecorderSimFaults, ShortAndImpossibleRecordFieldsGoOutAsStored)
     line.host.send(kAck);
 }
 
+TEST(RecorderSimFaults, OversizeRecordsRunTheCardOnInDigitsAndLogShort)
+{
+    const std::string nines(1000 - 15, '9');
+    const std::string nines7(1000 - 19, '9');
+    struct Row { int model; std::string request; std::string body; };
+    for (const Row& r : {Row{0, "R10", "201225173000123" + nines}, Row{7, "1E1000000", "1002512261730 10000" + nines7}}) {
+        Line line(model(r.model));
+        line.sim.setPunches({punch("20", "12", "25", "17", "30", r.model == 7 ? "10000" : "00123")});
+        line.sim.updateKnobs([](Knobs& k) { k.oversizeRecords = 1000; });
+        EXPECT_EQ(line.ask(r.request, 1 + frameOf(r.body).size()), kAck + frameOf(r.body)) << r.model;
+        line.host.send(kAck);
+        // The log shows the frame's beginning and its length, not the whole frame.
+        ASSERT_TRUE(line.sim.waitUntil([&] { return !line.sim.log().empty(); }, 500));
+        bool logged = false;
+        for (const std::string& l : line.sim.log()) {
+            EXPECT_LT(l.size(), 200u) << l.substr(0, 60);
+            logged = logged || (l.find(r.body.substr(0, 40)) != std::string::npos && l.find("(1000 bytes)") != std::string::npos);
+        }
+        EXPECT_TRUE(logged) << r.model;
+    }
+}
+
 TEST(RecorderSimFaults, DelayedAckAndAnswer)
 {
     Line line(model(0, 1));
