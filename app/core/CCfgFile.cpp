@@ -81,6 +81,20 @@ std::optional<double> parse(std::string_view text, Form form)
     return valueOf(t.substr(0, n));
 }
 
+// The values a numeric setting accepts: its property's range, narrowed where the setting needs it.
+// Loading the profile and converting the old record both check here.
+struct Rango {
+    double lo, hi;
+    bool contiene(double v) const { return v >= lo && v <= hi; }
+};
+
+template <class T> Rango rangoDe(std::string_view key)
+{
+    if (key == "ROUND")
+        return {1, 60};   // minutes of an hour
+    return {static_cast<double>(std::numeric_limits<T>::min()), static_cast<double>(std::numeric_limits<T>::max())};
+}
+
 QString describeKey(const char* section, const char* key, const QString& file)
 {
     return QStringLiteral("la clave %1 (sección %2) del archivo de configuración \"%3\"")
@@ -122,10 +136,8 @@ void CCfgFile::LoadCfg()
     const auto text = [&](const char* section, const char* key, const char* def) {
         return QString::fromStdString(ini_.INIRead(section, key, file, def));
     };
-    // A value outside lo..hi (by default the property's own range) stops the load.
-    const auto number = [&](auto& property, const char* section, const char* key, const char* def, Form form,
-                            double lo = std::numeric_limits<std::remove_reference_t<decltype(property)>>::min(),
-                            double hi = std::numeric_limits<std::remove_reference_t<decltype(property)>>::max()) {
+    // A value outside its key's range stops the load.
+    const auto number = [&](auto& property, const char* section, const char* key, const char* def, Form form) {
         using T = std::remove_reference_t<decltype(property)>;
         const std::string value = ini_.INIRead(section, key, file, def);
         const std::optional<double> v = parse(value, form);
@@ -134,11 +146,11 @@ void CCfgFile::LoadCfg()
                                .arg(QString::fromStdString(value), describeKey(section, key, file_))
                                .toStdString());
         const double rounded = std::nearbyint(*v);   // halves to even
-        if (!(rounded >= lo && rounded <= hi))
+        if (const Rango r = rangoDe<T>(key); !r.contiene(rounded))
             throw q47::core::AppError(QStringLiteral("Error: el valor \"%1\" de %2 está fuera del rango admitido (%3 a %4).")
                                .arg(QString::fromStdString(value), describeKey(section, key, file_))
-                               .arg(static_cast<qint64>(lo))
-                               .arg(static_cast<qint64>(hi))
+                               .arg(static_cast<qint64>(r.lo))
+                               .arg(static_cast<qint64>(r.hi))
                                .toStdString());
         property = static_cast<T>(rounded);
     };
@@ -153,7 +165,7 @@ void CCfgFile::LoadCfg()
     number(LongTouch, kCommon, "TOUCHDIGIT", "4", Form::Number);
     number(TimeOut, kCommon, "TIMEOUT", "5", Form::Number);
     number(TimeOutModem, kCommon, "TIMEOUTMDM", "45", Form::Number);
-    number(Redondeo, kCommon, "ROUND", "15", Form::Number, 1, 60);   // minutes of an hour
+    number(Redondeo, kCommon, "ROUND", "15", Form::Number);
     number(ModoTouch, kCommon, "TOUCHMODE", "0", Form::Number);
     number(continuo, kCommon, "BLOCKMODE", "0", Form::Number);
     Empresa = text(kCommon, "COMPANY", "SU EMPRESA SRL");
@@ -193,22 +205,37 @@ void CCfgFile::TomarRegistroViejo(const std::string& record)
     const std::int16_t version = record.size() >= kLegacySize ? le16(record, 0) : -1;
 
     if (version >= 1 && version <= 3) {
-        RelojActivo = le16(record, 2);
-        LongTarjeta = le16(record, 4);
-        LongTouch = le16(record, 6);
-        TimeOut = le16(record, 8);
-        TimeOutModem = le16(record, 10);
-        Redondeo = le32(record, 12);
+        // Each field must lie in the range its key accepts in the profile: a value the next start
+        // would refuse is not converted, and the old file stays where it is.
+        const auto campo = [&](auto& property, const char* key, std::int64_t value) {
+            using T = std::remove_reference_t<decltype(property)>;
+            if (const Rango r = rangoDe<T>(key); !r.contiene(static_cast<double>(value)))
+                throw q47::core::AppError(
+                    QStringLiteral("Error: no se pudo convertir la configuración anterior \"%1\": su campo %2 vale %3, "
+                                   "fuera del rango admitido (%4 a %5). El archivo quedó como estaba.")
+                        .arg(file_, QString::fromLatin1(key))
+                        .arg(value)
+                        .arg(static_cast<qint64>(r.lo))
+                        .arg(static_cast<qint64>(r.hi))
+                        .toStdString());
+            property = static_cast<T>(value);
+        };
+        campo(RelojActivo, "ACTIVE", le16(record, 2));
+        campo(LongTarjeta, "CARDDIGIT", le16(record, 4));
+        campo(LongTouch, "TOUCHDIGIT", le16(record, 6));
+        campo(TimeOut, "TIMEOUT", le16(record, 8));
+        campo(TimeOutModem, "TIMEOUTMDM", le16(record, 10));
+        campo(Redondeo, "ROUND", le32(record, 12));
         std::string company = record.substr(16, 20);
         for (char& c : company)
             if (c == '\0' || c == '\r' || c == '\n')
                 c = ' ';   // zero padding reads as blanks; line breaks cannot stand in a profile value
         Empresa = QString::fromStdString(q47::text::cp1252ToUtf8(company));
-        ModoTouch = le16(record, 36);
-        continuo = le16(record, 38);
-        UL = version >= 2 ? le32(record, 40) : 30;
-        Tul = version >= 2 ? le32(record, 44) : 1;
-        Cn = version >= 3 ? le32(record, 48) : 360;
+        campo(ModoTouch, "TOUCHMODE", le16(record, 36));
+        campo(continuo, "BLOCKMODE", le16(record, 38));
+        campo(UL, "UL", version >= 2 ? le32(record, 40) : 30);
+        campo(Tul, "TUL", version >= 2 ? le32(record, 44) : 1);
+        campo(Cn, "CN", version >= 3 ? le32(record, 48) : 360);
     } else {
         RelojActivo = 1;
         LongTarjeta = 5;

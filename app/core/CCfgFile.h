@@ -9,8 +9,10 @@
 //
 // Failures:
 //   LoadCfg  throws q47::core::AppError when a value cannot be read as the number its key needs (the
-//            message names the file and the key) or when the old binary form cannot be read, set aside
-//            or replaced by its converted profile. Properties read before the failing key keep their
+//            message names the file and the key), when a field of the old binary form lies outside
+//            the range its key accepts in the profile (the message names the field and its value; the
+//            old file stays as it was), or when the old binary form cannot be read, set aside or
+//            replaced by its converted profile. Properties read before the failing key keep their
 //            new values.
 //   SaveCfg  writes the keys into a copy beside the file ("<name>.new") that then replaces the file in
 //            one step, so a failed save leaves the file as it was. Returns false when the file cannot

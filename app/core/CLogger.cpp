@@ -14,6 +14,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The entry as one line: each control character (C0, DEL and C1) as an escape, "\r", "\n", "\t" or
+// "\xHH" (its code in two hexadecimal digits), and a backslash as "\\". No entry can end its line or
+// start another one, and a backslash the entry itself holds is never taken for an escape.
+QString UnaLinea(const QString& entrada)
+{
+    QString linea;
+    linea.reserve(entrada.size());
+    for (const QChar c : entrada) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            linea += QStringLiteral("\\\\");
+        else if (u == u'\r')
+            linea += QStringLiteral("\\r");
+        else if (u == u'\n')
+            linea += QStringLiteral("\\n");
+        else if (u == u'\t')
+            linea += QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            linea += QStringLiteral("\\x") + QStringLiteral("%1").arg(static_cast<unsigned>(u), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            linea += c;
+    }
+    return linea;
+}
+
+} // namespace
+
 CLogger::CLogger(QString folder, Clock clock)
     : folder_(std::move(folder)), clock_(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
 {
@@ -38,9 +67,16 @@ bool CLogger::initLog()
     }
     const QString name = QLocale::c().toString(clock_().date(), QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     const QString path = QDir(folder_).filePath(name);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // A symbolic link where the day's file goes is not followed: the log would write wherever it points.
+    const QByteArray nombre = QFile::encodeName(path);
+    const int fd = ::open(nombre.constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        warn(QStringLiteral("no se pudo abrir \"%1\": %2").arg(path, QString::fromStdString(q47::text::systemErrorText(errno))));
+        const int error = errno;
+        struct stat st {};
+        const bool enlace = error == ELOOP && ::lstat(nombre.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+        const QString motivo = enlace ? QStringLiteral("es un enlace simbólico, y el registro no escribe a través de enlaces")
+                                      : QString::fromStdString(q47::text::systemErrorText(error));
+        warn(QStringLiteral("no se pudo abrir \"%1\": %2").arg(path, motivo));
         return false;
     }
     fd_ = fd;
@@ -68,7 +104,7 @@ void CLogger::log(const QString& logEntry)
         return;
     }
     const QString stamp = QLocale::c().toString(clock_(), QStringLiteral("yyyyMMdd-HHmmss"));
-    Write(q47::text::utf8ToCp1252((stamp + QLatin1Char('>') + logEntry).toStdString()) + "\r\n");
+    Write(q47::text::utf8ToCp1252((stamp + QLatin1Char('>') + UnaLinea(logEntry)).toStdString()) + "\r\n");
 }
 
 // One write of the whole line. A line the disk took only in part is taken back (the file cut to where

@@ -5,7 +5,11 @@
 //         goes past midnight keeps writing to the file of the day it started (the time stamps
 //         show the new date).
 //   line  "YYYYmmdd-HHMMss" + ">" + text, ended by CR LF, in Windows-1252 ("ó" is one byte, F3).
+//         An entry is always exactly one line: its control characters are written as escapes ("\r",
+//         "\n", "\t", "\xHH") and a backslash as "\\".
 //   run   initLog writes "*** inicio de sesión ***"; destruction writes "*** fin de sesión ***".
+//
+// A symbolic link standing where the day's file goes is refused, not followed.
 //
 // The log never makes the program fail: when the file cannot be opened or written, one warning
 // goes to standard error and every later write does nothing. Each line is written whole, with one
@@ -34,7 +38,8 @@ public:
     // writes the opening line. True when the file is open.
     bool initLog();
 
-    // Appends one line; does nothing (after one warning) when the log is not open.
+    // Appends one line, the entry's control characters escaped; does nothing (after one warning)
+    // when the log is not open.
     void log(const QString& logEntry);
 
     // Path of the open file, "" when the log is not open.

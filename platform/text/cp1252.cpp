@@ -57,37 +57,50 @@ std::string cp1252ToUtf8(std::string_view bytes)
 
 namespace {
 
-// Converts `utf8`; a character without a Windows-1252 byte, or a malformed UTF-8 byte, becomes '?'.
-// Returns false when that happened at least once.
+// Length of the well-formed UTF-8 sequence at the start of `s` and its code point, or 0 when the
+// first byte starts none. Well-formed is the shortest form of a code point up to U+10FFFF that is no
+// surrogate: an overlong form ("C0 AF" for "/"), a surrogate ("ED A0 80"), a code point past
+// U+10FFFF and a sequence cut short are malformed.
+int decodeUtf8(std::string_view s, char32_t& cp)
+{
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = at(0);
+    int len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;   // the range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) { len = 2; cp = b & 0x1F; }
+    else if (b >= 0xE0 && b <= 0xEF) { len = 3; cp = b & 0x0F; lo = b == 0xE0 ? 0xA0 : 0x80; hi = b == 0xED ? 0x9F : 0xBF; }
+    else if (b >= 0xF0 && b <= 0xF4) { len = 4; cp = b & 0x07; lo = b == 0xF0 ? 0x90 : 0x80; hi = b == 0xF4 ? 0x8F : 0xBF; }
+    else return 0;
+    if (s.size() < static_cast<std::size_t>(len) || at(1) < lo || at(1) > hi)
+        return 0;
+    for (int k = 1; k < len; ++k) {
+        const unsigned char c = at(static_cast<std::size_t>(k));
+        if ((c & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    return len;
+}
+
+// Converts `utf8`; a character without a Windows-1252 byte becomes '?', and so does each byte that
+// starts no well-formed sequence. Returns false when that happened at least once.
 bool convertToCp1252(std::string_view utf8, std::string& out)
 {
     out.clear();
     out.reserve(utf8.size());
     bool exact = true;
     std::size_t i = 0;
-    const std::size_t n = utf8.size();
-    while (i < n) {
+    while (i < utf8.size()) {
         const auto b = static_cast<unsigned char>(utf8[i]);
-        int len = 0;
-        char32_t cp = 0;
         if (b < 0x80) { out += static_cast<char>(b); ++i; continue; }
-        if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; }
-        else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; }
-        else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; }
-        else { out += '?'; exact = false; ++i; continue; }
-        if (i + len > n) { out += '?'; exact = false; ++i; continue; }
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            const auto c = static_cast<unsigned char>(utf8[i + k]);
-            if ((c & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok) { out += '?'; exact = false; ++i; continue; }
+        char32_t cp = 0;
+        const int len = decodeUtf8(utf8.substr(i), cp);
+        if (len == 0) { out += '?'; exact = false; ++i; continue; }
         const int byte = byteFor(cp);
         if (byte == '?')
             exact = false;
         out += static_cast<char>(byte);
-        i += len;
+        i += static_cast<std::size_t>(len);
     }
     return exact;
 }

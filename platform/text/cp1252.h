@@ -12,6 +12,8 @@ namespace q47::text {
 std::string cp1252ToUtf8(std::string_view bytes);
 
 // Characters without a Windows-1252 byte become '?'; malformed UTF-8 bytes each become '?'.
+// Malformed: a byte that starts no sequence, a sequence cut short, an overlong form (the blank as
+// "C0 A0", the slash as "E0 80 AF"), a surrogate (U+D800..U+DFFF) and a code point past U+10FFFF.
 std::string utf8ToCp1252(std::string_view utf8);
 // The same for texts that must reach a file unchanged: false when some character has no
 // Windows-1252 byte or the UTF-8 is malformed (`out` then holds the '?' form).

@@ -235,7 +235,12 @@ void Fconfig::Cargar()
         lst_->setHeaderLabels({QStringLiteral("Programa"), QStringLiteral("Reloj"), QStringLiteral("Modelo"),
                                QStringLiteral("Puerto"), QStringLiteral("Velocidad")});
         CargarRelojes();
-        MostrarOpciones(core::LeerOpciones(cfg_));
+        // Controls fill in order up to a failure, which stops the load with its text: those filled
+        // before it stay filled, and "&Aceptar" stays disabled.
+        const CargaOpciones carga = CargarOpciones(cfg_);
+        MostrarOpciones(carga.form, carga.pasos);
+        if (carga.error)
+            throw AppError(carga.error->toStdString());
         confirmar_->setEnabled(true);
     };
     MostrarErrores(cargar, {.icono = ui::Icon::None});
@@ -254,23 +259,39 @@ void Fconfig::CargarRelojes()
         lst_->setCurrentItem(lst_->topLevelItem(0));
 }
 
-void Fconfig::MostrarOpciones(const FormOpciones& f)
+void Fconfig::MostrarOpciones(const FormOpciones& f, int pasos)
 {
-    ponerCasilla(chkTouch_, f.Touch);
-    ponerCasilla(chkContinuo_, f.Continuo);
-    mostrar(txtUl_, f.UL);
-    mostrar(txtRUL_, f.Tul);
-    mostrar(txtRedondeo_, f.Redondeo);
-    mostrar(txtDifDup_, f.DifDup);
-    mostrar(txtEmpresa_, f.Empresa);
-    mostrar(txtDireccion_, f.Direccion);
-    mostrar(txtTelefono_, f.Telefono);
-    mostrar(txtCUIT_, f.CUIT);
-    cn_->setTime(QTime(f.CnHora, f.CnMinuto));
-    ponerCasilla(chkImprimir_, f.ImprimirDatosEmpresa);
-    ponerCasilla(chkExcedente_, f.ExcedenteCC);
-    for (std::size_t i = 0; i < ex_.size(); ++i)
-        mostrar(ex_[i], f.Ex[i]);
+    for (int paso = 0; paso < pasos; ++paso) {
+        switch (static_cast<PasoCarga>(paso)) {
+        case PasoCarga::Horario:
+            ponerCasilla(chkTouch_, f.Touch);
+            ponerCasilla(chkContinuo_, f.Continuo);
+            break;
+        case PasoCarga::Numeros:
+            mostrar(txtUl_, f.UL);
+            mostrar(txtRUL_, f.Tul);
+            mostrar(txtRedondeo_, f.Redondeo);
+            mostrar(txtDifDup_, f.DifDup);
+            break;
+        case PasoCarga::Textos:
+            mostrar(txtEmpresa_, f.Empresa);
+            mostrar(txtDireccion_, f.Direccion);
+            mostrar(txtTelefono_, f.Telefono);
+            mostrar(txtCUIT_, f.CUIT);
+            break;
+        case PasoCarga::CorteNocturno:
+            cn_->setTime(QTime(f.CnHora, f.CnMinuto));
+            break;
+        case PasoCarga::CasillasEmpresa:
+            ponerCasilla(chkImprimir_, f.ImprimirDatosEmpresa);
+            ponerCasilla(chkExcedente_, f.ExcedenteCC);
+            break;
+        case PasoCarga::Codigos:
+            for (std::size_t i = 0; i < ex_.size(); ++i)
+                mostrar(ex_[i], f.Ex[i]);
+            break;
+        }
+    }
 }
 
 FormOpciones Fconfig::LeerOpciones() const

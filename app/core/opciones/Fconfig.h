@@ -54,7 +54,8 @@ private:
     QHBoxLayout* ArmarBotones();
     void Cargar();
     void CargarRelojes();
-    void MostrarOpciones(const FormOpciones& f);
+    // Fills the controls of the first `pasos` loading steps, in their order.
+    void MostrarOpciones(const FormOpciones& f, int pasos);
     FormOpciones LeerOpciones() const;
     int ProgramaSeleccionado() const;
     void AbrirReloj(int estado, int programa);

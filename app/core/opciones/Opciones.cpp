@@ -104,13 +104,10 @@ int comoCasilla(int propiedad) { return propiedad == kTildada || propiedad == kI
 
 } // namespace
 
-FormOpciones LeerOpciones(const CCfgFile& cfg)
+CargaOpciones CargarOpciones(const CCfgFile& cfg)
 {
-    // The picker shows a time of day; a value it cannot show would be stored back as another one.
-    if (cfg.Cn < 0 || cfg.Cn >= kMinutosDelDia)
-        throw AppError("Error: El corte para horarios nocturnos de Q47WIN.CFG (CN=" + std::to_string(cfg.Cn) +
-                       ") no es una hora del día (0 a " + std::to_string(kMinutosDelDia - 1) + " minutos, 00:00 a 23:59).");
-    FormOpciones f;
+    CargaOpciones carga;
+    FormOpciones& f = carga.form;
     f.Touch = cfg.ModoTouch == 1 ? kTildada : kSinTildar;
     f.Continuo = cfg.continuo == 1 ? kTildada : kSinTildar;
     f.UL = dosCifras(cfg.UL);
@@ -121,12 +118,30 @@ FormOpciones LeerOpciones(const CCfgFile& cfg)
     f.Direccion = cfg.Direccion;
     f.Telefono = cfg.Telefono;
     f.CUIT = cfg.CUIT;
+    // The picker shows a time of day; a value it cannot show would be stored back as another one.
+    if (cfg.Cn < 0 || cfg.Cn >= kMinutosDelDia) {
+        carga.pasos = static_cast<int>(PasoCarga::CorteNocturno);
+        carga.error = QStringLiteral("Error: El corte para horarios nocturnos de Q47WIN.CFG (CN=%1) no es una hora del "
+                                     "día (0 a %2 minutos, 00:00 a 23:59).\nEsta ventana no puede mostrar ese valor: "
+                                     "corríjalo en \"Q47WIN.CFG\" (clave CN de la sección COMMON).")
+                          .arg(cfg.Cn)
+                          .arg(kMinutosDelDia - 1);
+        return carga;
+    }
     f.CnHora = cfg.Cn / 60;
     f.CnMinuto = cfg.Cn % 60;
     f.ImprimirDatosEmpresa = comoCasilla(cfg.ImprimirDatosEmpresa);
     f.ExcedenteCC = comoCasilla(cfg.ExcedenteCC);
     f.Ex = {cfg.EXHNO, cfg.EXHEX1, cfg.EXHEX2, cfg.EXHOFE, cfg.EXHCCH};
-    return f;
+    return carga;
+}
+
+FormOpciones LeerOpciones(const CCfgFile& cfg)
+{
+    CargaOpciones carga = CargarOpciones(cfg);
+    if (carga.error)
+        throw AppError(carga.error->toStdString());
+    return std::move(carga.form);
 }
 
 std::optional<QString> ValidarOpciones(const FormOpciones& f)

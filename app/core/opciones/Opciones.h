@@ -31,11 +31,24 @@ struct FormOpciones {
     std::array<QString, 5> Ex;           // EXHNO, EXHEX1, EXHEX2, EXHOFE, EXHCCH
 };
 
-// The form as loading fills it from the configuration: numbers formatted "00", texts as stored,
-// Touch and Continuo ticked only when their property is 1, the other two checks taking their property
-// as the state, the picker at Cn / 60 hours and Cn % 60 minutes. A night cut-off that is no time of day
-// (below 0 or from 1440 on, as a hand-edited file may hold) cannot be shown: AppError with the text
-// that names it.
+// The steps of loading, in the order the dialog fills its controls: Touch and Continuo, the numeric
+// boxes, the texts, the night cut-off picker, the two company checks, the export codes.
+enum class PasoCarga { Horario, Numeros, Textos, CorteNocturno, CasillasEmpresa, Codigos };
+inline constexpr int kPasosCarga = 6;
+
+// The form as loading fills it from the configuration: Touch and Continuo ticked only when their
+// property is 1, numbers formatted "00", texts as stored, the picker at Cn / 60 hours and Cn % 60
+// minutes, the other two checks taking their property as the state, the export codes. A night
+// cut-off that is no time of day (below 0 or from 1440 on, as a hand-edited file may hold) cannot be
+// shown: loading stops there, with the steps before it filled and the rest of the form as it starts.
+struct CargaOpciones {
+    FormOpciones form;
+    int pasos = kPasosCarga;       // steps filled, in order; fewer when one failed
+    std::optional<QString> error;  // the failure's text, which names the value and the file to correct
+};
+CargaOpciones CargarOpciones(const CCfgFile& cfg);
+
+// The whole form, or AppError with the text of the failure that stopped loading.
 FormOpciones LeerOpciones(const CCfgFile& cfg);
 
 // The first failing check of accepting, in order, as its message; nothing when all pass. After the

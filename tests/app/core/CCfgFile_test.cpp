@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <fstream>
+#include <limits>
 
 namespace fs = std::filesystem;
 
@@ -416,6 +417,97 @@ TEST_F(CfgTest, LegacyFilesThatGiveTheDefaultSet)
         SCOPED_TRACE(what);
         expectDefaultSet(cfg);
         EXPECT_EQ(LeerArchivo(aside()), bytes);
+    }
+}
+
+// Each numeric field of the old record must lie in the range its key accepts in the profile (the
+// settings the next start reads back): at its bounds the record converts; just outside them nothing
+// is converted, the message names the field and its value, and the old file stays as it was. The
+// 16-bit fields hold nothing outside their properties' range, so only their bounds are tried.
+TEST_F(CfgTest, ALegacyFieldOutsideItsRangeIsAConversionFailure)
+{
+    constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* key;
+        std::int64_t value;
+        const char* range;   // nullptr: the record converts
+        std::int16_t version = 3;
+    };
+    const Case cases[] = {
+        {"ROUND", 1, nullptr},           {"ROUND", 60, nullptr},
+        {"ROUND", 0, "1 a 60"},          {"ROUND", 61, "1 a 60"},
+        {"ROUND", -15, "1 a 60"},        {"ROUND", kMin32, "1 a 60"},
+        {"ROUND", kMax32, "1 a 60"},     {"ROUND", 0, "1 a 60", 1},
+        {"ROUND", 0, "1 a 60", 2},
+        {"ACTIVE", -32768, nullptr},     {"ACTIVE", 32767, nullptr},
+        {"CARDDIGIT", -32768, nullptr},  {"CARDDIGIT", 32767, nullptr},
+        {"TOUCHDIGIT", -32768, nullptr}, {"TOUCHDIGIT", 32767, nullptr},
+        {"TIMEOUT", -32768, nullptr},    {"TIMEOUT", 32767, nullptr},
+        {"TIMEOUTMDM", -32768, nullptr}, {"TIMEOUTMDM", 32767, nullptr},
+        {"TOUCHMODE", -32768, nullptr},  {"TOUCHMODE", 32767, nullptr},
+        {"BLOCKMODE", -32768, nullptr},  {"BLOCKMODE", 32767, nullptr},
+        {"UL", kMin32, nullptr},         {"UL", kMax32, nullptr},
+        {"TUL", kMin32, nullptr},        {"TUL", kMax32, nullptr},
+        {"CN", kMin32, nullptr},         {"CN", kMax32, nullptr},
+    };
+    const auto poner = [](Legacy& r, std::string_view key, std::int64_t v) {
+        const auto i16 = static_cast<std::int16_t>(v);
+        const auto i32 = static_cast<std::int32_t>(v);
+        if (key == "ROUND") r.round = i32;
+        else if (key == "ACTIVE") r.active = i16;
+        else if (key == "CARDDIGIT") r.card = i16;
+        else if (key == "TOUCHDIGIT") r.touch = i16;
+        else if (key == "TIMEOUT") r.timeout = i16;
+        else if (key == "TIMEOUTMDM") r.timeoutModem = i16;
+        else if (key == "TOUCHMODE") r.touchMode = i16;
+        else if (key == "BLOCKMODE") r.blockMode = i16;
+        else if (key == "UL") r.ul = i32;
+        else if (key == "TUL") r.tul = i32;
+        else if (key == "CN") r.cn = i32;
+    };
+    const auto leido = [](const CCfgFile& c, std::string_view key) -> std::int64_t {
+        if (key == "ROUND") return c.Redondeo;
+        if (key == "ACTIVE") return c.RelojActivo;
+        if (key == "CARDDIGIT") return c.LongTarjeta;
+        if (key == "TOUCHDIGIT") return c.LongTouch;
+        if (key == "TIMEOUT") return c.TimeOut;
+        if (key == "TIMEOUTMDM") return c.TimeOutModem;
+        if (key == "TOUCHMODE") return c.ModoTouch;
+        if (key == "BLOCKMODE") return c.continuo;
+        if (key == "UL") return c.UL;
+        if (key == "TUL") return c.Tul;
+        return c.Cn;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.value) + " version " + std::to_string(c.version));
+        Legacy rec{c.version, 2, 6, 3, 7, 50, 10, "EMPRESA VIEJA", 0, 1, 20, 2, 300};
+        poner(rec, c.key, c.value);
+        const std::string bytes = rec.bytes();
+        fs::remove(aside());
+        put(file(), bytes);
+        CCfgFile cfg = make();
+        if (!c.range) {
+            ASSERT_NO_THROW(cfg.LoadCfg());
+            EXPECT_EQ(leido(cfg, c.key), c.value);
+            EXPECT_EQ(LeerArchivo(aside()), bytes);
+            CCfgFile next = make();
+            ASSERT_NO_THROW(next.LoadCfg());   // the next start reads the converted profile
+            EXPECT_EQ(leido(next, c.key), c.value);
+            continue;
+        }
+        try {
+            cfg.LoadCfg();
+            ADD_FAILURE() << "converted";
+        } catch (const q47::core::AppError& e) {
+            EXPECT_EQ(std::string(e.what()), "Error: no se pudo convertir la configuración anterior \"" + file().string() +
+                                                 "\": su campo " + c.key + " vale " + std::to_string(c.value) +
+                                                 ", fuera del rango admitido (" + c.range +
+                                                 "). El archivo quedó como estaba.");
+        }
+        EXPECT_EQ(LeerArchivo(file()), bytes);
+        for (const auto& e : fs::directory_iterator(dir()))
+            EXPECT_EQ(e.path(), file());   // no "O" copy, no converted profile beside it
     }
 }
 

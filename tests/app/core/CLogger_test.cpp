@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 
 namespace fs = std::filesystem;
@@ -106,6 +107,7 @@ TEST_F(LoggerTest, UnopenableLogNeverStopsTheProgram)
         const char* what;
         std::function<QString(const fs::path&)> prepare;   // gives the folder to log into
         const char* reason = "";                            // in the warning, in Spanish
+        bool lleno = false;                                 // the day file may not grow
     };
     const Case cases[] = {
         {"a plain file named log",
@@ -118,25 +120,48 @@ TEST_F(LoggerTest, UnopenableLogNeverStopsTheProgram)
              std::ofstream(d / "file") << "x";
              return QString::fromStdString((d / "file" / "log").string());
          }},
-        {"a day file that cannot be written",
+        {"a link where the day file goes",
          [](const fs::path& d) {
              fs::create_directory(d / "full");
              fs::create_symlink("/dev/full", d / "full" / "20240115.log");
              return QString::fromStdString((d / "full").string());
          },
-         "no queda espacio en el disco"},
+         "es un enlace simb\xC3\xB3lico"},
+        // The disk refuses the opening line: a file-size limit at the size the day file already has
+        // (large enough for the captured warning to fit under the same limit).
+        {"a day file that cannot be written",
+         [](const fs::path& d) {
+             fs::create_directory(d / "lleno");
+             std::string lineas;
+             while (lineas.size() < 4096)
+                 lineas += "20240115-070000>" + std::string(14, 'x') + "\r\n";
+             std::ofstream(d / "lleno" / "20240115.log", std::ios::binary) << lineas;
+             return QString::fromStdString((d / "lleno").string());
+         },
+         "el archivo es demasiado grande", true},
     };
     for (const Case& c : cases) {
         QTemporaryDir own;
         const QString folder = c.prepare(own.path().toStdString());
+        const fs::path dia = fs::path(folder.toStdString()) / "20240115.log";
+        std::error_code e;
+        const auto tamano = c.lleno ? fs::file_size(dia, e) : 0;
         testing::internal::CaptureStderr();
         {
+            std::optional<q47::testing::LimiteDeArchivo> limite;
+            if (c.lleno) {
+                limite.emplace(tamano);
+                ASSERT_TRUE(limite->Activo());
+            }
             CLogger log(folder, clock.fn());
             EXPECT_FALSE(log.initLog()) << c.what;
             EXPECT_EQ(log.fileName(), "") << c.what;
             log.log("one");                 // no error, no throw
             log.log("two");
         }                                   // destruction is silent too
+        if (c.lleno) {
+            EXPECT_EQ(fs::file_size(dia), tamano) << c.what;
+        }
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
         EXPECT_NE(err.find("registro diario"), std::string::npos) << c.what << ": " << err;
@@ -191,4 +216,80 @@ TEST_F(LoggerTest, LoggingWithoutInitWarnsOnceAndDoesNothing)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_FALSE(fs::exists(dir() / "log"));
+}
+
+// Whatever an entry holds (a user name pasted with a line break in it, a recorder's raw status), it
+// is one line of the file: control characters go in as escapes, so no entry can start a line of its
+// own, time stamp included.
+TEST_F(LoggerTest, AnEntryIsAlwaysExactlyOneLine)
+{
+    const struct {
+        QString entry;
+        std::string written;   // Windows-1252
+    } cases[] = {
+        {"Clave erronea para X\r\n20991231-000000>FALSO", "Clave erronea para X\\r\\n20991231-000000>FALSO"},
+        {"a\nb", "a\\nb"},
+        {"a\rb", "a\\rb"},
+        {"\r\n", "\\r\\n"},
+        {"tab\there", "tab\\there"},
+        {QString::fromUtf8("nul\0!", 5), "nul\\x00!"},
+        {"esc\x1B[2Jvt\x0B" "ff\x0C" "del\x7F", "esc\\x1B[2Jvt\\x0Bff\\x0Cdel\\x7F"},
+        {QString(QChar(0x85)) + QChar(0x9D) + QChar(0x9F), "\\x85\\x9D\\x9F"},   // C1, NEL among them
+        {"C:\\temp\\new", "C:\\\\temp\\\\new"},   // a backslash of the text is never read as an escape
+        {"PEÑA €", "PE\xD1" "A \x80"},
+        {QString("a") + QChar(0x2028) + "b", "a?b"},   // no Windows-1252 byte: '?', as for any other
+        {"\x03\x12\x1F", "\\x03\\x12\\x1F"},
+    };
+    {
+        CLogger log(folder(), clock.fn());
+        ASSERT_TRUE(log.initLog());
+        for (const auto& c : cases)
+            log.log(c.entry);
+    }
+    std::string expected = "20240115-080509>" + kOpen + "\r\n";
+    for (const auto& c : cases)
+        expected += "20240115-080509>" + c.written + "\r\n";
+    expected += "20240115-080509>" + kClose + "\r\n";
+    const std::string file = LeerArchivo(dir() / "log" / "20240115.log");
+    EXPECT_EQ(file, expected);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), std::size(cases) + 2);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), std::size(cases) + 2);
+}
+
+// A symbolic link standing where the day's file goes is not followed, wherever it points (a file of
+// someone else, a place the log would create, a device): the log stays closed, names the link in its
+// one warning, and what the link points to is untouched.
+TEST_F(LoggerTest, ALinkWhereTheDayFileGoesIsRefusedAndLeftAlone)
+{
+    const fs::path ajeno = dir() / "ajeno.txt";
+    const fs::path inexistente = dir() / "nuevo.txt";
+    std::ofstream(ajeno, std::ios::binary) << "no es del registro\r\n";
+    const std::pair<const char*, fs::path> cases[] = {
+        {"a file of someone else", ajeno},
+        {"a file that does not exist yet", inexistente},
+        {"a relative link", "../ajeno.txt"},
+        {"a device", "/dev/null"},
+    };
+    for (const auto& [what, target] : cases) {
+        fs::remove_all(dir() / "log");
+        fs::create_directory(dir() / "log");
+        const fs::path day = dir() / "log" / "20240115.log";
+        fs::create_symlink(target, day);
+        testing::internal::CaptureStderr();
+        {
+            CLogger log(folder(), clock.fn());
+            EXPECT_FALSE(log.initLog()) << what;
+            EXPECT_EQ(log.fileName(), "") << what;
+            log.log("nada");
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "Q47Win: registro diario: no se pudo abrir \"" + day.string() +
+                           "\": es un enlace simbólico, y el registro no escribe a través de enlaces; no se "
+                           "anotará nada más en él.\n")
+            << what;
+        EXPECT_TRUE(fs::is_symlink(day)) << what;
+        EXPECT_EQ(fs::read_symlink(day), target) << what;
+        EXPECT_EQ(LeerArchivo(ajeno), "no es del registro\r\n") << what;
+        EXPECT_FALSE(fs::exists(inexistente)) << what;
+    }
 }

@@ -445,7 +445,8 @@ TEST_F(FconfigTest, ANightCutOffThePickerCannotShowFailsTheLoadAndNothingCanBeAc
     ASSERT_EQ(estado.scripted.messages().size(), 1u);
     EXPECT_EQ(Ultimo().text,
               "Error: El corte para horarios nocturnos de Q47WIN.CFG (CN=1500) no es una hora del día (0 a 1439 "
-              "minutos, 00:00 a 23:59).");
+              "minutos, 00:00 a 23:59).\nEsta ventana no puede mostrar ese valor: corríjalo en \"Q47WIN.CFG\" (clave "
+              "CN de la sección COMMON).");
     EXPECT_EQ(Ultimo().buttons, ui::Buttons::Ok);
     EXPECT_EQ(estado.scripted.busyDepth(), 0);
     EXPECT_TRUE(dlg->isVisible());
@@ -464,6 +465,60 @@ TEST_F(FconfigTest, ANightCutOffThePickerCannotShowFailsTheLoadAndNothingCanBeAc
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(q47::testing::LeerArchivo(cfg), antes);
     EXPECT_EQ(gCfg->Cn, 1500);
+}
+
+// The load fills the controls in its order and stops at the night cut-off the picker cannot show:
+// the settings before it are on screen (so they do not look lost), the picker, the company checks
+// and the export codes after it keep their empty start, and nothing can be accepted or written.
+TEST_F(FconfigTest, ANightCutOffThatFailsTheLoadLeavesTheFieldsBeforeItFilled)
+{
+    const std::string cfg = estado.Archivo("Q47WIN.CFG");
+    pruebas::Escribir(cfg, "[COMMON]\r\nVERSION=3\r\nCOMPANY=ACME SA\r\nADDRESS=Calle 1\r\nPHONE=555-1234\r\n"
+                           "CUIT=20-12345678-9\r\nTOUCHMODE=1\r\nBLOCKMODE=1\r\nROUND=10\r\nUL=20\r\nTUL=5\r\n"
+                           "DIFDUP=7\r\nCN=2000\r\nPRINTHEADER=1\r\nEXCEDCC=1\r\n[HOURS]\r\nSEHNO=N1\r\n"
+                           "SEHEX1=A1\r\nSEHEX2=B1\r\nHOFE=F1\r\nCCH=C1\r\n");
+    gCfg->LoadCfg();
+    ASSERT_EQ(gCfg->Cn, 2000);
+    const std::string antes = q47::testing::LeerArchivo(cfg);
+    Abrir();
+    ASSERT_EQ(estado.scripted.messages().size(), 1u);
+    EXPECT_EQ(Ultimo().text,
+              "Error: El corte para horarios nocturnos de Q47WIN.CFG (CN=2000) no es una hora del día (0 a 1439 "
+              "minutos, 00:00 a 23:59).\nEsta ventana no puede mostrar ese valor: corríjalo en \"Q47WIN.CFG\" (clave "
+              "CN de la sección COMMON).");
+    EXPECT_EQ(Ultimo().icon, ui::Icon::None);
+
+    // Before the cut-off: filled.
+    EXPECT_TRUE(Control<QCheckBox>("ChkTouch")->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>("ChkContinuo")->isChecked());
+    EXPECT_EQ(Caja("TxtUl")->text(), "20");
+    EXPECT_EQ(Caja("TxtRUL")->text(), "05");
+    EXPECT_EQ(Caja("TxtRedondeo")->text(), "10");
+    EXPECT_EQ(Caja("txtDifDup")->text(), "07");
+    EXPECT_EQ(Caja("TxtEmpresa")->text(), "ACME SA");
+    EXPECT_EQ(Caja("TxtDireccion")->text(), "Calle 1");
+    EXPECT_EQ(Caja("TxtTelefono")->text(), "555-1234");
+    EXPECT_EQ(Caja("txtCUIT")->text(), "20-12345678-9");
+    EXPECT_EQ(Programas(), (QStringList{"001", "003", "005"}));
+    // From the cut-off on: as the window starts.
+    EXPECT_EQ(Control<QTimeEdit>("Cn")->time(), QTime(0, 0));
+    EXPECT_FALSE(Control<QCheckBox>("ChkImprimirDatosEmpresa")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>("chkExcedenteCC")->isChecked());
+    for (const char* ex : {"Ex0", "Ex1", "Ex2", "Ex3", "Ex4"})
+        EXPECT_EQ(Caja(ex)->text(), "") << ex;
+    EXPECT_FALSE(Control<QPushButton>("Confirmar")->isEnabled());
+
+    Clic("Confirmar");
+    QTest::keyClick(Caja("TxtEmpresa"), Qt::Key_Return);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(estado.scripted.messages().size(), 1u);
+    Clic("Cancelar");
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(q47::testing::LeerArchivo(cfg), antes);
+    EXPECT_FALSE(std::filesystem::exists(estado.ArchivoRelojes()));
+    EXPECT_EQ(gCfg->Cn, 2000);
+    EXPECT_EQ(gCfg->Empresa, "ACME SA");
+    EXPECT_EQ(recargas, 0);
 }
 
 } // namespace

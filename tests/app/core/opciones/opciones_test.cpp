@@ -180,9 +180,54 @@ TEST_F(OpcionesTest, ANightCutOffThatIsNoTimeOfDayFailsTheLoad)
         } catch (const AppError& e) {
             EXPECT_EQ(std::string(e.what()),
                       "Error: El corte para horarios nocturnos de Q47WIN.CFG (CN=" + std::to_string(c.cn) +
-                          ") no es una hora del día (0 a 1439 minutos, 00:00 a 23:59).");
+                          ") no es una hora del día (0 a 1439 minutos, 00:00 a 23:59).\nEsta ventana no puede "
+                          "mostrar ese valor: corríjalo en \"Q47WIN.CFG\" (clave CN de la sección COMMON).");
         }
     }
+}
+
+// Loading fills the form in the dialog's order and stops at the night cut-off it cannot show: what
+// comes before the cut-off is filled, what comes after keeps the form's start.
+TEST_F(OpcionesTest, ANightCutOffThatFailsStopsTheLoadWithWhatCameBeforeItFilled)
+{
+    CCfgFile& c = *gCfg;
+    c.ModoTouch = 1;
+    c.continuo = 1;
+    c.UL = 20;
+    c.Tul = 5;
+    c.Redondeo = 10;
+    c.DiferenciaDuplicado = 7;
+    c.Empresa = "ACME";
+    c.Direccion = "Calle 1";
+    c.Telefono = "555";
+    c.CUIT = "20-1";
+    c.Cn = 1500;
+    c.ImprimirDatosEmpresa = 1;
+    c.ExcedenteCC = 1;
+    c.EXHNO = "N";
+    c.EXHCCH = "C";
+    const CargaOpciones carga = CargarOpciones(c);
+    EXPECT_EQ(carga.pasos, static_cast<int>(PasoCarga::CorteNocturno));
+    ASSERT_TRUE(carga.error);
+    EXPECT_NE(carga.error->indexOf("(CN=1500)"), -1);
+    const FormOpciones& f = carga.form;
+    EXPECT_EQ(f.Touch, kTildada);
+    EXPECT_EQ(f.Continuo, kTildada);
+    EXPECT_EQ(QStringList({f.UL, f.Tul, f.Redondeo, f.DifDup}), (QStringList{"20", "05", "10", "07"}));
+    EXPECT_EQ(QStringList({f.Empresa, f.Direccion, f.Telefono, f.CUIT}), (QStringList{"ACME", "Calle 1", "555", "20-1"}));
+    const FormOpciones inicio;
+    EXPECT_EQ(f.CnHora, inicio.CnHora);
+    EXPECT_EQ(f.CnMinuto, inicio.CnMinuto);
+    EXPECT_EQ(f.ImprimirDatosEmpresa, kSinTildar);
+    EXPECT_EQ(f.ExcedenteCC, kSinTildar);
+    EXPECT_EQ(f.Ex, inicio.Ex);
+
+    c.Cn = 1439;
+    const CargaOpciones entera = CargarOpciones(c);
+    EXPECT_EQ(entera.pasos, kPasosCarga);
+    EXPECT_FALSE(entera.error);
+    EXPECT_EQ(entera.form.ImprimirDatosEmpresa, kTildada);
+    EXPECT_EQ(entera.form.Ex[4], "C");
 }
 
 TEST_F(OpcionesTest, StoringTrimsWhatThePartTrimsAndRoundsNumbers)

@@ -18,8 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <deque>
 #include <filesystem>
@@ -38,8 +43,12 @@ inline constexpr const char* kPalabra = "INICIO9";
 class PantallasGuion : public q47::app::PantallasArranque {
 public:
     // One login attempt: user and password as typed; nothing = "&Cancelar".
-    void Teclear(const QString& usuario, const QString& clave) { claves_.push_back(std::make_pair(usuario, clave)); }
+    void Teclear(const QString& usuario, const QString& clave) { claves_.push_back(Intento{usuario, clave, false}); }
     void Cancelar() { claves_.push_back(std::nullopt); }
+    // One login attempt through the real login dialog, as an operator makes it: the user name pasted
+    // from the clipboard (so it may hold what no key types, line breaks included), the password typed,
+    // then "&Aceptar".
+    void Pegar(const QString& usuario, const QString& clave) { claves_.push_back(Intento{usuario, clave, true}); }
 
     void MostrarSplash() override { splash = true; }
     void setMessage(const QString& msg) override { progreso.push_back(msg.toStdString()); }
@@ -49,9 +58,11 @@ public:
         if (claves_.empty() || !claves_.front()) {
             gUser = std::string(q47::app::FClave::kLargoUsuario, ' ');
             gPassword = std::string(q47::app::FClave::kLargoClave, ' ');
+        } else if (claves_.front()->enDialogo) {
+            EnElDialogo(*claves_.front());
         } else {
-            gUser = q47::app::FClave::Normalizar(claves_.front()->first, q47::app::FClave::kLargoUsuario);
-            gPassword = q47::app::FClave::Normalizar(claves_.front()->second, q47::app::FClave::kLargoClave);
+            gUser = q47::app::FClave::Normalizar(claves_.front()->usuario, q47::app::FClave::kLargoUsuario);
+            gPassword = q47::app::FClave::Normalizar(claves_.front()->clave, q47::app::FClave::kLargoClave);
         }
         if (!claves_.empty())
             claves_.pop_front();
@@ -61,9 +72,28 @@ public:
     bool splash = false, principal = false;
     int logins = 0;
     std::vector<std::string> progreso;
+    std::vector<QString> pegados;   // what the dialog's user box held before "&Aceptar"
 
 private:
-    std::deque<std::optional<std::pair<QString, QString>>> claves_;
+    struct Intento {
+        QString usuario, clave;
+        bool enDialogo;
+    };
+
+    void EnElDialogo(const Intento& intento)
+    {
+        q47::app::FClave dialogo;
+        dialogo.show();
+        auto* usuario = dialogo.findChild<QLineEdit*>("Txt0");
+        auto* clave = dialogo.findChild<QLineEdit*>("Txt1");
+        QGuiApplication::clipboard()->setText(intento.usuario);
+        QTest::keyClick(usuario, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(clave, intento.clave);
+        pegados.push_back(usuario->text());
+        QTest::mouseClick(dialogo.findChild<QPushButton*>("Cmd0"), Qt::LeftButton);
+    }
+
+    std::deque<std::optional<Intento>> claves_;
 };
 
 class ArranqueTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "app/core/usuarios/Usuarios.h"
 #include "clocklink/VelkorTR.h"
 #include "tests/app/core/esquema/bases_antiguas.h"
+#include "tests/main/archivo.h"
 #include "tests/main/unprivileged.h"
 
 using namespace pruebas;
@@ -431,6 +432,41 @@ TEST_F(ArranqueTest, TresRechazosTerminanElPrograma)
     EXPECT_EQ(Log(), (std::vector<std::string>{kInicioSesion, "Clave erronea para " + Relleno("ANA"),
                                                "Clave erronea para " + Relleno("PEPE"), "Clave erronea para " + Relleno("ANA")}));
     EXPECT_FALSE(pantallas_.principal);
+}
+
+// A user name pasted into the login dialog with a line break and a time stamp after it is one line
+// of the day's log, its line break escaped: it cannot pass for a line of its own.
+TEST_F(ArranqueTest, UnNombrePegadoConSaltosDeLineaEsUnaSolaLineaDelLog)
+{
+    CrearBases();
+    Sql("INSERT INTO USU (USUNOM,USUPSW) VALUES ('ANA',?)", {HashPassword("BUENA")});
+    const QString falso = QStringLiteral("X\r\n20991231-000000>FALSO");
+    pantallas_.Pegar(falso, "mala");
+    pantallas_.Pegar(QStringLiteral("Y\n\x1B[2J\tZ"), "mala");
+    pantallas_.Cancelar();
+    EXPECT_EQ(Correr(), FinArranque::Terminar);
+    ASSERT_EQ(pantallas_.pegados.size(), 2u);
+    EXPECT_EQ(pantallas_.pegados[0], falso);   // the dialog took the line break as pasted
+    EXPECT_EQ(Mensajes(), (std::vector<std::string>(2, "Acceso Denegado")));
+    // Each name padded to the box's 30 characters as it came, its control characters escaped.
+    const auto rechazo = [](const std::string& escapado, std::size_t largo) {
+        return "Clave erronea para " + escapado + std::string(30 - largo, ' ');
+    };
+    EXPECT_EQ(Log(), (std::vector<std::string>{kInicioSesion, rechazo("X\\r\\n20991231-000000>FALSO", 24),
+                                               rechazo("Y\\n\\x1B[2J\\tZ", 8)}));
+    // The file: whole lines only, none but the run's own, each with this run's time stamp.
+    std::string bytes;
+    for (const auto& e : fs::directory_iterator(Ruta("log")))
+        bytes += q47::testing::LeerArchivo(e.path());
+    std::istringstream lineas(bytes);
+    int n = 0;
+    for (std::string l; std::getline(lineas, l); ++n) {
+        ASSERT_FALSE(l.empty());
+        EXPECT_EQ(l.back(), '\r') << l;
+        EXPECT_EQ(l.find('\r'), l.size() - 1) << l;
+        EXPECT_NE(l.rfind("20991231", 0), 0u) << l;
+    }
+    EXPECT_EQ(n, 3);
 }
 
 TEST_F(ArranqueTest, UnRechazoYLuegoLaClaveCorrecta)
