@@ -29,7 +29,7 @@ QDate FechaArchivo(const std::string& path)
 
 std::string ArchivoALeer(const std::string& nombre)
 {
-    return NoExiste(nombre) ? std::string(q47::text::trimmed(nombre)) : nombre;
+    return std::string(q47::text::trimmed(nombre));
 }
 
 bool NoExiste(const std::string& path)

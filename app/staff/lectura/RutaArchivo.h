@@ -18,8 +18,8 @@ std::string RutaParaMostrar(std::string_view ruta);
 QDate FechaArchivo(const std::string& path);
 
 // The punch file an import reads, deletes and dates its backup file by, for the name `nombre` it was
-// given: that very name when something has it (a name may end in a blank), otherwise the name with the
-// blanks at both its ends removed. Deciding it again gives the same name.
+// given: the name without the blanks at both its ends, whatever else the folder holds. Deciding it
+// again gives the same name.
 std::string ArchivoALeer(const std::string& nombre);
 
 // Whether `path` names nothing at all (no such file, or a link to nothing); a name that exists but

@@ -45,29 +45,31 @@ void FijarFechaA(const fs::path& p, const QDate& dia)
     ASSERT_EQ(::utime(p.c_str(), &t), 0);
 }
 
-// The name given is the file read, dated, backed up beside and deleted; a name ending in blanks that
-// names nothing stands for the file without them.
+// A name is taken without the blanks at its ends, and that one name is the file read, dated, backed
+// up beside and deleted: a file whose own name ends in a blank is never deleted unread.
 TEST(Q47importArchivos, TheFileReadIsTheFileDeleted)
 {
     Carpeta carpeta;
     const fs::path sinBlanco = carpeta.Escribir("p.txt", kLinea);
+    FijarFechaA(sinBlanco, QDate(2004, 5, 12));
+    const std::string otraLinea = "06699 13/06/2005 09:00 01 21\r\n";
     const fs::path conBlanco = carpeta.raiz() / "entrada" / "p.txt ";
-    std::ofstream(conBlanco, std::ios::binary) << "06699 13/06/2005 09:00 01 21\r\n";
+    std::ofstream(conBlanco, std::ios::binary) << otraLinea;
     FijarFechaA(conBlanco, QDate(2005, 6, 13));
 
     Salida s = carpeta.Importar(conBlanco);
     EXPECT_EQ(s.codigo, 0) << s.err;
-    EXPECT_EQ(carpeta.Reg(), (std::vector<std::string>{"6699|540|20050613|01|21|1|300|1"}));
-    EXPECT_FALSE(fs::exists(conBlanco));
-    EXPECT_EQ(Contenido(sinBlanco), kLinea);
-    EXPECT_EQ(Contenido(carpeta.raiz() / "entrada" / "BK050613.VLK"), "06699 13/06/2005 09:00 01 21\r\n");
-    EXPECT_FALSE(fs::exists(carpeta.raiz() / "entrada" / kBackup));
-
-    s = carpeta.Importar(conBlanco);
-    EXPECT_EQ(s.codigo, 0) << s.err;
-    EXPECT_EQ(carpeta.Reg().size(), 2u);
+    EXPECT_EQ(carpeta.Reg(), (std::vector<std::string>{kFila}));
     EXPECT_FALSE(fs::exists(sinBlanco));
-    EXPECT_EQ(Contenido(carpeta.raiz() / "entrada" / kBackup), kLinea);
+    EXPECT_EQ(Contenido(conBlanco), otraLinea);
+    EXPECT_EQ(Contenido(carpeta.raiz() / "entrada" / "BK040512.VLK"), kLinea);
+    EXPECT_FALSE(fs::exists(carpeta.raiz() / "entrada" / "BK050613.VLK"));
+
+    // Given again, the name stands for a file that is gone: nothing is read and nothing deleted.
+    s = carpeta.Importar(conBlanco);
+    EXPECT_NE(s.codigo, 0);
+    EXPECT_EQ(carpeta.Reg().size(), 1u);
+    EXPECT_EQ(Contenido(conBlanco), otraLinea);
 }
 
 // The files the program keeps its state in are refused before anything is read, with what they are,
