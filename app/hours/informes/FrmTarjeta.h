@@ -21,7 +21,7 @@ class FrmTarjeta : public QDialog {
 public:
     explicit FrmTarjeta(QWidget* parent = nullptr);
 
-    // "&Ver" (and a double click on a row): the selected report.
+    // "&Ver" (and a double click on a row): the selected report; a failure of any step is shown here.
     void CmdVer_Click();
     // "&Salir": closes; the period is not stored.
     void CmdSalir_Click();
@@ -43,6 +43,7 @@ public:
 
 private:
     void Form_Load();
+    void VerInforme();
 
     QGroupBox* frm_[2];
     QLabel* label1_[2];

@@ -33,7 +33,7 @@ class xPrint : public QDialog {
 public:
     explicit xPrint(QWidget* parent = nullptr);
 
-    // "&Ver": the list as chosen.
+    // "&Ver": the list as chosen; a failure of any step is shown here.
     void CmdPrint_Click();
     // "&Salir".
     void CmdPsw_Click();
@@ -52,6 +52,7 @@ public:
 
 private:
     void Form_Load();
+    void VerListado();
     QStringList elementosF3() const;
 
     QGroupBox* frm_;
