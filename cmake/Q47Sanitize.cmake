@@ -47,4 +47,12 @@ function(q47_add_sanitizer_log_check)
             -P ${CMAKE_SOURCE_DIR}/tests/sanitizer/logs.cmake)
   set_tests_properties(sanitizer_logs_prepare PROPERTIES FIXTURES_SETUP sanitizer_logs)
   set_tests_properties(sanitizer_logs_clean PROPERTIES FIXTURES_CLEANUP sanitizer_logs)
+
+  # The check itself is tested on a child that leaks, in a folder of its own.
+  add_executable(sanitizer_fuga ${CMAKE_SOURCE_DIR}/tests/sanitizer/fuga.cpp)
+  add_test(NAME sanitizer_logs_check_finds_a_child_report
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:sanitizer_fuga>
+            -DDIR=${CMAKE_BINARY_DIR}/sanitizer-logs-check-test
+            -DLOGS_SCRIPT=${CMAKE_SOURCE_DIR}/tests/sanitizer/logs.cmake
+            -P ${CMAKE_SOURCE_DIR}/tests/sanitizer/logs_check_test.cmake)
 endfunction()
