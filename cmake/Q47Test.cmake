@@ -15,8 +15,15 @@ function(q47_add_test)
   target_compile_definitions(${T_NAME} PRIVATE
     Q47_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     Q47_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  set(T_SANITIZE_PROPERTIES "")
+  if(Q47_SANITIZE)
+    q47_sanitize_test_properties(T_SANITIZE_PROPERTIES)
+    # The sanitizers make a run a few times slower.
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${T_LABEL_PROPERTY})
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${T_LABEL_PROPERTY}
+               ${T_SANITIZE_PROPERTIES})
 endfunction()

@@ -5,6 +5,7 @@
 #include "clocklink/VelkorTR.h"
 #include "platform/comm/tcp_client.h"
 #include "tests/clocklink/sim_rig.h"
+#include "tests/main/sanitizers.h"
 #include "tests/platform/comm/loopback_listener.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,13 @@ struct SlowConverter {
         }
     }
 };
+
+// Under the sanitizers the resident memory of the process holds their own bookkeeping (freed blocks
+// kept in quarantine, shadow memory), far beyond what the control keeps: the bound is not checked
+// there and the test says so by ending skipped after its other checks.
+constexpr const char* kMemoriaNoMedible =
+    "cota de memoria sin comprobar con los sanitizers: su cuarentena de bloques liberados y su memoria "
+    "sombra cuentan en la memoria residente";
 
 // A figure of this process's /proc status ("VmRSS:", "VmHWM:"), in kilobytes.
 long statusKb(const std::string& field)
@@ -181,8 +189,12 @@ TEST(LinkFaults, TcpPeerThatNeverStopsSendingEndsByTheTimeOut)
     const long before = residentKb();
     EXPECT_EQ(host.run(1), 1);
     EXPECT_TRUE(peer.streaming()); // the command did not wait for the peer to stop
-    EXPECT_LT(residentKb() - before, 64 * 1024);
+    if (!q47::testing::kConSanitizers) {
+        EXPECT_LT(residentKb() - before, 64 * 1024);
+    }
     EXPECT_TRUE(host.tr.Connected());
+    if (q47::testing::kConSanitizers)
+        GTEST_SKIP() << kMemoriaNoMedible;
 }
 
 // A TCP peer that announces 5,000 records and sends each as a frame of 32,750 bytes, as long as
@@ -217,6 +229,8 @@ TEST(LinkFaults, RecordFramesFarLongerThanARecordKeepTheDownloadsMemoryBounded)
         ASSERT_EQ(t.front(), '1') << i;
     }
     EXPECT_FALSE(host.tr.ReceiveData());
+    if (q47::testing::kConSanitizers)
+        GTEST_SKIP() << kMemoriaNoMedible;
     EXPECT_LT(peak, 16 * 1024);
 }
 
@@ -253,8 +267,12 @@ TEST(LinkFaults, SerialPeerThatNeverStopsSendingEndsByTheTimeOut)
         stop = true;
         peer.join();
         EXPECT_GT(sentDuring, 64 * 1024); // it was still sending while the command ran
-        EXPECT_LT(residentKb() - before, 64 * 1024);
+        if (!q47::testing::kConSanitizers) {
+            EXPECT_LT(residentKb() - before, 64 * 1024);
+        }
     }
+    if (q47::testing::kConSanitizers)
+        GTEST_SKIP() << kMemoriaNoMedible;
 }
 
 // A serial adapter unplugged and plugged in again: the control notices the loss, a command while

@@ -2,6 +2,7 @@
 // The scenarios: each command of the program that writes files, on the folder of carpeta.h.
 
 #include "tests/fallas/arnes.h"
+#include "tests/main/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@ Escenario Bloqueo();        // the same with the calls on the program lock "Q47W
 // Runs a scenario in a mode and fails the test on any faulty N, listing them all.
 inline void Probar(const Escenario& e, Modo modo)
 {
+    if (q47::testing::kConSanitizers)
+        GTEST_SKIP() << "No corre con los sanitizers: su biblioteca debe cargarse antes que falla_io y hace "
+                        "llamadas al sistema de archivos propias, de modo que la llamada N que falla ya no es "
+                        "la N del programa.";
     const Resumen r = Recorrer(e, modo);
     std::cout << Informe(e, modo, r);
     EXPECT_GT(r.llamadas, 0) << Informe(e, modo, r);

@@ -8,8 +8,17 @@
 
 #include <cstdlib>
 
+#ifdef Q47_SANITIZE
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 int main(int argc, char** argv)
 {
+#ifdef Q47_SANITIZE
+    // The sanitizer options name a log folder for the processes a test starts; the test program's
+    // own findings go to its standard error, into the test's output.
+    __sanitizer_set_report_path("stderr");
+#endif
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!getenv("QTEST_FUNCTION_TIMEOUT"))
         setenv("QTEST_FUNCTION_TIMEOUT", "60000", 0);

@@ -90,7 +90,7 @@ void Recorrido::PasosProceso()
         QWidget* d = ModalLlamado("FProceso");
         return d && d->findChild<QLabel*>("Msg")->text() == QLatin1String("Proceso Finalizado") &&
                d->findChild<QPushButton*>("CmdSalir")->isEnabled();
-    }, [this, fin] {
+    }, [this] {
         QWidget* d = ModalLlamado("FProceso");
         guion_.Igual(Control<QProgressBar>(d, "Prg")->value(), 100, QStringLiteral("Barra de progreso al terminar"));
         const int dias = mes_.daysInMonth();

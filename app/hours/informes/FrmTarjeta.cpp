@@ -169,6 +169,12 @@ bool FrmTarjeta::ArmarINF(const QString& D, const QString& H)
 
 void FrmTarjeta::CmdVer_Click()
 {
+    // The busy pointer and the viewer are gone by the time the message shows.
+    core::MostrarErrores([this] { VerInforme(); });
+}
+
+void FrmTarjeta::VerInforme()
+{
     if (!ValidarDatos())
         return;
     QTreeWidgetItem* fila = lstTipo_->currentItem();

@@ -28,7 +28,7 @@ public:
     // (where "TARINF.MDB" and "LOGO.BMP" are).
     FrmTarjeta(dao::Database& db, CCfgFile& cfg, const std::string& carpeta, QWidget* parent = nullptr);
 
-    // "&Ver" (and a double click on a row): the selected report.
+    // "&Ver" (and a double click on a row): the selected report; a failure of any step is shown here.
     void CmdVer_Click();
     // "&Salir": closes; the period is not stored.
     void CmdSalir_Click();
@@ -50,6 +50,7 @@ public:
 
 private:
     void Form_Load();
+    void VerInforme();
 
     dao::Database& db_;
     CCfgFile& cfg_;

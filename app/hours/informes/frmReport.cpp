@@ -1,5 +1,6 @@
 #include "app/hours/informes/frmReport.h"
 
+#include "app/core/AppError.h"
 #include "app/hours/informes/IconosVisor.h"
 
 #include "platform/report/report.h"
@@ -118,16 +119,19 @@ void frmReport::ShowReport()
 
 void frmReport::Tb_Click(int index)
 {
-    switch (index) {
-    case 0: CRViewer1->exportReport(); break;
-    case 1: CRViewer1->showFirstPage(); break;
-    case 2: CRViewer1->showPreviousPage(); break;
-    case 3: CRViewer1->showNextPage(); break;
-    case 4: CRViewer1->showLastPage(); break;
-    case 5: CRViewer1->printReport(); break;
-    case 6: CRViewer1->setGroupTreeVisible(!CRViewer1->groupTreeVisible()); break;
-    default: break;
-    }
+    // The viewer reports its own report errors; anything else a button meets is shown here.
+    core::MostrarErrores([&] {
+        switch (index) {
+        case 0: CRViewer1->exportReport(); break;
+        case 1: CRViewer1->showFirstPage(); break;
+        case 2: CRViewer1->showPreviousPage(); break;
+        case 3: CRViewer1->showNextPage(); break;
+        case 4: CRViewer1->showLastPage(); break;
+        case 5: CRViewer1->printReport(); break;
+        case 6: CRViewer1->setGroupTreeVisible(!CRViewer1->groupTreeVisible()); break;
+        default: break;
+        }
+    });
     showPageNumber();
 }
 

@@ -1,5 +1,6 @@
 #include "app/hours/informes/xPrint.h"
 
+#include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/ListaF3.h"
@@ -134,6 +135,12 @@ QStringList xPrint::elementosF3() const
 }
 
 void xPrint::CmdPrint_Click()
+{
+    // The busy pointer and the viewer are gone by the time the message shows.
+    core::MostrarErrores([this] { VerListado(); });
+}
+
+void xPrint::VerListado()
 {
     std::optional<ui::BusyPointer> ocupado(std::in_place);
     txtNom_->setText(txtNom_->text().trimmed().toUpper());

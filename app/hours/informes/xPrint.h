@@ -40,7 +40,7 @@ public:
     // "LOGO.BMP" are).
     xPrint(dao::Database& db, const CCfgFile& cfg, const std::string& carpeta, QWidget* parent = nullptr);
 
-    // "&Ver": the list as chosen.
+    // "&Ver": the list as chosen; a failure of any step is shown here.
     void CmdPrint_Click();
     // "&Salir".
     void CmdPsw_Click();
@@ -59,6 +59,7 @@ public:
 
 private:
     void Form_Load();
+    void VerListado();
     QStringList elementosF3() const;
 
     dao::Database& db_;

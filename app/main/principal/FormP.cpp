@@ -373,7 +373,8 @@ void FormP::BBar_Click(int iTab, int iItem)
     if (enCurso_ || terminado_ || iTab != 1 || bbar_->CurrentItem() == 0)
         return;
     bbar_->setCurrentItem(iItem);
-    MostrarRelojActual(true);
+    // Choosing a clock sets up the clock control, which may be created here for the first time.
+    core::MostrarErrores([this] { MostrarRelojActual(true); });
 }
 
 void FormP::btnMnu_Click(int index)

@@ -6,6 +6,7 @@
 #include "platform/dao/dao_error.h"
 #include "platform/ui/application.h"
 #include "platform/ui/scripted_ui.h"
+#include "tests/main/escape_por_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -53,20 +54,20 @@ TEST(AppError, UnaVentanaMuestraElErrorEnUnCuadroCritico)
 
 TEST(AppError, UnComandoTerminaConSuEstadoOConUnoYElTextoEnLaSalidaDeErrores)
 {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(core::SalidaDeComando([] { return 3; }), 3);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(core::SalidaDeComando([]() -> int { throw core::AppError("La aplicación ya está abierta"); }), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "La aplicación ya está abierta\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "La aplicación ya está abierta\n");
 
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(core::SalidaDeComando([]() -> int {
                   throw dao::DaoError(dao::DaoErrorCode::FileNotFound, "No se encuentra el archivo de base de datos 'x'.");
               }),
               1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No se encuentra el archivo de base de datos 'x'.\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "No se encuentra el archivo de base de datos 'x'.\n");
 }
 
 
@@ -98,6 +99,8 @@ protected:
 
 TEST_F(ErrorNoControladoTest, UnErrorQueEscapaDeUnManejadorSeRegistraSeMuestraYElProgramaSigue)
 {
+    // Qt's weak references to the window's widgets are taken from its first events on.
+    q47::testing::EscapePorQt escapan;
     QDialog ventana;
     auto* boton = new QPushButton(QStringLiteral("Leer"), &ventana);
     auto* caja = new QLineEdit(&ventana);
@@ -148,6 +151,7 @@ TEST_F(ErrorNoControladoTest, UnErrorQueEscapaDeUnManejadorSeRegistraSeMuestraYE
 // but not shown again, so one fault cannot pile up boxes.
 TEST_F(ErrorNoControladoTest, MientrasSuCuadroEstaAbiertoOtroErrorSoloSeRegistra)
 {
+    q47::testing::EscapePorQt escapan;
     QPushButton boton;
     QObject::connect(&boton, &QPushButton::clicked, [] { throw core::AppError("segundo"); });
     operador.onMessage = [&](const ui::Message&) {
@@ -171,9 +175,9 @@ TEST_F(ErrorNoControladoTest, MientrasSuCuadroEstaAbiertoOtroErrorSoloSeRegistra
 TEST_F(ErrorNoControladoTest, SinLogElErrorVaALaSalidaDeErrores)
 {
     estado.Cerrar();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     core::ErrorNoControlado(core::AppError("sin registro"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error no controlado: sin registro\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error no controlado: sin registro\n");
     ASSERT_EQ(operador.messages().size(), 1u);
 }
 
@@ -184,9 +188,9 @@ TEST_F(ErrorNoControladoTest, ConElLogCerradoElErrorVaALaSalidaDeErrores)
     ASSERT_TRUE(ocupa.open(QIODevice::WriteOnly));
     ocupa.close();
     estado.AbrirLog(ocupa.fileName());
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     core::AnotarError("Error al grabar la configuración: disco lleno");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error al grabar la configuración: disco lleno\n"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Error al grabar la configuración: disco lleno\n"), std::string::npos);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Writing into a full disk, on a real file system of a few megabytes: every failure is thrown or, where
 // it cannot be (a guard's destructor), written to standard error; the main file alone stays whole in
 // every case, and after space is freed the next open holds everything.
+#include "tests/main/sanitizers.h"
 #include "tests/main/small_fs.h"
 #include "tests/platform/dao/dao_fixture.h"
 
@@ -53,8 +54,16 @@ protected:
 // 30,000 punches take about 2.3 MB in this file, far more than the 300 KB left free.
 constexpr int kMany = 30000;
 
+// The tests that fill the disk in one go need the kMany appends to end before a batch's timed commit
+// (kBatchCommitInterval); under the sanitizers they take longer, the commit fails half-way and the
+// failure comes from the appends instead of from the end being tested.
+constexpr const char* kDemasiadoLento = "con los sanitizers las altas tardan más que el intervalo de confirmación "
+                                        "de un lote, y la falla llega antes del final que se prueba";
+
 TEST_F(DiskFull, EveryWayOfEndingWritesThatDoNotFitFailsAndKeepsTheFileAsItWas)
 {
+    if (q47::testing::kConSanitizers)
+        GTEST_SKIP() << kDemasiadoLento;
     struct Case {
         const char* what;
         std::function<void(Database&)> begin;
@@ -121,6 +130,8 @@ TEST_F(DiskFull, ABatchThatFitsLeavesEverythingInTheMainFileAlone)
 
 TEST_F(DiskFull, TheBatchGuardWritesAFailureItCannotThrowToStandardError)
 {
+    if (q47::testing::kConSanitizers)
+        GTEST_SKIP() << kDemasiadoLento;
     ASSERT_TRUE(small_.fill(300 * 1024));
     Database db = Database::open(path_);
     struct Case {

@@ -1,6 +1,7 @@
 // The report chooser "Tarjeta" on a program folder with a processed month: its state, each entry
 // shown in the viewer as catalogued, the period remembered only once a viewer has closed, and the
 // failures.
+#include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/Globals.h"
 #include "app/hours/informes/frmReport.h"
@@ -277,6 +278,36 @@ TEST_F(FrmTarjetaTest, FailuresShowTheirReasonAndStoreNothing)
     EXPECT_EQ(ui.messages()[0].buttons, ui::Buttons::Ok);
     EXPECT_EQ(programa->cfg.Desde, QDate(2023, 12, 1));
     EXPECT_EQ(ui.busyDepth(), 0);
+}
+
+// A step of "&Ver" that fails with an error of the program (here the viewer that cannot be shown) is
+// shown by the window itself, through the real mouse click: the error does not travel into the event
+// delivery (the test program's handler of escaped errors would fail the test), the button comes back
+// up, the pointer is normal, the period is not stored, and the next click runs the command again.
+TEST_F(FrmTarjetaTest, AFailingStepIsShownByTheWindowAndTheClicksGoOn)
+{
+    FrmTarjeta w(db, programa->cfg, carpeta.toStdString());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    int intentos = 0;
+    w.mostrarVisor = [&](frmReport&) {
+        ++intentos;
+        throw core::AppError("No se pudo mostrar el informe.");
+    };
+    w.Desde()->setDate(QDate(2024, 1, 1));
+    w.Hasta()->setDate(QDate(2024, 1, 31));
+    w.LstTipo()->setCurrentItem(w.LstTipo()->topLevelItem(0));
+    auto* ver = w.findChild<QPushButton*>(S("CmdVer"));
+    for (int vez = 1; vez <= 2; ++vez) {
+        QTest::mouseClick(ver, Qt::LeftButton);
+        EXPECT_EQ(intentos, vez);
+        ASSERT_EQ(ui.messages().size(), std::size_t(vez));
+        EXPECT_EQ(ui.messages().back().text, "No se pudo mostrar el informe.");
+        EXPECT_EQ(ui.messages().back().icon, ui::Icon::Critical);
+        EXPECT_FALSE(ver->isDown());
+        EXPECT_EQ(ui.busyDepth(), 0);
+        EXPECT_EQ(programa->cfg.Desde, QDate(2023, 12, 1));
+    }
 }
 
 // The viewer as the operator sees it after "&Ver": the first page at 100 per cent, the page box, and

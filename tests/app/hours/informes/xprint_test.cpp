@@ -1,5 +1,6 @@
 // The employee list window "Imprimir": its state, the list by legajo or by sector as the report
 // shows it, the typed text as a literal, and the F3 pick list.
+#include "app/core/AppError.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/Globals.h"
 #include "app/hours/informes/frmReport.h"
@@ -208,4 +209,28 @@ TEST_F(XPrintTest, F3OnAnUnreadableTableShowsTheErrorAndTheWindowStays)
     EXPECT_EQ(ui.messages().size(), 2u);
     w.findChild<QPushButton*>(S("CmdPsw"))->click();
     EXPECT_FALSE(w.isVisible());
+}
+
+// A failing step of "&Ver" (the viewer that cannot be shown) is shown by the window through the real
+// click; the error stays out of the event delivery, the button comes back up and the next click runs.
+TEST_F(XPrintTest, AFailingStepIsShownByTheWindowAndTheClicksGoOn)
+{
+    xPrint w(db, programa->cfg, carpeta.toStdString());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    int intentos = 0;
+    w.mostrarVisor = [&](frmReport&) {
+        ++intentos;
+        throw core::AppError("No se pudo mostrar el listado.");
+    };
+    auto* ver = w.findChild<QPushButton*>(S("CmdPrint"));
+    for (int vez = 1; vez <= 2; ++vez) {
+        QTest::mouseClick(ver, Qt::LeftButton);
+        EXPECT_EQ(intentos, vez);
+        ASSERT_EQ(ui.messages().size(), std::size_t(vez));
+        EXPECT_EQ(ui.messages().back().text, "No se pudo mostrar el listado.");
+        EXPECT_EQ(ui.messages().back().icon, ui::Icon::Critical);
+        EXPECT_FALSE(ver->isDown());
+        EXPECT_EQ(ui.busyDepth(), 0);
+    }
 }
