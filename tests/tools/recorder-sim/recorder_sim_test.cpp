@@ -440,14 +440,17 @@ TEST(RecorderSimFaults, OversizeRecordsRunTheCardOnInDigitsAndLogShort)
         line.sim.updateKnobs([](Knobs& k) { k.oversizeRecords = 1000; });
         EXPECT_EQ(line.ask(r.request, 1 + frameOf(r.body).size()), kAck + frameOf(r.body)) << r.model;
         line.host.send(kAck);
-        // The log shows the frame's beginning and its length, not the whole frame.
-        ASSERT_TRUE(line.sim.waitUntil([&] { return !line.sim.log().empty(); }, 500));
-        bool logged = false;
-        for (const std::string& l : line.sim.log()) {
+        // The log shows the frame's beginning and its length, not the whole frame. The simulator's
+        // thread writes that line after the frame went out, so wait for it rather than for any line.
+        const auto logged = [&] {
+            for (const std::string& l : line.sim.log())
+                if (l.find(r.body.substr(0, 40)) != std::string::npos && l.find("(1000 bytes)") != std::string::npos)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(line.sim.waitUntil(logged, 5000)) << r.model;
+        for (const std::string& l : line.sim.log())
             EXPECT_LT(l.size(), 200u) << l.substr(0, 60);
-            logged = logged || (l.find(r.body.substr(0, 40)) != std::string::npos && l.find("(1000 bytes)") != std::string::npos);
-        }
-        EXPECT_TRUE(logged) << r.model;
     }
 }
 
