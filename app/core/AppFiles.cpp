@@ -187,9 +187,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), targe
             Refuse(path, "es de sólo lectura");
         mode = st.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~mode_t(q47::profile::currentUmask());
     }
     RemoveLeftovers();
     Open(mode);
