@@ -151,8 +151,9 @@ std::string FollowLinks(const std::string& path)
     return p.string();
 }
 
-// What a file that is not a regular one is, for the refusal.
-std::string KindOf(mode_t mode)
+} // namespace
+
+std::string ClaseDeArchivo(unsigned mode)
 {
     if (S_ISDIR(mode))
         return "es una carpeta";
@@ -165,15 +166,12 @@ std::string KindOf(mode_t mode)
     return "no es un archivo común";
 }
 
-
-} // namespace
-
 void ComprobarArchivoComun(const std::string& path)
 {
     const std::string target = FollowLinks(path);
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        Refuse(path, KindOf(st.st_mode));
+        Refuse(path, ClaseDeArchivo(st.st_mode));
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), target_(FollowLinks(path))
@@ -182,7 +180,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), targe
     mode_t mode;
     if (::stat(target_.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
-            Refuse(path, KindOf(st.st_mode));
+            Refuse(path, ClaseDeArchivo(st.st_mode));
         if (q47::profile::isReadOnlyFile(target_))
             Refuse(path, "es de sólo lectura");
         mode = st.st_mode & 07777;

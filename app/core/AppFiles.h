@@ -28,6 +28,10 @@ std::string CarpetaConBarra(std::string carpeta);
 QString TextoDeRuta(const std::string& ruta);
 std::string RutaDeTexto(const QString& texto);
 
+// What a file of mode `modo` (st_mode) that is not a regular file is, for a refusal: "es una carpeta",
+// "es una tubería con nombre, no un archivo común", ...
+std::string ClaseDeArchivo(unsigned modo);
+
 // Refuses (q47::core::AppError naming the path) a path that, its symbolic links followed, names
 // something other than a regular file: a folder, a named pipe, a device, a socket, or a chain of links
 // without end. A missing file, or a link to a missing file, passes.
