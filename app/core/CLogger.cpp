@@ -1,11 +1,10 @@
 #include "app/core/CLogger.h"
 
+#include "app/core/AppFiles.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/syserror.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <cerrno>
@@ -32,13 +31,16 @@ bool CLogger::initLog()
 {
     if (fd_ >= 0)
         return true;
-    if (!QFileInfo::exists(folder_) && !QDir().mkdir(folder_)) {
+    // The folder's path as its bytes (a program folder whose name is not UTF-8 included).
+    const std::string carpeta = RutaDeTexto(folder_);
+    struct stat st {};
+    if (::stat(carpeta.c_str(), &st) != 0 && ::mkdir(carpeta.c_str(), 0777) != 0) {
         warn(QStringLiteral("no se pudo crear la carpeta \"%1\"").arg(folder_));
         return false;
     }
     const QString name = QLocale::c().toString(clock_().date(), QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     const QString path = QDir(folder_).filePath(name);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(RutaDeTexto(path).c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         warn(QStringLiteral("no se pudo abrir \"%1\": %2").arg(path, QString::fromStdString(q47::text::systemErrorText(errno))));
         return false;

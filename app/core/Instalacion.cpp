@@ -32,7 +32,12 @@ std::string CarpetaInstalacion()
 {
     if (!carpetaFijada().empty())
         return carpetaFijada();
-    return CarpetaConBarra(QCoreApplication::applicationDirPath().toStdString());
+    // The program's own folder as its bytes (Qt gives it as a text, which loses bytes that are not UTF-8).
+    std::error_code ec;
+    const std::filesystem::path programa = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && programa.has_parent_path())
+        return CarpetaConBarra(programa.parent_path().string());
+    return CarpetaConBarra(RutaDeTexto(QCoreApplication::applicationDirPath()));
 }
 
 void setCarpetaInstalacion(const std::string& carpeta)

@@ -152,7 +152,7 @@ void FrmTarjeta::CmdSalir_Click()
 
 void FrmTarjeta::UbicarTablasReporte(frmReport& visor, const QString& archivo)
 {
-    informes::UbicarTablas(*visor.Report(), QString::fromStdString(AppFile(archivo.toStdString())));
+    informes::UbicarTablas(*visor.Report(), TextoDeRuta(AppFile(archivo.toStdString())));
 }
 
 bool FrmTarjeta::ArmarINF(const QString& D, const QString& H)

@@ -142,7 +142,7 @@ void xPrint::CmdPrint_Click()
     auto listado = std::make_unique<informes::Q47R0425>(informes::DatosEmpresa::Actuales());
     informes::Q47R0425& q47r0425 = *listado;
     visor.setReport(std::move(listado));
-    informes::UbicarTablas(q47r0425, QString::fromStdString(AppFile("VORDAT.MDB")));
+    informes::UbicarTablas(q47r0425, TextoDeRuta(AppFile("VORDAT.MDB")));
     informes::PrepararListado(q47r0425, chkSector_->isChecked(), txtNom_->text(), gCfg ? gCfg->Empresa : QString(),
                               gCfg ? gCfg->CUIT : QString());
     if (!informes::PrimeraPagina(visor, [&] { ocupado.reset(); }))

@@ -6,11 +6,11 @@
 #include "app/core/Globals.h"
 #include "app/hours/proceso/CalculoDia.h"
 #include "app/core/Helpers.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/ui/regional.h"
 
 #include <QDate>
-#include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QPageSize>
 
 namespace q47::hours::informes {
@@ -52,7 +52,7 @@ DatosEmpresa DatosEmpresa::Actuales()
         d.LongTarjeta = gCfg->LongTarjeta;
         d.LongTouch = gCfg->LongTouch;
     }
-    d.logo = QString::fromStdString(AppFile("LOGO.BMP"));
+    d.logo = TextoDeRuta(AppFile("LOGO.BMP"));
     d.logoIncorporado = core::Frc::get().ImgLogo();
     return d;
 }
@@ -93,9 +93,10 @@ InformeQ47::InformeQ47(const QString& texto, const QString& titulo, const DatosE
     // built-in logo when there is no file; the stored picture when it cannot be read.
     onInitialize([this] {
         logo_ = datos_.logoIncorporado;
-        if (QFileInfo::exists(datos_.logo)) {
-            QImageReader lector(datos_.logo);
-            const QImage leido = lector.read();
+        std::error_code error;
+        const std::optional<std::string> bytes = profile::readFile(RutaDeTexto(datos_.logo), error);
+        if (bytes || error != std::errc::no_such_file_or_directory) {
+            const QImage leido = bytes ? QImage::fromData(QByteArray::fromStdString(*bytes)) : QImage();
             if (!leido.isNull())
                 logo_ = leido;
             else
