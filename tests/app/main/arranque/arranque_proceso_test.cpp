@@ -95,16 +95,23 @@ std::string Describir(const Salida& s)
 // --- No window to open -----------------------------------------------------------------------------
 
 // Without a display to connect to, or without a platform plugin that loads, Qt gives up before any
-// window: that is a run-time error of start-up, said on standard error, never an abort.
+// window: that is a run-time error of start-up, said on standard error in Spanish (the display it
+// tried, or the platform that is not there) and nothing else, never an abort.
 TEST(ArranqueProceso, SinPantallaQueAbrirEsUnErrorDeEjecucionYNoUnAborto)
 {
     struct Caso {
         const char* nombre;
         std::vector<std::pair<std::string, std::string>> entorno;
+        std::string causa;
     };
     const std::vector<Caso> casos = {
-        {"pantalla X inexistente", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":7917"}}},
-        {"plataforma desconocida", {{"QT_QPA_PLATFORM", "ninguna"}}},
+        {"pantalla X inexistente", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":7917"}},
+         "no se pudo abrir la pantalla \":7917\" (variable DISPLAY)"},
+        {"sin pantalla X", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}},
+         "no se pudo abrir ninguna pantalla: la variable DISPLAY, que dice cuál usar, no está definida"},
+        {"plataforma desconocida", {{"QT_QPA_PLATFORM", "ninguna"}},
+         "no se pudo abrir ninguna pantalla: la plataforma de ventanas \"ninguna\" (variable QT_QPA_PLATFORM) no existe o no se "
+         "puede cargar"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -112,7 +119,7 @@ TEST(ArranqueProceso, SinPantallaQueAbrirEsUnErrorDeEjecucionYNoUnAborto)
         const Salida s = Correr(kBin + "/q47win", {}, carpeta.path().toStdString(), c.entorno);
         EXPECT_TRUE(s.termino) << Describir(s);
         EXPECT_EQ(s.codigo, 1) << Describir(s);
-        EXPECT_NE(s.err.find("Error de ejecución: "), std::string::npos) << Describir(s);
+        EXPECT_EQ(s.err, "Error de ejecución: la biblioteca de ventanas (Qt) no puede seguir: " + c.causa + "\n") << Describir(s);
         EXPECT_FALSE(fs::exists(carpeta.filePath("log").toStdString()));
     }
 }
