@@ -5,6 +5,7 @@
 #include "platform/dao/maintenance.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/text/names.h"
+#include "platform/text/ruta.h"
 #include "platform/text/syserror.h"
 
 #include <algorithm>
@@ -78,56 +79,9 @@ std::string FileInFolder(const std::string& folder, const std::string& name)
 
 std::string AppFile(const std::string& name) { return FileInFolder(AppPath, name); }
 
-QString TextoDeRuta(const std::string& ruta)
-{
-    QString out;
-    out.reserve(qsizetype(ruta.size()));
-    const auto* b = reinterpret_cast<const unsigned char*>(ruta.data());
-    const std::size_t n = ruta.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned c = b[i];
-        std::size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
-        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        for (std::size_t k = 1; k < len; ++k) {
-            if (i + k >= n || (b[i + k] & 0xC0) != 0x80) {
-                len = 0;
-                break;
-            }
-            cp = (cp << 6) | (b[i + k] & 0x3F);
-        }
-        // Overlong forms, UTF-16 surrogates and code points past U+10FFFF are not valid UTF-8.
-        if (len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)))
-            len = 0;
-        if (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))
-            len = 0;
-        if (len == 0) {
-            out += QChar(char16_t(0xDC00 + c));
-            ++i;
-            continue;
-        }
-        out += QString::fromUcs4(&cp, 1);
-        i += len;
-    }
-    return out;
-}
+QString TextoDeRuta(const std::string& ruta) { return QString::fromStdU16String(q47::text::textoDeRuta(ruta)); }
 
-std::string RutaDeTexto(const QString& texto)
-{
-    std::string out;
-    out.reserve(std::size_t(texto.size()));
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        const bool par = c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate();
-        if (!par && c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) {
-            out += char(c.unicode() - 0xDC00);
-            continue;
-        }
-        out += QString(texto.constData() + i, par ? 2 : 1).toStdString();
-        if (par)
-            ++i;
-    }
-    return out;
-}
+std::string RutaDeTexto(const QString& texto) { return q47::text::rutaDeTexto(texto.toStdU16String()); }
 
 namespace {
 
@@ -151,8 +105,9 @@ std::string FollowLinks(const std::string& path)
     return p.string();
 }
 
-// What a file that is not a regular one is, for the refusal.
-std::string KindOf(mode_t mode)
+} // namespace
+
+std::string ClaseDeArchivo(unsigned mode)
 {
     if (S_ISDIR(mode))
         return "es una carpeta";
@@ -165,15 +120,12 @@ std::string KindOf(mode_t mode)
     return "no es un archivo común";
 }
 
-
-} // namespace
-
 void ComprobarArchivoComun(const std::string& path)
 {
     const std::string target = FollowLinks(path);
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        Refuse(path, KindOf(st.st_mode));
+        Refuse(path, ClaseDeArchivo(st.st_mode));
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), target_(FollowLinks(path))
@@ -182,14 +134,12 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), targe
     mode_t mode;
     if (::stat(target_.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
-            Refuse(path, KindOf(st.st_mode));
+            Refuse(path, ClaseDeArchivo(st.st_mode));
         if (q47::profile::isReadOnlyFile(target_))
             Refuse(path, "es de sólo lectura");
         mode = st.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~mode_t(q47::profile::currentUmask());
     }
     RemoveLeftovers();
     Open(mode);

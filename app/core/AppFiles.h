@@ -21,12 +21,15 @@ std::string FileInFolder(const std::string& folder, const std::string& name);
 // The folder with "/" at its end, added when it has none ("" becomes "/").
 std::string CarpetaConBarra(std::string carpeta);
 
-// Text of a path for the operator's boxes and back, byte for byte: the path's valid UTF-8 reads as
-// its characters, and each byte that is not part of valid UTF-8 (a name written in Latin-1,
-// "n\xf3mina.txt") as one of the code units U+DC80..U+DCFF, which RutaDeTexto turns back into that
-// byte. So a name that came from the file system reaches it again as the bytes it was.
+// Text of a path for the operator's boxes (and for whatever else keeps a path as a QString) and back,
+// byte for byte, as q47::text::textoDeRuta and rutaDeTexto (platform/text/ruta.h) do: a name written in
+// Latin-1 ("n\xf3mina.txt", "carpeta\xf1/") reaches the file system again as the bytes it was.
 QString TextoDeRuta(const std::string& ruta);
 std::string RutaDeTexto(const QString& texto);
+
+// What a file of mode `modo` (st_mode) that is not a regular file is, for a refusal: "es una carpeta",
+// "es una tubería con nombre, no un archivo común", ...
+std::string ClaseDeArchivo(unsigned modo);
 
 // Refuses (q47::core::AppError naming the path) a path that, its symbolic links followed, names
 // something other than a regular file: a folder, a named pipe, a device, a socket, or a chain of links

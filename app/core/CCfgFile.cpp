@@ -1,13 +1,12 @@
 #include "app/core/CCfgFile.h"
 
 #include "app/core/AppError.h"
+#include "app/core/AppFiles.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/syserror.h"
 #include "sharedobj/IniFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <charconv>
 #include <cmath>
@@ -132,7 +131,7 @@ void CCfgFile::Init(const QString& pFile)
 
 void CCfgFile::LoadCfg()
 {
-    const std::string file = file_.toStdString();
+    const std::string file = RutaDeTexto(file_);
     const auto text = [&](const char* section, const char* key, const char* def) {
         return QString::fromStdString(ini_.INIRead(section, key, file, def));
     };
@@ -291,26 +290,27 @@ void CCfgFile::ReemplazarArchivoViejo(const std::filesystem::path& path)
     std::filesystem::copy_file(path, path.string() + "O", std::filesystem::copy_options::overwrite_existing, error);
     if (error)
         fail(QStringLiteral("copiar la configuración anterior"), error);
-    const QString converted = file_ + QStringLiteral(".new");
-    std::filesystem::remove(converted.toStdString(), error);
+    const std::string converted = path.string() + ".new";
+    std::filesystem::remove(converted, error);
     try {
-        if (const auto valorMalo = writeKeys(converted.toStdString(), file_))
+        if (const auto valorMalo = writeKeys(converted, file_))
             throw q47::core::AppError(valorMalo->toStdString());
     } catch (const q47::core::AppError&) {
-        std::filesystem::remove(converted.toStdString(), error);
+        std::filesystem::remove(converted, error);
         throw;
     }
-    if (!q47::profile::moveFile(converted.toStdString(), q47::profile::followLinks(path), error)) {
+    if (!q47::profile::moveFile(converted, q47::profile::followLinks(path), error)) {
         const std::error_code motivo = error;
-        std::filesystem::remove(converted.toStdString(), error);
+        std::filesystem::remove(converted, error);
         fail(QStringLiteral("reemplazar la configuración anterior"), motivo);
     }
 }
 
 void CCfgFile::ConvertOldCfg()
 {
-    const std::filesystem::path path = file_.toStdString();
-    const bool exists = QFileInfo::exists(file_);
+    const std::filesystem::path path = RutaDeTexto(file_);
+    std::error_code error;
+    const bool exists = std::filesystem::exists(path, error);
     TomarRegistroViejo(exists ? LeerArchivoViejo(path) : std::string());
     ValoresSinRegistroViejo();
     if (exists)
@@ -334,7 +334,7 @@ bool CCfgFile::SaveCfg()
 void CCfgFile::Guardar()
 {
     namespace fs = std::filesystem;
-    const fs::path destino = q47::profile::followLinks(file_.toStdString());
+    const fs::path destino = q47::profile::followLinks(RutaDeTexto(file_));
     const fs::path copia = destino.string() + ".new";
     const auto fallo = [&](const QString& que, const std::error_code& error) {
         return q47::core::AppError(QStringLiteral("Error: no se pudo %1 el archivo de configuración \"%2\": %3.")

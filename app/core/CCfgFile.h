@@ -70,7 +70,8 @@ public:
     std::int16_t EliminarDuplicados = 0;  // COMMON/ELDUP       "0"
     std::int16_t DiferenciaDuplicado = 0; // COMMON/DIFDUP      "0"   minutes
 
-    // Remembers the file's path and starts the working period; touches nothing else.
+    // Remembers the file's path (a path of bytes that are not UTF-8 as TextoDeRuta gives it) and starts
+    // the working period; touches nothing else.
     void Init(const QString& pFile);
     // Loads every property from the file; a file without VERSION (or VERSION 0), or no file at all,
     // goes through the conversion of the old binary form instead. Throws q47::core::AppError.

@@ -1,11 +1,10 @@
 #include "app/core/CLogger.h"
 
+#include "app/core/AppFiles.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/syserror.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <cerrno>
@@ -61,19 +60,22 @@ bool CLogger::initLog()
 {
     if (fd_ >= 0)
         return true;
-    if (!QFileInfo::exists(folder_) && !QDir().mkdir(folder_)) {
+    // The folder's path as its bytes (a program folder whose name is not UTF-8 included).
+    const std::string carpeta = RutaDeTexto(folder_);
+    struct stat st {};
+    if (::stat(carpeta.c_str(), &st) != 0 && ::mkdir(carpeta.c_str(), 0777) != 0) {
         warn(QStringLiteral("no se pudo crear la carpeta \"%1\"").arg(folder_));
         return false;
     }
     const QString name = QLocale::c().toString(clock_().date(), QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     const QString path = QDir(folder_).filePath(name);
     // A symbolic link where the day's file goes is not followed: the log would write wherever it points.
-    const QByteArray nombre = QFile::encodeName(path);
-    const int fd = ::open(nombre.constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const std::string nombre = RutaDeTexto(path);
+    const int fd = ::open(nombre.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int error = errno;
         struct stat st {};
-        const bool enlace = error == ELOOP && ::lstat(nombre.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+        const bool enlace = error == ELOOP && ::lstat(nombre.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
         const QString motivo = enlace ? QStringLiteral("es un enlace simbólico, y el registro no escribe a través de enlaces")
                                       : QString::fromStdString(q47::text::systemErrorText(error));
         warn(QStringLiteral("no se pudo abrir \"%1\": %2").arg(path, motivo));

@@ -28,7 +28,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     // `folder` is taken relative to the current directory when initLog runs (start-up runs it in
-    // the program folder). `clock` gives the current local date and time; by default the system's.
+    // the program folder); a path of bytes that are not UTF-8 comes as TextoDeRuta makes it. `clock` gives the current local date and time; by default the system's.
     explicit CLogger(QString folder = QStringLiteral("log"), Clock clock = {});
     ~CLogger();
     CLogger(const CLogger&) = delete;

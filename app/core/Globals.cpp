@@ -83,7 +83,7 @@ CCfgFile& EstadoPrograma::Configuracion(TalvoCommon::IniFile& ini)
 CCfgFile& EstadoPrograma::LeerConfiguracion(TalvoCommon::IniFile& ini, const std::string& archivo)
 {
     CCfgFile& cfg = Configuracion(ini);
-    cfg.Init(QString::fromStdString(archivo));
+    cfg.Init(TextoDeRuta(archivo));
     cfg.LoadCfg();
     return cfg;
 }

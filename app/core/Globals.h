@@ -75,7 +75,8 @@ public:
     // gCfg made as Configuracion does and read from the file `archivo` (Init, LoadCfg); throws as
     // LoadCfg does, the object staying in gCfg.
     CCfgFile& LeerConfiguracion(TalvoCommon::IniFile& ini, const std::string& archivo);
-    // gLog: the daily log in the folder `carpeta` (relative to the current directory), opened.
+    // gLog: the daily log in the folder `carpeta` (relative to the current directory; a path as
+    // TextoDeRuta gives it), opened.
     CLogger& AbrirLog(const QString& carpeta = QStringLiteral("log"));
     // gDb: the database file `archivo` opened (DaoError as Database::open); a handle held before is let go.
     dao::Database& AbrirBase(const std::string& archivo);

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         // Until the main window is up, no failure aborts: it is a run-time error of start-up.
         q47::app::GuardiaArranque guardia;
         try {
-            app = std::make_unique<q47::ui::Application>(argc, argv);
+            app = q47::ui::Application::start(argc, argv);
             q47::ui::Application::setErrorHandler(q47::core::ErrorNoControlado);
             q47::app::PonerEspanol(*app);
 

@@ -15,20 +15,6 @@ std::error_code lastError()
     return {errno, std::generic_category()};
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 constexpr std::string_view kTmpMark = ".tmp~";
 constexpr std::string_view kTmpChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
@@ -44,6 +30,42 @@ bool isTemporaryOf(const std::string& name, const std::string& target)
 }
 
 } // namespace
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+unsigned currentUmask()
+{
+    constexpr unsigned kSinDato = 077;
+    std::error_code error;
+    const std::optional<std::string> estado = readFile("/proc/self/status", error);
+    if (!estado)
+        return kSinDato;
+    const std::string_view clave = "\nUmask:";
+    const std::size_t at = estado->find(clave);
+    if (at == std::string::npos)
+        return kSinDato;
+    unsigned mask = 0;
+    const char* p = estado->c_str() + at + clave.size();
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p < '0' || *p > '7')
+        return kSinDato;
+    for (; *p >= '0' && *p <= '7'; ++p)
+        mask = mask * 8 + unsigned(*p - '0');
+    return mask & 0777;
+}
 
 std::error_code syncFolderOf(const std::filesystem::path& file)
 {
@@ -145,7 +167,7 @@ bool isReadOnlyFile(const std::filesystem::path& file)
     return (st.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0;
 }
 
-bool replaceFile(const std::filesystem::path& link, std::string_view bytes, std::error_code& error)
+bool replaceFile(const std::filesystem::path& link, std::string_view bytes, std::error_code& error, unsigned newMode)
 {
     error.clear();
     const std::filesystem::path file = followLinks(link);
@@ -163,9 +185,7 @@ bool replaceFile(const std::filesystem::path& link, std::string_view bytes, std:
     if (::stat(file.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0644 & ~mask;
+        mode = mode_t(newMode) & ~mode_t(currentUmask());
     }
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     if (!ok)

@@ -15,11 +15,20 @@ namespace q47::profile {
 // (std::errc::no_such_file_or_directory for a missing file).
 std::optional<std::string> readFile(const std::filesystem::path& file, std::error_code& error);
 
+// Writes all of `bytes` to the descriptor `fd`, writes cut short or interrupted going on where they
+// stopped. False when a write fails; errno then says why.
+bool writeAll(int fd, std::string_view bytes);
+
+// The process's file-mode creation mask, read without changing it (setting it to read it would give a
+// file that another thread creates at that moment the wrong mode). Where the system does not tell it,
+// 077: a new file is then private to its owner rather than open to others.
+unsigned currentUmask();
+
 // Replaces `file` (or creates it) with `bytes`. The folder must exist. A replaced file keeps its
-// permission bits; a new one gets 0644 less the umask. When `file` is a symbolic link, the file it
+// permission bits; a new one gets `newMode` less the umask. When `file` is a symbolic link, the file it
 // leads to is replaced and the link stays. On failure the old file is untouched, no temporary file
 // is left behind, and `error` says why.
-bool replaceFile(const std::filesystem::path& file, std::string_view bytes, std::error_code& error);
+bool replaceFile(const std::filesystem::path& file, std::string_view bytes, std::error_code& error, unsigned newMode = 0644);
 
 // Gives `from` the name `to` in one step, replacing `to`, and makes the change durable (the folder is
 // flushed to disk). `from` must already be on the disk (written and flushed). On failure both stay as

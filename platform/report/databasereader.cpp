@@ -4,6 +4,7 @@
 #include "platform/dao/dao.h"
 #include "platform/report/reporterror.h"
 #include "platform/report/tablereader.h"
+#include "platform/text/ruta.h"
 
 #include <QDir>
 
@@ -77,7 +78,7 @@ private:
                     const std::vector<Value>* inValues = nullptr)
     {
         try {
-            dao::Database db = dao::Database::open(QDir::toNativeSeparators(location).toStdString());
+            dao::Database db = dao::Database::open(text::rutaDeTexto(QDir::toNativeSeparators(location).toStdU16String()));
             TableData out;
             {
                 // The table's own field names, so that only names it has reach the SQL text.

@@ -4,17 +4,25 @@
 #include "platform/report/pagepainter.h"
 #include "platform/report/report.h"
 #include "platform/report/reporterror.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/ruta.h"
+#include "platform/text/syserror.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
 
 namespace q47::report {
 
@@ -23,6 +31,35 @@ namespace {
 [[noreturn]] void cannotWrite(const QString& file, const QString& why)
 {
     throw ReportError(ErrExport, QStringLiteral("No se pudo escribir el archivo %1: %2").arg(QDir::toNativeSeparators(file), why));
+}
+
+[[noreturn]] void cannotWrite(const QString& file, const std::error_code& error)
+{
+    cannotWrite(file, QString::fromStdString(text::systemErrorText(error)));
+}
+
+// The file written whole or not at all (a temporary file beside it takes its name), its name reaching the
+// file system as the bytes it stands for (text::textoDeRuta). A new file gets 0666 less the umask, as
+// any program's file; a replaced one keeps its mode; one marked read-only is not replaced.
+void writeWhole(const QString& file, std::string_view bytes)
+{
+    const std::string path = text::rutaDeTexto(file.toStdU16String());
+    if (profile::isReadOnlyFile(profile::followLinks(path)))
+        cannotWrite(file, QStringLiteral("es de sólo lectura"));
+    std::error_code error;
+    if (!profile::replaceFile(path, bytes, error, 0666))
+        cannotWrite(file, error);
+}
+
+// Why the spreadsheet library could not make the file: the system's reason when a call of its own on
+// the disk failed, otherwise the library's error number (its own texts are English).
+QString spreadsheetFailure(lxw_error error, int systemError)
+{
+    if (error == LXW_ERROR_MEMORY_MALLOC_FAILED)
+        systemError = ENOMEM;
+    if (systemError != 0)
+        return QString::fromStdString(text::systemErrorText(systemError));
+    return QStringLiteral("la biblioteca de planillas no pudo armar el archivo (su error %1)").arg(int(error));
 }
 
 QString csvField(const QString& text)
@@ -106,10 +143,11 @@ void writePdf(Report& report, const QString& file)
     LayoutEngine& layout = report.layout();
     layout.layoutAll();
 
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        cannotWrite(file, out.errorString());
+    // The document is made in memory and then written as every export is.
+    QByteArray bytes;
     {
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
         QPdfWriter pdf(&out);
         pdf.setTitle(report.text());
         pdf.setCreator(QStringLiteral("Q47Win"));
@@ -128,8 +166,7 @@ void writePdf(Report& report, const QString& file)
         }
         painter.end();
     }
-    if (!out.commit())
-        cannotWrite(file, out.errorString());
+    writeWhole(file, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 void writeCsv(const ExportTable& rows, const QString& file)
@@ -148,27 +185,27 @@ void writeCsv(const ExportTable& rows, const QString& file)
             cells << c.text;
         line(cells);
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        cannotWrite(file, out.errorString());
-    const std::string bytes = text::utf8ToCp1252(text.toStdString());
-    if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !out.commit())
-        cannotWrite(file, out.errorString());
+    writeWhole(file, text::utf8ToCp1252(text.toStdString()));
 }
 
 void writeXlsx(const ExportTable& rows, const QString& file, const QString& sheet)
 {
     // The library writes a file by name: it writes a private temporary file, whose bytes then reach
     // the destination as every other export does (whole or not at all, with the same file mode).
-    QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/q47xlsx-XXXXXX"));
-    if (!temp.open())
-        cannotWrite(file, temp.errorString());
-    const QString tempName = temp.fileName();
+    std::error_code error;
+    std::string temp = (std::filesystem::temp_directory_path(error) / "q47xlsx-XXXXXX").string();
+    const int fd = error ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        cannotWrite(file, error ? error : std::error_code(errno, std::generic_category()));
+    ::close(fd);
+    struct Removed {
+        const std::string& path;
+        ~Removed() { ::unlink(path.c_str()); }
+    } removed{temp};
 
-    const QByteArray name = QFile::encodeName(tempName);
-    lxw_workbook* book = workbook_new(name.constData());
+    lxw_workbook* book = workbook_new(temp.c_str());
     if (!book)
-        cannotWrite(file, QStringLiteral("no se pudo crear la planilla"));
+        cannotWrite(file, spreadsheetFailure(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
     // Sheet names: at most 31 characters, none of []:*?/\ .
     QString title = sheet;
     for (QChar bad : QStringLiteral("[]:*?/\\"))
@@ -192,19 +229,15 @@ void writeXlsx(const ExportTable& rows, const QString& file, const QString& shee
                 worksheet_write_string(ws, xr, lxw_col_t(c), cell.text.toUtf8().constData(), nullptr);
         }
     }
+    errno = 0;
     const lxw_error err = workbook_close(book);
     if (err != LXW_NO_ERROR)
-        cannotWrite(file, QString::fromUtf8(lxw_strerror(err)));
+        cannotWrite(file, spreadsheetFailure(err, errno));
 
-    QFile written(tempName);
-    if (!written.open(QIODevice::ReadOnly))
-        cannotWrite(file, written.errorString());
-    const QByteArray bytes = written.readAll();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        cannotWrite(file, out.errorString());
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        cannotWrite(file, out.errorString());
+    const std::optional<std::string> bytes = profile::readFile(temp, error);
+    if (!bytes)
+        cannotWrite(file, error);
+    writeWhole(file, *bytes);
 }
 
 } // namespace q47::report

@@ -1,5 +1,6 @@
 #include "platform/report/reportprompts.h"
 
+#include "platform/text/ruta.h"
 #include "platform/ui/ui.h"
 
 #include <QFileInfo>
@@ -19,7 +20,7 @@ bool askExportDestination(QWidget* parent, const QString& reportText, ExportForm
     const auto chosen = ui::Ui::current().saveFile(dialog);
     if (!chosen)
         return false;
-    file = QString::fromStdString(*chosen);
+    file = QString::fromStdU16String(text::textoDeRuta(*chosen));   // its bytes kept, whatever they are
     // A known extension says the format; otherwise the chosen file type does, and gives the name its
     // extension.
     const QString ext = QFileInfo(file).suffix().toLower();

@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         estado.Carpeta(carpeta.string());
         CCfgFile& cfg = estado.LeerConfiguracion(ini, AppFile("Q47WIN.CFG"));
         estado.AbrirBase(AppFile(q47db::kMainDb));
-        CLogger& log = estado.AbrirLog(QString::fromStdString(AppPath + "log"));
+        CLogger& log = estado.AbrirLog(TextoDeRuta(AppPath + "log"));
 
         // The window's messages are gathered and printed at the end.
         q47::ui::ScriptedUi ui;

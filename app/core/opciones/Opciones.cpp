@@ -1,6 +1,7 @@
 #include "app/core/opciones/Opciones.h"
 
 #include "app/core/AppError.h"
+#include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/Helpers.h"
 #include "app/core/TextoAdmitido.h"
@@ -216,7 +217,7 @@ void GrabarOpciones(const FormOpciones& f, CCfgFile& cfg, const TRelojes& editad
                     const std::string& archivoRelojes)
 {
     const CopiaCfg antes(cfg);
-    const ArchivoGuardado archivo(cfg.fileName().toStdString());
+    const ArchivoGuardado archivo(RutaDeTexto(cfg.fileName()));
     // Both files or neither: the configuration goes back to what it was, in memory and on disk.
     auto deshacer = [&](std::string mensaje) {
         antes.Restaurar(cfg);

@@ -149,7 +149,7 @@ void FrmTarjeta::CmdSalir_Click()
 
 void FrmTarjeta::UbicarTablasReporte(frmReport& visor, const QString& archivo)
 {
-    informes::UbicarTablas(*visor.Report(), QString::fromStdString(FileInFolder(carpeta_, archivo.toStdString())));
+    informes::UbicarTablas(*visor.Report(), TextoDeRuta(FileInFolder(carpeta_, archivo.toStdString())));
 }
 
 bool FrmTarjeta::ArmarINF(const QString& D, const QString& H)

@@ -149,7 +149,7 @@ void xPrint::VerListado()
     auto listado = std::make_unique<informes::Q47R0425>(informes::DatosEmpresa::De(cfg_, carpeta_));
     informes::Q47R0425& q47r0425 = *listado;
     visor.setReport(std::move(listado));
-    informes::UbicarTablas(q47r0425, QString::fromStdString(FileInFolder(carpeta_, "VORDAT.MDB")));
+    informes::UbicarTablas(q47r0425, TextoDeRuta(FileInFolder(carpeta_, "VORDAT.MDB")));
     informes::PrepararListado(q47r0425, chkSector_->isChecked(), txtNom_->text(), cfg_.Empresa, cfg_.CUIT);
     if (!informes::PrimeraPagina(visor, [&] { ocupado.reset(); }))
         return;

@@ -1,9 +1,12 @@
 #include "app/core/CCfgFile.h"
 
 #include "app/core/AppError.h"
+#include "app/core/AppFiles.h"
+#include "app/core/Globals.h"
 #include "sharedobj/IniFile.h"
 #include "tests/main/limite_archivo.h"
 #include "tests/main/archivo.h"
+#include "tests/main/carpeta_temporal.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -670,3 +673,41 @@ TEST_F(CfgTest, SaveCfgReportsAFailedWrite)
     EXPECT_EQ(back.EXHCCH, "C01");
     EXPECT_EQ(back.DiferenciaDuplicado, 12);
 }
+
+namespace {
+
+// The configuration of a program folder whose name is not UTF-8 (Latin-1 bytes), taken as the program
+// takes it: read from the file there, saved back into it, and an old binary file converted beside it.
+TEST(CfgCarpetaLatin1, SeLeeGuardaYConvierteDondeDicenLosBytesDeLaCarpeta)
+{
+    q47::testing::CarpetaTemporal tmp;
+    const fs::path folder = tmp.path() / q47::testing::kNombreLatin1;
+    const fs::path viejo = tmp.path() / (q47::testing::kNombreLatin1 + " viejos");
+    fs::create_directories(folder);
+    fs::create_directories(viejo);
+    put(folder / "Q47WIN.CFG", fixture("full.cfg"));
+    put(viejo / "Q47WIN.CFG", Legacy{3, 2, 6, 3, 7, 50, 10, "EMPRESA VIEJA", 0, 1, 20, 2, 300}.bytes());
+    TalvoCommon::IniFile ini;
+    {
+        q47::core::EstadoPrograma estado;
+        estado.Carpeta(folder.string());
+        CCfgFile& cfg = estado.LeerConfiguracion(ini, AppFile("Q47WIN.CFG"));
+        EXPECT_EQ(cfg.LongTarjeta, 8);
+        EXPECT_EQ(cfg.Empresa, "CAMIONES PEÑÓN S.A.");
+        cfg.Empresa = QStringLiteral("OTRA EMPRESA");
+        ASSERT_TRUE(cfg.SaveCfg()) << cfg.lastError().toStdString();
+    }
+    EXPECT_NE(LeerArchivo(folder / "Q47WIN.CFG").find("COMPANY=OTRA EMPRESA\r\n"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);   // nothing beside it
+    {
+        q47::core::EstadoPrograma estado;
+        estado.Carpeta(viejo.string());
+        CCfgFile& cfg = estado.LeerConfiguracion(ini, AppFile("Q47WIN.CFG"));
+        EXPECT_EQ(cfg.Empresa, "EMPRESA VIEJA       ");
+        EXPECT_EQ(cfg.LongTarjeta, 6);
+    }
+    EXPECT_TRUE(fs::exists(viejo / "Q47WIN.CFGO"));
+    EXPECT_NE(LeerArchivo(viejo / "Q47WIN.CFG").find("CARDDIGIT=6\r\n"), std::string::npos);
+}
+
+} // namespace

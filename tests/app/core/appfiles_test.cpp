@@ -1,6 +1,7 @@
 #include "app/core/AppError.h"
 #include "app/core/AppFiles.h"
 #include "app/core/Globals.h"
+#include "platform/profile/atomicfile.h"
 #include "tests/main/nodos.h"
 #include "tests/main/small_fs.h"
 
@@ -10,11 +11,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -245,6 +249,49 @@ TEST(AppFiles, PathTextKeepsEveryByte)
         EXPECT_EQ(RutaDeTexto(text), c.bytes);
     }
     EXPECT_EQ(RutaDeTexto(QStringLiteral("/tmp/nómina.txt")), "/tmp/n\xc3\xb3mina.txt");   // typed in a box
+}
+
+// The writers learn the process's file-mode mask without ever changing it: a file another thread makes
+// meanwhile gets the mask's mode, never one open to everybody, and theirs get it too.
+TEST(AppFiles, NewFilesTakeTheUmaskThatNoWriterEverChanges)
+{
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    const fs::path carpeta = dir.path().toStdString();
+    const mode_t antes = ::umask(027);
+    for (unsigned mascara : {0u, 022u, 077u, 027u}) {
+        ::umask(mode_t(mascara));
+        EXPECT_EQ(q47::profile::currentUmask(), mascara);
+    }
+
+    std::atomic<bool> fin{false};
+    std::atomic<int> hechos{0}, abiertos{0};
+    std::thread otro([&] {
+        const std::string archivo = (carpeta / "del otro hilo").string();
+        while (!fin) {
+            const int fd = ::open(archivo.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+            struct stat st {};
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && (st.st_mode & 027) != 0)
+                ++abiertos;
+            ::close(fd);
+            ::unlink(archivo.c_str());
+            ++hechos;
+        }
+    });
+    for (int i = 0; i < 20000; ++i)
+        AtomicFileWriter escritor((carpeta / "nuevo").string());   // given up: nothing is written
+    for (int i = 0; i < 100; ++i) {
+        std::error_code error;
+        ASSERT_TRUE(q47::profile::replaceFile(carpeta / ("perfil" + std::to_string(i)), "x", error)) << error.message();
+    }
+    WriteFileAtomically((carpeta / "escrito").string(), "x");
+    fin = true;
+    otro.join();
+    EXPECT_EQ(::umask(antes), mode_t(027));
+    EXPECT_GT(hechos.load(), 0);
+    EXPECT_EQ(abiertos.load(), 0) << "of " << hechos.load() << " files made by the other thread";
+    EXPECT_EQ(fs::status(carpeta / "escrito").permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::status(carpeta / "perfil0").permissions(), fs::perms(0640));
 }
 
 } // namespace

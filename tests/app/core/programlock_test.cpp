@@ -1,5 +1,11 @@
 #include "app/core/ProgramLock.h"
 
+#include "tests/main/archivo.h"
+#include "tests/main/carpeta_temporal.h"
+#include "tests/main/nodos.h"
+#include "tests/main/small_fs.h"
+#include "tests/main/unprivileged.h"
+
 #include <gtest/gtest.h>
 
 #include <QLockFile>
@@ -8,10 +14,13 @@
 
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -196,6 +205,143 @@ TEST(ProgramLock, ALockThatNamesNoOwnerIsTakenOverOnceItIsAFewSecondsOld)
             waitpid(hijo, &status, 0);
         }
     }
+}
+
+// Something else in the lock's place is named as what it is: it is no lock of a running copy, and
+// it is left as it was for the operator to see.
+TEST(ProgramLock, SomethingOtherThanAFileInTheLocksPlaceIsNamedAsWhatItIs)
+{
+    namespace fs = std::filesystem;
+    struct Caso {
+        const char* nombre;
+        std::function<bool(const fs::path& lock)> poner;
+        std::string causa;
+    };
+    const std::vector<Caso> casos = {
+        {"una carpeta", [](const fs::path& l) { return fs::create_directory(l); }, "es una carpeta"},
+        {"un vínculo a un archivo que no existe",
+         [](const fs::path& l) { return ::symlink("perdido.lck", l.c_str()) == 0; },
+         "es un vínculo simbólico a \"perdido.lck\", que no existe"},
+        {"un vínculo a una carpeta",
+         [](const fs::path& l) { return fs::create_directory(l.parent_path() / "sub") && ::symlink("sub", l.c_str()) == 0; },
+         "es una carpeta"},
+        {"vínculos en ciclo",
+         [](const fs::path& l) {
+             return ::symlink("Q47WIN.OTRO", l.c_str()) == 0 && ::symlink("Q47WIN.LCK", (l.parent_path() / "Q47WIN.OTRO").c_str()) == 0;
+         },
+         "es un vínculo simbólico que no se puede seguir (demasiados enlaces simbólicos en la ruta)"},
+        {"una tubería con nombre", [](const fs::path& l) { return q47::testing::CrearTuberia(l); },
+         "es una tubería con nombre, no un archivo común"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        const fs::path lock = ProgramLock::Archivo(folder);
+        ASSERT_TRUE(c.poner(lock));
+        const fs::file_type antes = fs::symlink_status(lock).type();
+
+        ProgramLock programa(folder);
+        EXPECT_FALSE(programa.Tomar());
+        EXPECT_EQ(programa.estado(), Estado::Error);
+        EXPECT_EQ(programa.Mensaje(), "No se puede crear el archivo de bloqueo \"" + lock.string() + "\": " + c.causa + ".");
+        EXPECT_EQ(fs::symlink_status(lock).type(), antes);
+    }
+}
+
+// A lock that cannot be created says why, in the program's Spanish, and leaves nothing behind.
+TEST(ProgramLock, ALockThatCannotBeCreatedSaysWhy)
+{
+    namespace fs = std::filesystem;
+    {
+        // A folder this user may not write in.
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        fs::permissions(folder, fs::perms(0555));
+        const std::string visto = q47::testing::RunUnprivileged([&] {
+            ProgramLock lock(folder);
+            return lock.Tomar() ? std::string("tomado") : lock.Mensaje();
+        });
+        EXPECT_EQ(visto, "No se puede crear el archivo de bloqueo \"" + ProgramLock::Archivo(folder) + "\": permiso denegado.");
+        fs::permissions(folder, fs::perms(0755));
+    }
+    {
+        // A disk without a free byte: the file is made, but its owner cannot be written into it.
+        q47::testing::SmallFileSystem disco(1 << 20);
+        if (!disco.available())
+            GTEST_SKIP() << disco.reason();
+        ASSERT_TRUE(disco.fill(0));
+        {
+            std::ofstream resto(disco.path() + "/resto", std::ios::binary);
+            const std::string bloque(512, 'x');
+            while (resto.write(bloque.data(), std::streamsize(bloque.size())) && resto.flush()) {
+            }
+        }
+        ProgramLock lock(disco.path());
+        EXPECT_FALSE(lock.Tomar());
+        EXPECT_EQ(lock.estado(), Estado::Error);
+        EXPECT_EQ(lock.Mensaje(),
+                  "No se puede crear el archivo de bloqueo \"" + ProgramLock::Archivo(disco.path()) + "\": no queda espacio en el disco.");
+        EXPECT_FALSE(fs::exists(ProgramLock::Archivo(disco.path())));
+        disco.release();
+        fs::remove(disco.path() + "/resto");
+        EXPECT_TRUE(lock.Tomar()) << lock.Mensaje();
+    }
+}
+
+// The folder's name is bytes: one named in Latin-1 is locked like any other, the lock file where
+// those bytes say.
+TEST(ProgramLock, AFolderNamedInLatin1IsLockedLikeAnyOther)
+{
+    q47::testing::CarpetaTemporal dir;
+    const std::string folder = (dir.path() / q47::testing::kNombreLatin1).string();
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string archivo = folder + "/Q47WIN.LCK";
+    {
+        ProgramLock primero(folder);
+        ASSERT_TRUE(primero.Tomar()) << primero.Mensaje();
+        const std::string contenido = q47::testing::LeerArchivo(archivo);
+        EXPECT_EQ(contenido.substr(0, contenido.find('\n')), std::to_string(::getpid()));
+        ProgramLock segundo(folder);
+        EXPECT_FALSE(segundo.Tomar());
+        EXPECT_EQ(segundo.Mensaje(), "La aplicación ya está abierta");
+    }
+    EXPECT_FALSE(std::filesystem::exists(archivo));
+}
+
+// A copy of the program built on Qt's own lock file and this one keep each other out: each reads
+// the other's lock, respects it while its owner lives and takes it over once the owner is gone.
+TEST(ProgramLock, ACopyOnQtsLockFileAndThisOneKeepEachOtherOut)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const QString archivo = QString::fromStdString(ProgramLock::Archivo(folder));
+    {
+        ProgramLock nuestro(folder);
+        ASSERT_TRUE(nuestro.Tomar());
+        QLockFile qt(archivo);
+        qt.setStaleLockTime(0);
+        EXPECT_FALSE(qt.tryLock(0));
+        qint64 pid = 0;
+        QString equipo, programa;
+        ASSERT_TRUE(qt.getLockInfo(&pid, &equipo, &programa));
+        EXPECT_EQ(pid, static_cast<qint64>(::getpid()));
+        EXPECT_EQ(equipo, QSysInfo::machineHostName());
+    }
+    // Left by a process that is gone.
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        ProgramLock lock(folder);
+        const bool tomado = lock.Tomar();
+        _exit(tomado ? 0 : 1);   // ends without letting go
+    }
+    int status = 0;
+    waitpid(hijo, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(std::filesystem::exists(archivo.toStdString()));
+    QLockFile qt(archivo);
+    qt.setStaleLockTime(0);
+    EXPECT_TRUE(qt.tryLock(0));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "platform/report/layoutengine.h"
 #include "platform/report/reporterror.h"
 #include "platform/report/reportexport.h"
+#include "platform/text/ruta.h"
+#include "tests/main/carpeta_temporal.h"
+#include "tests/main/small_fs.h"
 #include "tests/platform/report/demodata.h"
 #include "tests/platform/report/demolayout.h"
 #include "tests/platform/report/memoryreader.h"
@@ -12,6 +15,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <filesystem>
 
 using namespace q47::report;
 
@@ -121,6 +126,80 @@ TEST(Export, FailuresAreReportedAndLeaveNoHalfFile)
     c->setSelectionFormula(QStringLiteral("{AUREG.XFEC}="));
     EXPECT_THROW(exportReport(*c, ExportFormat::Pdf, kept), ReportError);
     EXPECT_EQ(readAll(kept), QByteArray("anterior"));
+}
+
+// Every cause of a failed export is told in the program's Spanish, whatever the format: the system's
+// reason for a file that cannot be written, and the same for the spreadsheet's own temporary file.
+TEST(Export, EachFailureSaysItsCauseInSpanish)
+{
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    const QString soloLectura = dir.filePath(QStringLiteral("previo"));
+    QFile previo(soloLectura);
+    ASSERT_TRUE(previo.open(QIODevice::WriteOnly));
+    previo.write("anterior");
+    previo.close();
+    fs::permissions(soloLectura.toStdString(), fs::perms(0444));
+    q47::testing::SmallFileSystem disco(1 << 20);
+    if (!disco.available())
+        GTEST_SKIP() << disco.reason();
+    ASSERT_TRUE(disco.fill(0));
+    const QString lleno = QString::fromStdString(disco.path() + "/informe");
+
+    auto c = card(40, 31);
+    struct Caso {
+        const char* nombre;
+        QString archivo;
+        QString causa;
+        const char* tmpdir;   // for the spreadsheet's temporary file
+    };
+    const Caso casos[] = {
+        {"a folder that does not exist", dir.filePath(QStringLiteral("no/existe/informe")), QStringLiteral("no existe el archivo o la carpeta"),
+         nullptr},
+        {"a file marked read-only", soloLectura, QStringLiteral("es de sólo lectura"), nullptr},
+        {"a full disk", lleno, QStringLiteral("no queda espacio en el disco"), nullptr},
+    };
+    for (const Caso& k : casos)
+        for (ExportFormat f : {ExportFormat::Pdf, ExportFormat::Csv, ExportFormat::Xlsx}) {
+            SCOPED_TRACE(std::string(k.nombre) + " " + std::to_string(int(f)));
+            try {
+                exportReport(*c, f, k.archivo);
+                ADD_FAILURE() << "written";
+            } catch (const ReportError& e) {
+                EXPECT_EQ(e.code(), ErrExport);
+                EXPECT_EQ(e.text(), QStringLiteral("No se pudo escribir el archivo %1: %2").arg(k.archivo, k.causa));
+            }
+        }
+    EXPECT_EQ(readAll(soloLectura), QByteArray("anterior"));
+    EXPECT_FALSE(QFileInfo::exists(lleno));
+
+    // The spreadsheet is first made in a temporary file of its own.
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", dir.filePath(QStringLiteral("no-existe")).toUtf8());
+    try {
+        exportReport(*c, ExportFormat::Xlsx, dir.filePath(QStringLiteral("t.xlsx")));
+        ADD_FAILURE() << "written";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("No se pudo escribir el archivo %1: no existe el archivo o la carpeta").arg(dir.filePath(QStringLiteral("t.xlsx"))));
+    }
+    if (antes.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", antes);
+}
+
+// A file name's bytes reach the file system as they are, a name in Latin-1 included.
+TEST(Export, ANameInLatin1IsWrittenAsItsBytes)
+{
+    namespace fs = std::filesystem;
+    q47::testing::CarpetaTemporal dir;
+    auto c = card(2, 3);
+    const char* extensiones[] = {".pdf", ".csv", ".xlsx"};
+    for (ExportFormat f : {ExportFormat::Pdf, ExportFormat::Csv, ExportFormat::Xlsx}) {
+        const std::string bytes = (dir.path() / ("n\xf3mina" + std::string(extensiones[int(f)]))).string();
+        exportReport(*c, f, QString::fromStdU16String(q47::text::textoDeRuta(bytes)));
+        EXPECT_GT(fs::file_size(bytes), 0u) << bytes;
+    }
 }
 
 // Exported rows are what a person needs to use them: the headings as printed, the employee on every

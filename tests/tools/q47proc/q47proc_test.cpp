@@ -2,15 +2,18 @@
 #include "app/core/DbSchema.h"
 #include "app/core/ProgramLock.h"
 #include "platform/dao/dao.h"
+#include "tests/main/archivo.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -21,9 +24,10 @@ struct Salida {
     QString out, err;
 };
 
-Salida Correr(const QStringList& args)
+Salida Correr(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(QString(Q47_BIN_DIR) + "/q47proc", args);
     EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -179,6 +183,86 @@ TEST_F(Q47procTest, NoCorreMientrasElProgramaTieneLaCarpeta)
     programa.Liberar();
     s = Correr(args);
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+}
+
+// The environment that makes call `n` of the driver's file-system calls in `carpeta` fail as `modo` says
+// (the library falla_io preloaded; n 0: none fails, each call is written to `registro`).
+QProcessEnvironment ConFalla(const fs::path& carpeta, int n, const char* modo, const fs::path& registro = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_PRELOAD", FALLA_IO_LIB);
+    env.insert("FALLA_IO_RAIZ", QString::fromStdString(carpeta.string()));
+    env.insert("FALLA_IO_N", QString::number(n));
+    env.insert("FALLA_IO_MODO", modo);
+    if (!registro.empty())
+        env.insert("FALLA_IO_REGISTRO", QString::fromStdString(registro.string()));
+    return env;
+}
+
+// A lock file that the disk will not let the driver write, or remove at the end, is told with its
+// cause in the program's Spanish, never in the words of a library.
+TEST_F(Q47procTest, ElBloqueoQueNoSePuedeEscribirNiQuitarDiceElPorQue)
+{
+    const QStringList args{QString::fromStdString(carpeta_.string()), "2024-03-04", "2024-03-08"};
+    const fs::path registro = fs::path(dir_.path().toStdString()).parent_path() / ("llamadas-" + std::to_string(::getpid()));
+    ASSERT_EQ(Correr(args, ConFalla(carpeta_, 0, "una", registro)).codigo, 0);
+    // The lock's first write and its removal at the end, by their numbers among the counted calls.
+    int escritura = 0, borrado = 0;
+    std::istringstream llamadas(q47::testing::LeerArchivo(registro));
+    fs::remove(registro);
+    for (std::string linea; std::getline(llamadas, linea);) {
+        std::istringstream campos(linea);
+        std::string n, tipo, ruta;
+        std::getline(campos, n, '\t');
+        std::getline(campos, tipo, '\t');
+        std::getline(campos, ruta, '\t');
+        if (ruta != (carpeta_ / "Q47WIN.LCK").string())
+            continue;
+        if (tipo == "write" && escritura == 0)
+            escritura = std::stoi(n);
+        if (tipo == "unlink")
+            borrado = std::stoi(n);
+    }
+    ASSERT_GT(escritura, 0);
+    ASSERT_GT(borrado, escritura);
+
+    const std::string bloqueo = "\"" + (carpeta_ / "Q47WIN.LCK").string() + "\"";
+    struct Caso {
+        const char* nombre;
+        int n;
+        const char* modo;
+        int codigo;
+        std::string err;
+        bool quedaBloqueo;
+    };
+    const Caso casos[] = {
+        {"the lock cannot be written", escritura, "una", 1,
+         "No se puede crear el archivo de bloqueo " + bloqueo + ": no queda espacio en el disco.\n", false},
+        {"the lock can be neither written nor removed", escritura, "desde", 1,
+         "No se puede crear el archivo de bloqueo " + bloqueo +
+             ": no queda espacio en el disco. Quedó en la carpeta sin completar: se lo dará por abandonado a los 5 segundos.\n",
+         true},
+        {"the lock cannot be removed at the end", borrado, "una", 0,
+         "No se pudo quitar el archivo de bloqueo " + bloqueo +
+             " al terminar: error de lectura o escritura en el disco. Nombra a este programa, que ya no estará en marcha: el "
+             "próximo que use la carpeta lo tomará.\n",
+         true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const Salida s = Correr(args, ConFalla(carpeta_, c.n, c.modo));
+        EXPECT_EQ(s.codigo, c.codigo);
+        EXPECT_EQ(s.err.toStdString(), c.err);
+        EXPECT_EQ(fs::exists(carpeta_ / "Q47WIN.LCK"), c.quedaBloqueo);
+        // A lock left behind names no live program: the next run takes it over (one without an owner
+        // once it is old enough).
+        if (c.quedaBloqueo)
+            fs::last_write_time(carpeta_ / "Q47WIN.LCK",
+                                fs::file_time_type::clock::now() - q47::core::ProgramLock::kSinDuenoVencido - std::chrono::seconds(1));
+        const Salida otra = Correr(args);
+        EXPECT_EQ(otra.codigo, 0) << otra.err.toStdString();
+        EXPECT_FALSE(fs::exists(carpeta_ / "Q47WIN.LCK"));
+    }
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 #include "app/core/Frc.h"
 #include "app/hours/proceso/CalculoDia.h"
 #include "app/core/Helpers.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/ui/regional.h"
 
 #include <QDate>
-#include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QPageSize>
 
 namespace q47::hours::informes {
@@ -49,7 +49,7 @@ DatosEmpresa DatosEmpresa::De(const CCfgFile& cfg, const std::string& carpeta)
     d.ModoTouch = cfg.ModoTouch;
     d.LongTarjeta = cfg.LongTarjeta;
     d.LongTouch = cfg.LongTouch;
-    d.logo = QString::fromStdString(FileInFolder(carpeta, "LOGO.BMP"));
+    d.logo = TextoDeRuta(FileInFolder(carpeta, "LOGO.BMP"));
     d.logoIncorporado = core::Frc::get().ImgLogo();
     return d;
 }
@@ -90,9 +90,10 @@ InformeQ47::InformeQ47(const QString& texto, const QString& titulo, const DatosE
     // built-in logo when there is no file; the stored picture when it cannot be read.
     onInitialize([this] {
         logo_ = datos_.logoIncorporado;
-        if (QFileInfo::exists(datos_.logo)) {
-            QImageReader lector(datos_.logo);
-            const QImage leido = lector.read();
+        std::error_code error;
+        const std::optional<std::string> bytes = profile::readFile(RutaDeTexto(datos_.logo), error);
+        if (bytes || error != std::errc::no_such_file_or_directory) {
+            const QImage leido = bytes ? QImage::fromData(QByteArray::fromStdString(*bytes)) : QImage();
             if (!leido.isNull())
                 logo_ = leido;
             else

@@ -27,7 +27,7 @@ struct DatosEmpresa {
     int ModoTouch = 0;
     int LongTarjeta = 5;
     int LongTouch = 4;
-    QString logo;             // "LOGO.BMP" of the program folder (it may not exist)
+    QString logo;             // "LOGO.BMP" of the program folder, as TextoDeRuta gives it (it may not exist)
     QImage logoIncorporado;   // the resources' built-in logo
 
     // From the configuration `cfg`, the logo file of the program folder `carpeta` and the resources

@@ -1,11 +1,13 @@
 #pragma once
-// The program's shared state in a temporary program folder, as start-up leaves it: AppPath, the
+// The program's shared state in a temporary program folder (of the name given, when one is), as
+// start-up leaves it: AppPath, the
 // configuration object (file "Q47WIN.CFG" of the folder), the daily log, the clock list and, on
 // request, the main database made from the template, all held by the program's own owner
 // (core::EstadoPrograma). Released at the end whatever the test did (a shut-down may already have
 // closed it), the hidden resources too.
 
 #include "app/core/AppError.h"
+#include "app/core/AppFiles.h"
 #include "app/core/CCfgFile.h"
 #include "app/core/CLogger.h"
 #include "app/core/DbSchema.h"
@@ -14,12 +16,12 @@
 #include "app/core/TReloj.h"
 #include "platform/ui/scripted_ui.h"
 #include "tests/main/archivo.h"
+#include "tests/main/carpeta_temporal.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace pruebas {
 
@@ -44,12 +46,13 @@ inline TReloj Reloj(int programa, const std::string& numero, int modelo, const s
 
 class EstadoPrograma {
 public:
-    explicit EstadoPrograma(bool conBase = false) : ui_(scripted)
+    explicit EstadoPrograma(bool conBase = false, const std::string& nombre = {}) : ui_(scripted)
     {
-        carpeta = dir_.path().toStdString() + "/";
+        carpeta = (dir_.path() / nombre).string() + "/";
+        std::filesystem::create_directories(carpeta);
         estado.Carpeta(carpeta);
         estado.LeerConfiguracion(q47::core::Frc::get().Ini(), Archivo("Q47WIN.CFG"));
-        estado.AbrirLog(QString::fromStdString(Archivo("log")));
+        estado.AbrirLog(TextoDeRuta(Archivo("log")));
         if (conBase) {
             namespace fs = std::filesystem;
             const fs::path plantilla = fs::path(Q47_BIN_DIR) / q47db::kMainTemplate;
@@ -74,10 +77,15 @@ public:
     // The day's log file as text.
     std::string Log() const
     {
-        const QDir dir(QString::fromStdString(Archivo("log")));
+        std::vector<std::filesystem::path> archivos;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(Archivo("log"), ec), fin; !ec && it != fin; it.increment(ec))
+            if (it->is_regular_file())
+                archivos.push_back(it->path());
+        std::sort(archivos.begin(), archivos.end());
         std::string todo;
-        for (const QString& f : dir.entryList(QDir::Files))
-            todo += q47::testing::LeerArchivo(dir.filePath(f).toStdString());
+        for (const auto& f : archivos)
+            todo += q47::testing::LeerArchivo(f);
         return todo;
     }
 
@@ -93,7 +101,7 @@ public:
     q47::ui::ScriptedUi scripted;
 
 private:
-    QTemporaryDir dir_;
+    q47::testing::CarpetaTemporal dir_;
     q47::ui::ScopedUi ui_;
 
 public:

@@ -362,4 +362,21 @@ TEST_F(OpcionesTest, ClockListThatCannotBeWrittenLeavesTheConfigurationFileAsItW
     EXPECT_EQ(gCfg->Empresa, "Anterior");
 }
 
+// In a program folder whose name is not UTF-8 (Latin-1 bytes) too, the configuration file goes back as
+// it was when the clock list cannot be written.
+TEST(OpcionesCarpetaLatin1, LaConfiguracionVuelveAlArchivoDeEsaCarpeta)
+{
+    pruebas::EstadoPrograma estado(false, q47::testing::kNombreLatin1);
+    const std::string aMano = "[COMMON]\r\n; puesto a mano\r\nVERSION=3\r\nCOMPANY=Anterior\r\n";
+    pruebas::Escribir(estado.Archivo("Q47WIN.CFG"), aMano);
+    gCfg->LoadCfg();
+    EXPECT_EQ(gCfg->Empresa, "Anterior");
+    std::filesystem::create_directory(estado.ArchivoRelojes());
+    FormOpciones f = Valido();
+    f.Empresa = "Nueva";
+    EXPECT_THROW(GrabarOpciones(f, *gCfg, gRelojes, gRelojes, estado.ArchivoRelojes()), AppError);
+    EXPECT_EQ(q47::testing::LeerArchivo(estado.Archivo("Q47WIN.CFG")), aMano);
+    EXPECT_NE(estado.Log().find("inicio de sesi"), std::string::npos);
+}
+
 } // namespace

@@ -10,18 +10,24 @@
 #include "platform/ui/scripted_ui.h"
 #include "sharedobj/IniFile.h"
 #include "tests/app/hours/informes/base_informes.h"
+#include "tests/main/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace q47;
 using namespace q47::hours;
@@ -233,4 +239,67 @@ TEST_F(XPrintTest, AFailingStepIsShownByTheWindowAndTheClicksGoOn)
         EXPECT_FALSE(ver->isDown());
         EXPECT_EQ(ui.busyDepth(), 0);
     }
+}
+
+// In a program folder whose name is not UTF-8 (Latin-1 bytes) the list reads that folder's database
+// and its "LOGO.BMP", and the viewer exports it into that folder under a Latin-1 name.
+TEST(XPrintCarpetaLatin1, ListaConElLogoDeLaCarpetaYLaExportaAlli)
+{
+    namespace fs = std::filesystem;
+    q47::testing::CarpetaTemporal tmp;
+    const fs::path carpeta = tmp.path() / q47::testing::kNombreLatin1;
+    fs::create_directories(carpeta);
+    fs::copy_file(Q47_BIN_DIR "/Q47BDA.Q47", carpeta / "VORDAT.MDB");
+    {
+        auto db = dao::Database::open((carpeta / "VORDAT.MDB").string());
+        db.execute("INSERT INTO EMP (EMPTRJ, EMPNOM, EMPSEC, EMPLEG, EMPHOR, EMPFIC, EMPEXT, EMPPAR, EMPCAL, EMPXTA)"
+                   " VALUES (42, 'GÓMEZ, ANA', 'VENTAS', '001', 480, 2, 1, 0, 1, '42')");
+        db.close();
+    }
+    QImage rojo(40, 20, QImage::Format_RGB32);
+    rojo.fill(Qt::red);
+    QByteArray bmp;
+    {
+        QBuffer b(&bmp);
+        b.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(rojo.save(&b, "BMP"));
+    }
+    std::ofstream(carpeta / "LOGO.BMP", std::ios::binary) << bmp.toStdString();
+
+    TalvoCommon::IniFile ini;
+    core::EstadoPrograma estado;
+    estado.Carpeta(carpeta.string());
+    CCfgFile& cfg = estado.Configuracion(ini);
+    cfg.Empresa = S("PEÑÓN S.A.");
+    dao::Database& base = estado.AbrirBase((carpeta / "VORDAT.MDB").string());
+    ui::ScriptedUi ui;
+    ui::ScopedUi usar(ui);
+
+    const fs::path pdf = carpeta / "lista \xf1.pdf";
+    QStringList legajos;
+    QRgb logo = 0;
+    xPrint w(base, cfg, carpeta.string());
+    w.show();
+    w.mostrarVisor = [&](frmReport& visor) {
+        report::LayoutEngine& l = visor.Report()->layout();
+        l.layoutAll();
+        const qsizetype c = l.rows().columns.indexOf(S("Legajo"));
+        for (const auto& fila : l.rows().rows)
+            legajos << fila[std::size_t(c)].text;
+        for (const report::DrawItem& item : l.page(0).items)
+            if (const auto* i = std::get_if<report::DrawImage>(&item))
+                logo = i->image.pixel(0, 0);
+        ui.queueFile(pdf.string());
+        visor.Tb_Click(0);
+    };
+    w.findChild<QPushButton*>(S("CmdPrint"))->click();
+    EXPECT_TRUE(ui.messages().empty()) << ui.messages()[0].text;
+    EXPECT_EQ(legajos, QStringList{S("001")});
+    EXPECT_EQ(logo, qRgb(255, 0, 0));
+    ASSERT_TRUE(fs::exists(pdf));
+    fs::copy_file(pdf, tmp.path() / "lista.pdf");
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {QString::fromStdString((tmp.path() / "lista.pdf").string()), QStringLiteral("-")});
+    texto.waitForFinished(60000);
+    EXPECT_TRUE(QString::fromUtf8(texto.readAllStandardOutput()).contains(S("GÓMEZ, ANA")));
 }

@@ -6,6 +6,7 @@
 #include "platform/dao/dao.h"
 #include "tests/app/core/esquema/bases_antiguas.h"
 #include "tests/main/archivo.h"
+#include "tests/main/carpeta_temporal.h"
 
 #include <gtest/gtest.h>
 
@@ -94,16 +95,23 @@ std::string Describir(const Salida& s)
 // --- No window to open -----------------------------------------------------------------------------
 
 // Without a display to connect to, or without a platform plugin that loads, Qt gives up before any
-// window: that is a run-time error of start-up, said on standard error, never an abort.
+// window: that is a run-time error of start-up, said on standard error in Spanish (the display it
+// tried, or the platform that is not there) and nothing else, never an abort.
 TEST(ArranqueProceso, SinPantallaQueAbrirEsUnErrorDeEjecucionYNoUnAborto)
 {
     struct Caso {
         const char* nombre;
         std::vector<std::pair<std::string, std::string>> entorno;
+        std::string causa;
     };
     const std::vector<Caso> casos = {
-        {"pantalla X inexistente", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":7917"}}},
-        {"plataforma desconocida", {{"QT_QPA_PLATFORM", "ninguna"}}},
+        {"pantalla X inexistente", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":7917"}},
+         "no se pudo abrir la pantalla \":7917\" (variable DISPLAY)"},
+        {"sin pantalla X", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}},
+         "no se pudo abrir ninguna pantalla: la variable DISPLAY, que dice cuál usar, no está definida"},
+        {"plataforma desconocida", {{"QT_QPA_PLATFORM", "ninguna"}},
+         "no se pudo abrir ninguna pantalla: la plataforma de ventanas \"ninguna\" (variable QT_QPA_PLATFORM) no existe o no se "
+         "puede cargar"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -111,7 +119,7 @@ TEST(ArranqueProceso, SinPantallaQueAbrirEsUnErrorDeEjecucionYNoUnAborto)
         const Salida s = Correr(kBin + "/q47win", {}, carpeta.path().toStdString(), c.entorno);
         EXPECT_TRUE(s.termino) << Describir(s);
         EXPECT_EQ(s.codigo, 1) << Describir(s);
-        EXPECT_NE(s.err.find("Error de ejecución: "), std::string::npos) << Describir(s);
+        EXPECT_EQ(s.err, "Error de ejecución: la biblioteca de ventanas (Qt) no puede seguir: " + c.causa + "\n") << Describir(s);
         EXPECT_FALSE(fs::exists(carpeta.filePath("log").toStdString()));
     }
 }
@@ -179,9 +187,9 @@ void Actualizada(const fs::path& carpeta)
 }
 
 // A folder of the installation's templates and bootstrap word, for the processes started below.
-fs::path Instalacion(const fs::path& raiz)
+fs::path Instalacion(const fs::path& raiz, const std::string& nombre = "instalacion")
 {
-    const fs::path inst = raiz / "instalacion";
+    const fs::path inst = raiz / nombre;
     fs::create_directories(inst);
     for (const char* p : {q47db::kMainTemplate, q47db::kWorkTemplate})
         fs::copy_file(fs::path(kBin) / p, inst / p);
@@ -300,6 +308,66 @@ TEST(ArranqueProceso, UnaReparacionMatadaEnCualquierPuntoNoImpideLaSiguiente)
                 "%d en otro paso\n",
                 m.segundos, kPuntos, m.antes, m.aMedias, m.despues);
     EXPECT_GT(m.aMedias, 0) << "no kill fell inside the compaction";
+}
+
+// --- A folder named in Latin-1 ---------------------------------------------------------------------
+
+// Whether the process `pid` has the file `archivo` open (its descriptors, as the system lists them).
+bool TieneAbierto(pid_t pid, const fs::path& archivo)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", ec), fin; !ec && it != fin; it.increment(ec))
+        if (fs::read_symlink(it->path(), ec) == archivo)
+            return true;
+    return false;
+}
+
+// The program started in a folder, and its installation, whose names are not UTF-8 (Latin-1 bytes):
+// the first start creates the databases from the templates and lets the bootstrap account in; the
+// program itself starts there, holds the folder (the commands are kept out) and reaches its database.
+TEST(ArranqueProceso, ArrancaEnUnaCarpetaDeNombreLatin1)
+{
+    q47::testing::CarpetaTemporal raiz;
+    const fs::path& base = raiz.path();
+    const fs::path inst = Instalacion(base, "instalaci\xf3n");
+    const fs::path carpeta = base / q47::testing::kNombreLatin1;
+    fs::create_directories(carpeta);
+
+    const Salida primera = Correr(kBin + "/arranque_hijo", {inst.string(), "INICIO9", "INICIO9"}, carpeta);
+    EXPECT_TRUE(primera.termino && primera.codigo == 0) << Describir(primera);
+    EXPECT_EQ(primera.out, "principal\n2|NO SE ENCONTRO LA BASE DE DATOS. DESEA CREARLA\n") << Describir(primera);
+    EXPECT_EQ(Valor(carpeta / q47db::kMainDb, "SELECT DBV FROM SYSTEM"), "4");
+    EXPECT_TRUE(fs::exists(carpeta / q47db::kWorkDb));
+    EXPECT_FALSE(fs::exists(carpeta / "Q47WIN.LCK"));
+    std::string log;
+    for (const auto& e : fs::directory_iterator(carpeta / "log"))
+        log += LeerArchivo(e.path());
+    EXPECT_NE(log.find(">Se ha creado la base de datos\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(">ingreso correcto ******"), std::string::npos) << log;
+
+    // The program itself, up to its login (which waits for a hand that does not come).
+    const pid_t q47win = fork();
+    if (q47win == 0) {
+        const int nada = ::open("/dev/null", O_RDWR);
+        if (nada < 0 || ::dup2(nada, 1) < 0 || ::chdir(carpeta.c_str()) != 0)
+            ::_exit(120);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execl((kBin + "/q47win").c_str(), "q47win", static_cast<char*>(nullptr));
+        ::_exit(121);
+    }
+    const auto limite = Reloj::now() + std::chrono::seconds(60);
+    while (!TieneAbierto(q47win, carpeta / q47db::kMainDb) && Reloj::now() < limite && ::waitpid(q47win, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(TieneAbierto(q47win, carpeta / q47db::kMainDb)) << "q47win did not reach its database";
+    const Salida proc = Correr(kBin + "/q47proc", {carpeta.string(), "2024-03-01", "2024-03-31"}, base);
+    EXPECT_EQ(proc.codigo, 1) << Describir(proc);
+    EXPECT_EQ(proc.err, "La aplicación ya está abierta\n") << Describir(proc);
+    ::kill(q47win, SIGKILL);
+    ::waitpid(q47win, nullptr, 0);
+
+    // The lock of the program that is gone is taken over.
+    const Salida despues = Correr(kBin + "/q47proc", {carpeta.string(), "2024-03-01", "2024-03-31"}, base);
+    EXPECT_EQ(despues.codigo, 0) << Describir(despues);
 }
 
 } // namespace
