@@ -21,9 +21,7 @@ Escenario Bloqueo();        // the same with the calls on the program lock "Q47W
 inline void Probar(const Escenario& e, Modo modo)
 {
     if (q47::testing::kConSanitizers)
-        GTEST_SKIP() << "No corre con los sanitizers: su biblioteca debe cargarse antes que falla_io y hace "
-                        "llamadas al sistema de archivos propias, de modo que la llamada N que falla ya no es "
-                        "la N del programa.";
+        GTEST_SKIP() << q47::testing::kSinFallaIo;
     const Resumen r = Recorrer(e, modo);
     std::cout << Informe(e, modo, r);
     EXPECT_GT(r.llamadas, 0) << Informe(e, modo, r);

@@ -3,6 +3,7 @@
 #include "app/core/ProgramLock.h"
 #include "platform/dao/dao.h"
 #include "tests/main/archivo.h"
+#include "tests/main/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,8 @@ QProcessEnvironment ConFalla(const fs::path& carpeta, int n, const char* modo, c
 // cause in the program's Spanish, never in the words of a library.
 TEST_F(Q47procTest, ElBloqueoQueNoSePuedeEscribirNiQuitarDiceElPorQue)
 {
+    if (q47::testing::kConSanitizers)
+        GTEST_SKIP() << q47::testing::kSinFallaIo;
     const QStringList args{QString::fromStdString(carpeta_.string()), "2024-03-04", "2024-03-08"};
     const fs::path registro = fs::path(dir_.path().toStdString()).parent_path() / ("llamadas-" + std::to_string(::getpid()));
     ASSERT_EQ(Correr(args, ConFalla(carpeta_, 0, "una", registro)).codigo, 0);
