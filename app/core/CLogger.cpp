@@ -2,6 +2,7 @@
 
 #include "app/core/AppFiles.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/storable.h"
 #include "platform/text/syserror.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ QString UnaLinea(const QString& entrada)
             linea += QStringLiteral("\\n");
         else if (u == u'\t')
             linea += QStringLiteral("\\t");
-        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+        else if (q47::text::isControl(u))
             linea += QStringLiteral("\\x") + QStringLiteral("%1").arg(static_cast<unsigned>(u), 2, 16, QLatin1Char('0')).toUpper();
         else
             linea += c;

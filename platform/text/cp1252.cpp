@@ -1,5 +1,7 @@
 #include "platform/text/cp1252.h"
 
+#include "platform/text/utf8.h"
+
 #include <array>
 
 namespace q47::text {
@@ -12,20 +14,6 @@ constexpr std::array<char32_t, 32> kHigh = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
-
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 int byteFor(char32_t cp)
 {
@@ -56,31 +44,6 @@ std::string cp1252ToUtf8(std::string_view bytes)
 }
 
 namespace {
-
-// Length of the well-formed UTF-8 sequence at the start of `s` and its code point, or 0 when the
-// first byte starts none. Well-formed is the shortest form of a code point up to U+10FFFF that is no
-// surrogate: an overlong form ("C0 AF" for "/"), a surrogate ("ED A0 80"), a code point past
-// U+10FFFF and a sequence cut short are malformed.
-int decodeUtf8(std::string_view s, char32_t& cp)
-{
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b = at(0);
-    int len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;   // the range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) { len = 2; cp = b & 0x1F; }
-    else if (b >= 0xE0 && b <= 0xEF) { len = 3; cp = b & 0x0F; lo = b == 0xE0 ? 0xA0 : 0x80; hi = b == 0xED ? 0x9F : 0xBF; }
-    else if (b >= 0xF0 && b <= 0xF4) { len = 4; cp = b & 0x07; lo = b == 0xF0 ? 0x90 : 0x80; hi = b == 0xF4 ? 0x8F : 0xBF; }
-    else return 0;
-    if (s.size() < static_cast<std::size_t>(len) || at(1) < lo || at(1) > hi)
-        return 0;
-    for (int k = 1; k < len; ++k) {
-        const unsigned char c = at(static_cast<std::size_t>(k));
-        if ((c & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    return len;
-}
 
 // Converts `utf8`; a character without a Windows-1252 byte becomes '?', and so does each byte that
 // starts no well-formed sequence. Returns false when that happened at least once.
